@@ -1,0 +1,32 @@
+// Where the chapter files of a run go and what they are called. Touches no file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velloc
+{
+
+// The platform's path separator.
+#ifdef _WIN32
+inline constexpr char16_t kPathSeparator = u'\\';
+#else
+inline constexpr char16_t kPathSeparator = u'/';
+#endif
+
+// The folder beside the novel that receives its chapters: the path without its extension, or,
+// when the file name has none, the path followed by "_章节". The extension starts at the last dot
+// of the file name and counts only when something other than dots stands before it.
+std::u16string MakeOutputFolder(std::u16string_view sourcePath);
+
+// The title of a chapter file: the heading line cut to 30 units, " .txt" appended, and the
+// characters that no file name may hold removed (the ten : / \ * ? " < > | 、 and U+0000). A
+// byte of the novel that is no code page 936 character shows as U+FFFD.
+std::u16string MakeChapterFileTitle(std::u16string_view headingLine);
+
+// outputFolder, one separator, the number in decimal, one space, the title.
+std::u16string MakeChapterFilePath(std::u16string_view outputFolder, std::int64_t chapterNumber,
+                                   std::u16string_view title);
+
+} // namespace velloc

@@ -1,0 +1,38 @@
+// The error of reading, writing and closing a text file: cause, system error code, full path.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velloc
+{
+
+enum class FileErrorCause : int
+{
+    Generic = 1,   // any system error but a full disk
+    DiskFull = 13, // no space left on the device, or the quota is used up
+};
+
+class FileError : public std::runtime_error
+{
+public:
+    // `systemError` is the platform's error number (errno here), 0 when there is none.
+    FileError(FileErrorCause cause, int systemError, std::u16string fullPath);
+
+    FileErrorCause cause() const noexcept { return m_cause; }
+    int systemError() const noexcept { return m_systemError; }
+    const std::u16string& fullPath() const noexcept { return m_fullPath; }
+
+    // The user's text, such as "访问 /书/凡人.txt 时磁盘已满。".
+    std::u16string Message() const;
+
+private:
+    FileErrorCause m_cause;
+    int m_systemError;
+    std::u16string m_fullPath;
+};
+
+// The cause that a write or close failure with this system error reports.
+FileErrorCause CauseOfWriteError(int systemError) noexcept;
+
+} // namespace velloc

@@ -1,0 +1,45 @@
+// The texts of a split run, character for character. "%1", "%2", "%3" are replaced by
+// FormatMessage; "\n" separates lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velloc::messages
+{
+
+inline constexpr std::u16string_view kRefusalCaption = u"错了";
+
+inline constexpr std::u16string_view kSettingMissing =
+    u"设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5";
+inline constexpr std::u16string_view kNoKeywordPiece = u"设置不合理\n至少有一个分隔的空格";
+inline constexpr std::u16string_view kCompleted = u"分割完成，打开看看吧!!\n各章节位于文件夹 %1";
+
+// Lines added to the completion message.
+inline constexpr std::u16string_view kChaptersLost =
+    u"\n有 %1 个章节文件无法写入，其中第一个是 %2：%3";
+inline constexpr std::u16string_view kNoHeadingFound =
+    u"\n没有找到任何章节标题行，没有写出章节文件。";
+inline constexpr std::u16string_view kLooksLikeUtf8 =
+    u"\n这个文件看起来是 UTF-8 编码，而不是 GBK 编码。";
+inline constexpr std::u16string_view kLooksLikeUtf16 =
+    u"\n这个文件看起来是 UTF-16 编码，而不是 GBK 编码。";
+inline constexpr std::u16string_view kLinesBeforeFirstHeading =
+    u"\n第一个章节标题之前的 %1 行没有写入任何章节文件。";
+
+// Failures that end a run before it writes anything.
+inline constexpr std::u16string_view kSourceNotOpened = u"无法打开txt文件 %1\n%2";
+inline constexpr std::u16string_view kFolderUnusable = u"无法创建文件夹 %1\n%2";
+
+// The limit field and the limit option.
+inline constexpr std::u16string_view kNotAnInteger = u"请输入一个整数。";
+
+// File errors, by cause.
+inline constexpr std::u16string_view kFileErrorGeneric = u"访问 %1 时发生了未知错误。";
+inline constexpr std::u16string_view kFileErrorDiskFull = u"访问 %1 时磁盘已满。";
+
+// Replaces %1, %2 and %3 in `pattern` by the arguments given (missing ones stay as written).
+std::u16string FormatMessage(std::u16string_view pattern, std::u16string_view arg1 = {},
+                             std::u16string_view arg2 = {}, std::u16string_view arg3 = {});
+
+} // namespace velloc::messages

@@ -1,0 +1,36 @@
+// What a split run needs from its surroundings: a place to show messages and a way to make one
+// folder. The window and the command line each provide one; tests provide fakes.
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace velloc
+{
+
+// How a message should be presented. The text and caption are fixed by the run; the kind only
+// chooses the channel (stdout or stderr) or the icon.
+enum class MessageKind
+{
+    Completion, // the run finished; no icon
+    Refusal,    // a setting was refused; no icon, caption "错了"
+    Failure,    // the run could not start or could not write its folder; stop icon
+};
+
+class RunHost
+{
+public:
+    virtual ~RunHost() = default;
+
+    // Shows one message. `caption` empty means "the application's title" (Velloc). Lines of the
+    // text are separated by U+000A.
+    virtual void ShowMessage(MessageKind kind, const std::u16string& text,
+                             const std::u16string& caption) = 0;
+
+    // Makes the one folder `path` (its parent must exist). Succeeds, returning no error, when a
+    // folder stands at `path` afterwards, also one that existed before; otherwise returns the
+    // system's reason.
+    virtual std::error_code CreateFolder(const std::u16string& path);
+};
+
+} // namespace velloc
