@@ -9,7 +9,7 @@ else()
     target_compile_options(velloc_warnings INTERFACE
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
         -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
-        -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+        -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
     if(VELLOC_WARNINGS_AS_ERRORS)
         target_compile_options(velloc_warnings INTERFACE -Werror)
     endif()

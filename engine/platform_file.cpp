@@ -1,0 +1,290 @@
+// POSIX and Windows forms of the engine's file system calls.
+#include "engine/platform_file.h"
+
+#include "engine/utf8.h"
+
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace velloc::platform
+{
+
+#ifdef _WIN32
+
+namespace
+{
+std::wstring Wide(const std::u16string& path) { return std::wstring(path.begin(), path.end()); }
+std::error_code LastError()
+{
+    return std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+}
+} // namespace
+
+std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
+{
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        return LastError();
+    }
+    file = h;
+    return {};
+}
+
+std::error_code OpenForWriting(const std::u16string& path, FileHandle& file)
+{
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        return LastError();
+    }
+    file = h;
+    return {};
+}
+
+std::size_t Read(FileHandle file, void* buffer, std::size_t size, std::error_code& error)
+{
+    DWORD got = 0;
+    const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!::ReadFile(file, buffer, want, &got, nullptr))
+    {
+        error = LastError();
+        return 0;
+    }
+    return got;
+}
+
+std::size_t ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset,
+                   std::error_code& error)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    LARGE_INTEGER here{};
+    LARGE_INTEGER zero{};
+    ::SetFilePointerEx(file, zero, &here, FILE_CURRENT);
+    const BOOL ok = ::ReadFile(file, buffer, want, &got, &at);
+    const DWORD failure = ok ? 0 : ::GetLastError();
+    ::SetFilePointerEx(file, here, nullptr, FILE_BEGIN);
+    if (!ok && failure != ERROR_HANDLE_EOF)
+    {
+        error = std::error_code(static_cast<int>(failure), std::system_category());
+        return 0;
+    }
+    return got;
+}
+
+std::error_code WriteAll(FileHandle file, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD done = 0;
+        if (!::WriteFile(file, p, want, &done, nullptr))
+        {
+            return LastError();
+        }
+        p += done;
+        size -= done;
+    }
+    return {};
+}
+
+std::error_code Close(FileHandle file)
+{
+    return ::CloseHandle(file) ? std::error_code() : LastError();
+}
+
+std::error_code MakeFolder(const std::u16string& path)
+{
+    if (::CreateDirectoryW(Wide(path).c_str(), nullptr))
+    {
+        return {};
+    }
+    const std::error_code error = LastError();
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
+        return {};
+    }
+    return error;
+}
+
+std::u16string FullPath(const std::u16string& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path full =
+        std::filesystem::absolute(std::filesystem::path(Wide(path)), ignored).lexically_normal();
+    const std::wstring wide = full.native();
+    return std::u16string(wide.begin(), wide.end());
+}
+
+#else
+
+namespace
+{
+std::error_code Errno() { return std::error_code(errno, std::generic_category()); }
+} // namespace
+
+std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
+{
+    const std::string native = Utf16ToUtf8(path);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+    {
+        return Errno();
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+    {
+        const std::error_code error = Errno();
+        ::close(fd);
+        return error;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                          : std::errc::invalid_argument);
+    }
+    // Back to blocking reads now that it is known to be a regular file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    file = fd;
+    return {};
+}
+
+std::error_code OpenForWriting(const std::u16string& path, FileHandle& file)
+{
+    const std::string native = Utf16ToUtf8(path);
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+    {
+        return Errno();
+    }
+    file = fd;
+    return {};
+}
+
+std::size_t Read(FileHandle file, void* buffer, std::size_t size, std::error_code& error)
+{
+    for (;;)
+    {
+        const ssize_t got = ::read(file, buffer, size);
+        if (got >= 0)
+        {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR)
+        {
+            error = Errno();
+            return 0;
+        }
+    }
+}
+
+std::size_t ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset,
+                   std::error_code& error)
+{
+    for (;;)
+    {
+        const ssize_t got = ::pread(file, buffer, size, static_cast<off_t>(offset));
+        if (got >= 0)
+        {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR)
+        {
+            error = Errno();
+            return 0;
+        }
+    }
+}
+
+std::error_code WriteAll(FileHandle file, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t done = ::write(file, p, size);
+        if (done < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return Errno();
+        }
+        if (done == 0)
+        {
+            return std::make_error_code(std::errc::no_space_on_device);
+        }
+        p += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return {};
+}
+
+std::error_code Close(FileHandle file)
+{
+    // A close interrupted by a signal has still released the descriptor on Linux; retrying
+    // could close someone else's.
+    if (::close(file) != 0 && errno != EINTR)
+    {
+        return Errno();
+    }
+    return {};
+}
+
+std::error_code MakeFolder(const std::u16string& path)
+{
+    const std::string native = Utf16ToUtf8(path);
+    if (::mkdir(native.c_str(), 0777) == 0)
+    {
+        return {};
+    }
+    const std::error_code error = Errno();
+    struct stat info
+    {
+    };
+    if (error == std::errc::file_exists && ::stat(native.c_str(), &info) == 0 &&
+        S_ISDIR(info.st_mode))
+    {
+        return {};
+    }
+    if (error == std::errc::file_exists)
+    {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    return error;
+}
+
+std::u16string FullPath(const std::u16string& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path full =
+        std::filesystem::absolute(std::filesystem::path(Utf16ToUtf8(path)), ignored)
+            .lexically_normal();
+    return Utf8ToUtf16(full.native());
+}
+
+#endif
+
+} // namespace velloc::platform

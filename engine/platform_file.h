@@ -1,0 +1,46 @@
+// The few file system calls the engine makes, over the platform's own API. Paths are UTF-16;
+// errors are the system's, as std::error_code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace velloc::platform
+{
+
+#ifdef _WIN32
+using FileHandle = void*;
+inline const FileHandle kNoFile = nullptr;
+#else
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+#endif
+
+// Opens an existing regular file for reading. A folder or another kind of file is refused.
+std::error_code OpenForReading(const std::u16string& path, FileHandle& file);
+
+// Creates the file, or empties it when it exists, for writing.
+std::error_code OpenForWriting(const std::u16string& path, FileHandle& file);
+
+// Reads up to `size` bytes at the current position; 0 at the end of the file.
+std::size_t Read(FileHandle file, void* buffer, std::size_t size, std::error_code& error);
+
+// Reads up to `size` bytes at `offset` without moving the current position.
+std::size_t ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset,
+                   std::error_code& error);
+
+// Writes all `size` bytes, or fails.
+std::error_code WriteAll(FileHandle file, const void* data, std::size_t size);
+
+// Closes the file; the handle is unusable afterwards whatever the result.
+std::error_code Close(FileHandle file);
+
+// Makes one folder. No error when a folder already stands there.
+std::error_code MakeFolder(const std::u16string& path);
+
+// The absolute form of `path`, with "." and ".." resolved lexically against the current folder.
+std::u16string FullPath(const std::u16string& path);
+
+} // namespace velloc::platform

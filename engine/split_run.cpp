@@ -1,0 +1,131 @@
+// The split run: checks, opening, the output folder, the line loop and the completion message.
+#include "engine/split_run.h"
+
+#include "engine/chapter_files.h"
+#include "engine/chapter_naming.h"
+#include "engine/chapter_text_io.h"
+#include "engine/encoding_guess.h"
+#include "engine/heading_classifier.h"
+#include "engine/heading_pattern.h"
+#include "engine/messages.h"
+#include "engine/split_lines.h"
+#include "engine/system_reason.h"
+
+namespace velloc
+{
+namespace
+{
+
+std::u16string Decimal(std::int64_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string CompletionText(const SplitOutcome& outcome, const ChapterFiles& chapters,
+                              EncodingGuess guess)
+{
+    namespace m = messages;
+    std::u16string text = m::FormatMessage(m::kCompleted, outcome.outputFolder);
+    if (chapters.failed() > 0)
+    {
+        text += m::FormatMessage(m::kChaptersLost, Decimal(chapters.failed()),
+                                 chapters.firstFailedPath(), SystemReason(chapters.firstFailure()));
+    }
+    if (chapters.found() == 0)
+    {
+        text += m::kNoHeadingFound;
+        if (guess == EncodingGuess::Utf8)
+        {
+            text += m::kLooksLikeUtf8;
+        }
+        else if (guess == EncodingGuess::Utf16)
+        {
+            text += m::kLooksLikeUtf16;
+        }
+    }
+    else if (outcome.linesBeforeFirstHeading > 0)
+    {
+        text += m::FormatMessage(m::kLinesBeforeFirstHeading,
+                                 Decimal(outcome.linesBeforeFirstHeading));
+    }
+    return text;
+}
+
+enum class LinePath
+{
+    Bytes,
+    Decoding
+};
+
+SplitOutcome Run(const SplitSettings& settings, RunHost& host, LinePath path)
+{
+    namespace m = messages;
+    SplitOutcome outcome;
+    const std::u16string caption(m::kRefusalCaption);
+    if (settings.keywordText.empty() || settings.sourcePath.empty() || settings.headingLimit < 5)
+    {
+        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kSettingMissing), caption);
+        return outcome;
+    }
+    const HeadingPattern pattern = ParseHeadingPattern(settings.keywordText);
+    if (pattern.pieces.empty())
+    {
+        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kNoKeywordPiece), caption);
+        return outcome;
+    }
+
+    ChapterTextReader reader;
+    if (const std::error_code error = reader.Open(settings.sourcePath))
+    {
+        outcome.status = SplitStatus::SourceNotOpened;
+        host.ShowMessage(MessageKind::Failure,
+                         m::FormatMessage(m::kSourceNotOpened, platform::FullPath(settings.sourcePath),
+                                          SystemReason(error)),
+                         caption);
+        return outcome;
+    }
+
+    outcome.outputFolder = MakeOutputFolder(settings.sourcePath);
+    if (const std::error_code error = host.CreateFolder(outcome.outputFolder))
+    {
+        outcome.status = SplitStatus::FolderUnusable;
+        host.ShowMessage(MessageKind::Failure,
+                         m::FormatMessage(m::kFolderUnusable, outcome.outputFolder,
+                                          SystemReason(error)),
+                         caption);
+        return outcome;
+    }
+
+    ChapterTextWriter writer;
+    ChapterFiles chapters(outcome.outputFolder, writer);
+    HeadingClassifier classifier(pattern, settings.headingLimit);
+    outcome.linesBeforeFirstHeading = path == LinePath::Bytes
+                                          ? SplitLinesByBytes(reader, classifier, chapters)
+                                          : SplitLinesByDecoding(reader, classifier, chapters);
+    chapters.Finish();
+    const EncodingGuess guess =
+        chapters.found() == 0 ? GuessOtherEncoding(reader) : EncodingGuess::Gbk;
+    reader.Close();
+
+    outcome.chaptersFound = chapters.found();
+    outcome.chaptersWritten = chapters.written();
+    outcome.status =
+        chapters.failed() > 0 ? SplitStatus::CompletedWithLoss : SplitStatus::Completed;
+    host.ShowMessage(MessageKind::Completion, CompletionText(outcome, chapters, guess), {});
+    return outcome;
+}
+
+} // namespace
+
+SplitOutcome RunSplit(const SplitSettings& settings, RunHost& host)
+{
+    return Run(settings, host, LinePath::Bytes);
+}
+
+SplitOutcome RunSplitDecodingEveryLine(const SplitSettings& settings, RunHost& host)
+{
+    return Run(settings, host, LinePath::Decoding);
+}
+
+} // namespace velloc

@@ -1,0 +1,31 @@
+// A run host that records the messages it is given.
+#pragma once
+
+#include "engine/run_host.h"
+
+#include <string>
+#include <vector>
+
+namespace velloc::test
+{
+
+struct ShownMessage
+{
+    MessageKind kind;
+    std::u16string text;
+    std::u16string caption;
+};
+
+class FakeHost : public RunHost
+{
+public:
+    void ShowMessage(MessageKind kind, const std::u16string& text,
+                     const std::u16string& caption) override;
+
+    std::vector<ShownMessage> messages;
+};
+
+// Prints UTF-16 text readably in assertion failures.
+std::string Printable(const std::u16string& text);
+
+} // namespace velloc::test
