@@ -1,1 +1,325 @@
+// Whole runs through RunSplit with a recording host, on novels in temp folders.
+#include "engine/file_error.h"
+#include "engine/split_run.h"
+#include "engine/utf8.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+namespace velloc
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::ChapterFileNames;
+using test::ConcatenatedChapters;
+using test::FakeHost;
+using test::Printable;
+using test::ReadFileBytes;
+using test::TempFolder;
+using test::WriteFileBytes;
+
+// The bytes of a literal, NULs included.
+template <std::size_t N> std::string Bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
+// Bytes of the worked example, in code page 936.
+const std::string kTitleLine = "\xCA\xE9\xC3\xFB\xA3\xBA\xB7\xB2\xC8\xCB";       // 书名：凡人
+const std::string kChapter1 = "\xB5\xDA\xD2\xBB\xD5\xC2\xA1\xA1\xC9\xBD\xB4\xE5"; // 第一章　山村
+const std::string kBody1 = "\xA1\xA1\xA1\xA1\xCC\xEC\xB8\xD5\xC1\xC1\xA1\xA3";    // 　　天刚亮。
+const std::string kChapter2 = "\xB5\xDA\xB6\xFE\xD5\xC2\xA1\xA1\xB3\xF6\xC3\xC5"; // 第二章　出门
+const std::string kBody2 = "\xA1\xA1\xA1\xA1\xCB\xFB\xD7\xDF\xC1\xCB\xA1\xA3";    // 　　他走了。
+
+class SplitRunTest : public testing::Test
+{
+protected:
+    SplitSettings Settings(const std::string& novelBytes, const std::string& name = "凡人.txt")
+    {
+        WriteFileBytes(m_folder.path() / name, novelBytes);
+        SplitSettings settings;
+        settings.keywordText = u"第  章";
+        settings.sourcePath = m_folder.U16(name);
+        settings.headingLimit = 15;
+        return settings;
+    }
+    fs::path Out(const std::string& name = "凡人") const { return m_folder.path() / name; }
+
+    TempFolder m_folder;
+    FakeHost m_host;
+};
+
+TEST_F(SplitRunTest, WorkedExample)
+{
+    const SplitSettings settings = Settings(kTitleLine + "\r\n" + kChapter1 + "\r\n" + kBody1 +
+                                            "\r\n\r\n" + kChapter2 + "\r\n" + kBody2 + "\r\n");
+    const SplitOutcome outcome = RunSplit(settings, m_host);
+
+    EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_EQ(outcome.outputFolder, m_folder.U16("凡人"));
+    EXPECT_EQ(ChapterFileNames(Out()),
+              (std::vector<std::string>{"1 第一章　山村 .txt", "2 第二章　出门 .txt"}));
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\n" + kBody1 + "\r\n\r\n");
+    EXPECT_EQ(ReadFileBytes(Out() / "2 第二章　出门 .txt"), kChapter2 + "\r\n" + kBody2 + "\r\n");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0].kind, MessageKind::Completion);
+    EXPECT_EQ(m_host.messages[0].caption, u"");
+    EXPECT_EQ(Printable(m_host.messages[0].text),
+              Printable(u"分割完成，打开看看吧!!\n各章节位于文件夹 " + m_folder.U16("凡人") +
+                        u"\n第一个章节标题之前的 1 行没有写入任何章节文件。"));
+}
+
+// The checks come in a fixed order and each refusal touches nothing.
+TEST_F(SplitRunTest, RefusedSettingsInOrder)
+{
+    const std::u16string missing = u"设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5";
+    const std::u16string noPiece = u"设置不合理\n至少有一个分隔的空格";
+    const SplitSettings good = Settings(kChapter1 + "\n");
+    const struct
+    {
+        std::u16string keywords;
+        std::u16string source;
+        std::int32_t limit;
+        std::u16string message; // empty: accepted
+    } cases[] = {
+        {u"第  章", good.sourcePath, 5, u""},
+        {u"第  章", good.sourcePath, 4, missing},
+        {u"第  章", good.sourcePath, 0, missing},
+        {u"第  章", good.sourcePath, -3, missing},
+        {u"第  章", good.sourcePath, std::numeric_limits<std::int32_t>::min(), missing},
+        {u"", good.sourcePath, 15, missing},
+        {u"第  章", u"", 15, missing},
+        {u"第章", good.sourcePath, 4, missing}, // the limit is checked before the pieces
+        {u"第章", good.sourcePath, 15, noPiece},
+        {u"   ", good.sourcePath, 15, noPiece},
+        {u"第\u3000章", u"/no/such/novel.txt", 15, noPiece}, // before the source is opened
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(Printable(c.keywords) + " / " + std::to_string(c.limit));
+        fs::remove_all(Out());
+        m_host.messages.clear();
+        const SplitOutcome outcome = RunSplit({c.keywords, c.source, c.limit}, m_host);
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        if (c.message.empty())
+        {
+            EXPECT_EQ(outcome.status, SplitStatus::Completed);
+            EXPECT_EQ(m_host.messages[0].kind, MessageKind::Completion);
+            continue;
+        }
+        EXPECT_EQ(outcome.status, SplitStatus::Refused);
+        EXPECT_EQ(m_host.messages[0].kind, MessageKind::Refusal);
+        EXPECT_EQ(m_host.messages[0].caption, u"错了");
+        EXPECT_EQ(Printable(m_host.messages[0].text), Printable(c.message));
+        EXPECT_FALSE(fs::exists(Out()));
+    }
+}
+
+TEST_F(SplitRunTest, SourceThatCannotBeOpenedIsReportedAndNoFolderMade)
+{
+    const SplitSettings settings = Settings("", "other.txt");
+    for (const std::string name : {"missing.txt", "folder.txt"})
+    {
+        SCOPED_TRACE(name);
+        fs::create_directory(m_folder.path() / "folder.txt");
+        m_host.messages.clear();
+        SplitSettings s = settings;
+        s.sourcePath = m_folder.U16(name);
+        EXPECT_EQ(RunSplit(s, m_host).status, SplitStatus::SourceNotOpened);
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        EXPECT_EQ(m_host.messages[0].kind, MessageKind::Failure);
+        EXPECT_EQ(m_host.messages[0].caption, u"错了");
+        const std::u16string reason =
+            name == "missing.txt" ? u"文件或文件夹不存在。" : u"这是一个文件夹，不是文件。";
+        EXPECT_EQ(Printable(m_host.messages[0].text),
+                  Printable(u"无法打开txt文件 " + m_folder.U16(name) + u"\n" + reason));
+        EXPECT_FALSE(fs::exists(m_folder.path() / (name.substr(0, name.size() - 4))));
+    }
+}
+
+TEST_F(SplitRunTest, OutputFolderTakenByAFileIsReportedAndNothingWritten)
+{
+    const SplitSettings settings = Settings(kChapter1 + "\n");
+    WriteFileBytes(Out(), "a file where the folder would go");
+    EXPECT_EQ(RunSplit(settings, m_host).status, SplitStatus::FolderUnusable);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0].kind, MessageKind::Failure);
+    EXPECT_EQ(Printable(m_host.messages[0].text),
+              Printable(u"无法创建文件夹 " + m_folder.U16("凡人") + u"\n已经有一个同名的文件。"));
+    EXPECT_EQ(ReadFileBytes(Out()), "a file where the folder would go");
+}
+
+TEST_F(SplitRunTest, NoHeadingFoundIsSaidAndOtherEncodingsAreNamed)
+{
+    const struct
+    {
+        std::string bytes;
+        std::u16string extra;
+    } cases[] = {
+        {"", u""},
+        {"plain ascii\r\nno headings\r\n", u""},
+        {"\xEF\xBB\xBF" "abc\r\n", u"\n这个文件看起来是 UTF-8 编码，而不是 GBK 编码。"},
+        {"第一章 山村\n正文\n", u"\n这个文件看起来是 UTF-8 编码，而不是 GBK 编码。"}, // UTF-8 text
+        {"\xFF\xFE" "a\0b\0", u"\n这个文件看起来是 UTF-16 编码，而不是 GBK 编码。"},
+        {kBody1 + "\r\n", u""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        m_host.messages.clear();
+        const SplitSettings settings = Settings(c.bytes);
+        const SplitOutcome outcome = RunSplit(settings, m_host);
+        EXPECT_EQ(outcome.status, SplitStatus::Completed);
+        EXPECT_EQ(outcome.chaptersFound, 0);
+        EXPECT_TRUE(fs::is_directory(Out()));
+        EXPECT_TRUE(ChapterFileNames(Out()).empty());
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        EXPECT_EQ(Printable(m_host.messages[0].text),
+                  Printable(u"分割完成，打开看看吧!!\n各章节位于文件夹 " + m_folder.U16("凡人") +
+                            u"\n没有找到任何章节标题行，没有写出章节文件。" + c.extra));
+    }
+}
+
+// The length test: twice the limit, computed without overflow; a longer line is body text.
+TEST_F(SplitRunTest, HeadingLengthIsAtMostTwiceTheLimit)
+{
+    const std::string line30 = "\xB5\xDA" + std::string(27, 'x') + "\xD5\xC2" + "y"; // 第…章y
+    const std::string line31 = line30 + "z";
+    SplitSettings settings = Settings(line30 + "\n" + line31 + "\n");
+    EXPECT_EQ(RunSplit(settings, m_host).chaptersFound, 1);
+
+    settings.headingLimit = std::numeric_limits<std::int32_t>::max();
+    fs::remove_all(Out());
+    EXPECT_EQ(RunSplit(settings, m_host).chaptersFound, 2);
+}
+
+TEST_F(SplitRunTest, TwoHeadingsInARowAndEmptyLinesKept)
+{
+    const SplitSettings settings = Settings(kChapter1 + "\n" + kChapter2 + "\n\n" + kBody2);
+    RunSplit(settings, m_host);
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\n");
+    EXPECT_EQ(ReadFileBytes(Out() / "2 第二章　出门 .txt"), kChapter2 + "\r\n\r\n" + kBody2 + "\r\n");
+}
+
+TEST_F(SplitRunTest, SecondRunReplacesChapterFilesAndLeavesOthers)
+{
+    SplitSettings settings = Settings(kChapter1 + "\n" + kBody1 + "\n" + kChapter2 + "\n");
+    RunSplit(settings, m_host);
+    WriteFileBytes(Out() / "unrelated.txt", "mine");
+    settings = Settings(kChapter1 + "\nnew\n");
+    RunSplit(settings, m_host);
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\nnew\r\n");
+    EXPECT_TRUE(fs::exists(Out() / "2 第二章　出门 .txt"));
+    EXPECT_EQ(ReadFileBytes(Out() / "unrelated.txt"), "mine");
+}
+
+// A chapter file that cannot be created leaves a gap in the numbering and is reported; the
+// other chapters are written.
+TEST_F(SplitRunTest, ChapterThatCannotBeCreatedIsCountedAndReported)
+{
+    // A folder deep enough that a long title pushes the chapter path past 259 units.
+    fs::path deep = m_folder.path();
+    while (Utf8ToUtf16(deep.string()).size() < 228)
+    {
+        deep /= "d";
+    }
+    fs::create_directories(deep);
+    const std::string longHeading = kChapter2 + std::string(40, 'x'); // 46 units: title of 30
+    WriteFileBytes(deep / "n.txt", kChapter1 + "\nA\n" + longHeading + "\nB\n" + kChapter1 + "\nC\n");
+    const SplitSettings settings{u"第  章", Utf8ToUtf16((deep / "n.txt").string()), 30};
+    const SplitOutcome outcome = RunSplit(settings, m_host);
+
+    EXPECT_EQ(outcome.status, SplitStatus::CompletedWithLoss);
+    EXPECT_EQ(outcome.chaptersFound, 3);
+    EXPECT_EQ(outcome.chaptersWritten, 2);
+    EXPECT_EQ(ChapterFileNames(deep / "n"),
+              (std::vector<std::string>{"1 第一章　山村 .txt", "3 第一章　山村 .txt"}));
+    EXPECT_EQ(ReadFileBytes(deep / "n" / "3 第一章　山村 .txt"), kChapter1 + "\r\nC\r\n");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    const std::u16string lostPath =
+        Utf8ToUtf16((deep / "n").string() + "/2 第二章　出门" + std::string(24, 'x') + " .txt");
+    EXPECT_NE(m_host.messages[0].text.find(u"\n有 1 个章节文件无法写入，其中第一个是 " + lostPath +
+                                           u"：路径太长。"),
+              std::u16string::npos)
+        << Printable(m_host.messages[0].text);
+}
+
+// A write failure leaves the run as a file error; the chapters closed before it stay.
+TEST_F(SplitRunTest, WriteErrorLeavesTheRunWithDiskFull)
+{
+    if (!fs::exists("/dev/full"))
+    {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    const SplitSettings settings = Settings(kChapter1 + "\n" + kBody1 + "\n" + kChapter2 + "\nx\n");
+    fs::create_directory(Out());
+    fs::create_symlink("/dev/full", Out() / "2 第二章　出门 .txt");
+    try
+    {
+        RunSplit(settings, m_host);
+        FAIL() << "no error";
+    }
+    catch (const FileError& error)
+    {
+        EXPECT_EQ(error.cause(), FileErrorCause::DiskFull);
+        EXPECT_EQ(Printable(error.Message()),
+                  Printable(u"访问 " + m_folder.U16("凡人/2 第二章　出门 .txt") + u" 时磁盘已满。"));
+    }
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\n" + kBody1 + "\r\n");
+}
+
+// Nothing is lost: from the first heading on, the chapter files hold exactly the novel's bytes
+// with every line end as CR LF, whatever the bytes; and the decoding path agrees byte for byte.
+TEST_F(SplitRunTest, NothingLostOnHostileBytesAndBothPathsAgree)
+{
+    const std::string body = Bytes("lone\rCR\r\nNUL\0inside\n\x1A mid\r\n") + "\xB5\n" +
+                             Bytes("\xB5\0z\r\n") + "\xFF\x80\x81\x7F\n" +
+                             std::string(3 << 20, 'L') + "\r\n" + kBody1;
+    const std::string novel =
+        "preface\r\n" + kChapter1 + "\r\n" + body + "\n" + kChapter2 + "\r\nlast\xB5\x1A";
+    const std::string expected = kChapter1 + "\r\n" +
+                                 Bytes("lone\rCR\r\nNUL\0inside\r\n\x1A mid\r\n") + "\xB5\r\n" +
+                                 Bytes("\xB5\0z\r\n") + "\xFF\x80\x81\x7F\r\n" +
+                                 std::string(3 << 20, 'L') + "\r\n" + kBody1 + "\r\n" +
+                                 kChapter2 + "\r\nlast\xB5\r\n";
+    const SplitSettings settings = Settings(novel);
+    EXPECT_EQ(RunSplit(settings, m_host).chaptersFound, 2);
+    const std::string bytesPath = ConcatenatedChapters(Out());
+    EXPECT_TRUE(bytesPath == expected) << "sizes " << bytesPath.size() << " " << expected.size();
+
+    fs::remove_all(Out());
+    EXPECT_EQ(RunSplitDecodingEveryLine(settings, m_host).chaptersFound, 2);
+    EXPECT_TRUE(ConcatenatedChapters(Out()) == expected);
+}
+
+// A heading line longer than the reader's window (possible with a huge limit) is recognised,
+// named by its start and copied whole.
+TEST_F(SplitRunTest, HeadingLongerThanTheReadBufferIsRecognised)
+{
+    const std::string longHeading = kChapter2 + std::string((2 << 20) + 7, 'h') + "\xB5\xDA";
+    SplitSettings settings =
+        Settings(kChapter1 + "\r\nbody\r\n" + longHeading + "\r\nafter\r\n");
+    settings.keywordText = u"第 hhhh章 ";
+    settings.headingLimit = std::numeric_limits<std::int32_t>::max();
+    // "hhhh章" is absent: the long line holds 第 only at its end, and 章 only near its start.
+    EXPECT_EQ(RunSplit(settings, m_host).chaptersFound, 0);
+
+    fs::remove_all(Out());
+    settings.keywordText = u"第 出门 hhhh 第";
+    const SplitOutcome outcome = RunSplit(settings, m_host);
+    EXPECT_EQ(outcome.chaptersFound, 1);
+    const std::string name = "1 第二章　出门" + std::string(24, 'h') + " .txt";
+    ASSERT_EQ(ChapterFileNames(Out()), std::vector<std::string>{name});
+    EXPECT_TRUE(ReadFileBytes(Out() / name) == longHeading + "\r\nafter\r\n");
+}
+
+} // namespace
+} // namespace velloc
