@@ -43,7 +43,10 @@ constexpr const char* kHelp =
     "  4  some chapter files could not be created (the rest were written)\n"
     "With several novels, the highest status of them all.\n";
 
-std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::string Narrow(const std::u16string& text)
+{
+    return Utf16ToUtf8(text);
+}
 
 class ConsoleHost final : public RunHost
 {
@@ -101,7 +104,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     settings.headingLimit = 15;
     std::vector<std::string> novels;
 
-    auto takeLimit = [&](const std::string& text) -> bool {
+    auto takeLimit = [&](const std::string& text) -> bool
+    {
         const std::optional<std::int32_t> limit = ParseHeadingLimit(Utf8ToUtf16(text));
         if (!limit)
         {

@@ -12,10 +12,10 @@ namespace velloc::cli
 enum ExitStatus : int
 {
     kExitDone = 0,
-    kExitRefused = 1,        // a refused setting or a usage error
-    kExitFileError = 2,      // a read/write/close error, or an unusable output folder
+    kExitRefused = 1,   // a refused setting or a usage error
+    kExitFileError = 2, // a read/write/close error, or an unusable output folder
     kExitSourceNotOpened = 3,
-    kExitChaptersLost = 4,   // some chapter files could not be created
+    kExitChaptersLost = 4, // some chapter files could not be created
 };
 
 // `args` are the arguments after the program name, in UTF-8. Completion messages, --help and

@@ -23,8 +23,8 @@ std::u16string MakeOutputFolder(std::u16string_view sourcePath)
     const std::u16string_view name = sourcePath.substr(nameStart);
     const std::size_t dot = name.find_last_of(u'.');
     const bool hasExtension =
-        dot != std::u16string_view::npos && name.substr(0, dot).find_first_not_of(u'.') !=
-                                                std::u16string_view::npos;
+        dot != std::u16string_view::npos &&
+        name.substr(0, dot).find_first_not_of(u'.') != std::u16string_view::npos;
     if (hasExtension)
     {
         return std::u16string(sourcePath.substr(0, nameStart + dot));

@@ -26,7 +26,10 @@ std::error_code CheckPathLength(const std::u16string& path, std::u16string& full
 
 namespace
 {
-int ErrorNumber(const std::error_code& error) { return error.value(); }
+int ErrorNumber(const std::error_code& error)
+{
+    return error.value();
+}
 } // namespace
 
 ChapterTextReader::ChapterTextReader(std::size_t bufferSize)
@@ -34,7 +37,10 @@ ChapterTextReader::ChapterTextReader(std::size_t bufferSize)
 {
 }
 
-ChapterTextReader::~ChapterTextReader() { Close(); }
+ChapterTextReader::~ChapterTextReader()
+{
+    Close();
+}
 
 std::error_code ChapterTextReader::Open(const std::u16string& path)
 {
@@ -137,8 +143,7 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
     return m_end - before > 0 ? Fill::More : Fill::Full;
 }
 
-std::size_t ChapterTextReader::ReadAt(std::uint64_t offset, unsigned char* buffer,
-                                      std::size_t size)
+std::size_t ChapterTextReader::ReadAt(std::uint64_t offset, unsigned char* buffer, std::size_t size)
 {
     std::size_t total = 0;
     while (total < size)

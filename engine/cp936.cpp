@@ -17,7 +17,8 @@ constexpr int kTrailCount = 191; // 0x40..0xFE
 // the unit is no character of the code page. Built once from the decoding table.
 const std::array<std::uint16_t, 65536>& EncodingTable()
 {
-    static const std::array<std::uint16_t, 65536> table = [] {
+    static const std::array<std::uint16_t, 65536> table = []
+    {
         std::array<std::uint16_t, 65536> t{};
         for (int byte = 0x01; byte < 0x80; ++byte)
         {

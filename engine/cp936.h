@@ -13,11 +13,20 @@
 namespace velloc::cp936
 {
 
-inline bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+inline bool IsLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
-inline bool IsByteEscape(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+inline bool IsByteEscape(char16_t unit)
+{
+    return unit >= 0xDC80 && unit <= 0xDCFF;
+}
 
-inline char16_t ByteEscape(unsigned char byte) { return static_cast<char16_t>(0xDC00 + byte); }
+inline char16_t ByteEscape(unsigned char byte)
+{
+    return static_cast<char16_t>(0xDC00 + byte);
+}
 
 // The character of a lead byte and the byte after it, or 0 when the pair is no character.
 char16_t DecodePair(unsigned char lead, unsigned char trail);

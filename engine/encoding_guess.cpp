@@ -15,7 +15,8 @@ EncodingGuess GuessOtherEncoding(ChapterTextReader& reader)
     {
         return EncodingGuess::Utf8;
     }
-    if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+    if (size >= 2 &&
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
     {
         return EncodingGuess::Utf16;
     }

@@ -21,7 +21,10 @@ namespace velloc::platform
 
 namespace
 {
-std::wstring Wide(const std::u16string& path) { return std::wstring(path.begin(), path.end()); }
+std::wstring Wide(const std::u16string& path)
+{
+    return std::wstring(path.begin(), path.end());
+}
 std::error_code LastError()
 {
     return std::error_code(static_cast<int>(::GetLastError()), std::system_category());
@@ -136,7 +139,10 @@ std::u16string FullPath(const std::u16string& path)
 
 namespace
 {
-std::error_code Errno() { return std::error_code(errno, std::generic_category()); }
+std::error_code Errno()
+{
+    return std::error_code(errno, std::generic_category());
+}
 } // namespace
 
 std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
@@ -174,7 +180,8 @@ std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
 std::error_code OpenForWriting(const std::u16string& path, FileHandle& file)
 {
     const std::string native = Utf16ToUtf8(path);
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd =
+        ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
     {
         return Errno();

@@ -46,8 +46,8 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterFiles& c
     }
     else if (outcome.linesBeforeFirstHeading > 0)
     {
-        text += m::FormatMessage(m::kLinesBeforeFirstHeading,
-                                 Decimal(outcome.linesBeforeFirstHeading));
+        text +=
+            m::FormatMessage(m::kLinesBeforeFirstHeading, Decimal(outcome.linesBeforeFirstHeading));
     }
     return text;
 }
@@ -80,7 +80,8 @@ SplitOutcome Run(const SplitSettings& settings, RunHost& host, LinePath path)
     {
         outcome.status = SplitStatus::SourceNotOpened;
         host.ShowMessage(MessageKind::Failure,
-                         m::FormatMessage(m::kSourceNotOpened, platform::FullPath(settings.sourcePath),
+                         m::FormatMessage(m::kSourceNotOpened,
+                                          platform::FullPath(settings.sourcePath),
                                           SystemReason(error)),
                          caption);
         return outcome;
@@ -90,10 +91,10 @@ SplitOutcome Run(const SplitSettings& settings, RunHost& host, LinePath path)
     if (const std::error_code error = host.CreateFolder(outcome.outputFolder))
     {
         outcome.status = SplitStatus::FolderUnusable;
-        host.ShowMessage(MessageKind::Failure,
-                         m::FormatMessage(m::kFolderUnusable, outcome.outputFolder,
-                                          SystemReason(error)),
-                         caption);
+        host.ShowMessage(
+            MessageKind::Failure,
+            m::FormatMessage(m::kFolderUnusable, outcome.outputFolder, SystemReason(error)),
+            caption);
         return outcome;
     }
 

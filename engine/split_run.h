@@ -24,9 +24,9 @@ enum class SplitStatus
 struct SplitOutcome
 {
     SplitStatus status = SplitStatus::Refused;
-    std::u16string outputFolder;       // empty unless the run got past opening the source
-    std::int64_t chaptersFound = 0;    // heading lines recognised
-    std::int64_t chaptersWritten = 0;  // chapter files created and written
+    std::u16string outputFolder;              // empty unless the run got past opening the source
+    std::int64_t chaptersFound = 0;           // heading lines recognised
+    std::int64_t chaptersWritten = 0;         // chapter files created and written
     std::int64_t linesBeforeFirstHeading = 0; // lines written nowhere because no chapter had begun
 };
 

@@ -11,7 +11,8 @@ struct SplitSettings
 {
     std::u16string keywordText; // the fixed words of a heading, pieces separated by U+0020
     std::u16string sourcePath;  // path of the novel text file, as the user gave it
-    std::int32_t headingLimit = 0; // heading length limit in UTF-16 units; a heading has at most twice this
+    std::int32_t headingLimit =
+        0; // heading length limit in UTF-16 units; a heading has at most twice this
 };
 
 } // namespace velloc

@@ -8,7 +8,10 @@ namespace
 
 constexpr char16_t kByteEscapeBase = 0xDC00; // a stray byte b (0x80..0xFF) is U+DC00 + b
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length of the valid UTF-8 sequence at `p` (end at `end`), or 0 when it is not valid:
 // overlong forms, surrogates and code points above U+10FFFF are invalid.

@@ -51,7 +51,8 @@ TEST(ChapterNamingTest, OutputFolderIsThePathWithoutTheFileNamesExtension)
 
 TEST(ChapterNamingTest, TitleIsCutThenTheForbiddenCharactersGo)
 {
-    const std::u16string forty = u"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+    const std::u16string forty =
+        u"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
     const struct
     {
         std::u16string heading;

@@ -40,7 +40,10 @@ struct ReadCase
     std::u16string lines; // each followed by ';'
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << testing::PrintToString(c.bytes); }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.bytes);
+}
 
 class ReadingTableTest : public testing::TestWithParam<ReadCase>
 {
@@ -49,22 +52,28 @@ class ReadingTableTest : public testing::TestWithParam<ReadCase>
 // Rows of the classic text-mode reading, with NUL, 0x1A and undecodable bytes kept as they are.
 INSTANTIATE_TEST_SUITE_P(
     ChapterTextReaderTest, ReadingTableTest,
-    testing::Values(
-        ReadCase{"", u""}, ReadCase{"ab\r\ncd\r\n", u"ab;cd;"}, ReadCase{"ab\ncd", u"ab;cd;"},
-        ReadCase{"ab\rcd\r\n", u"ab\rcd;"}, ReadCase{"ab\r\r\n", u"ab\r;"},
-        ReadCase{"ab\r", u"ab\r;"}, ReadCase{"\r\n\r\n", u";;"},
-        ReadCase{"ab\x1A" "cd\r\n", u"ab\x1A" u"cd;"}, ReadCase{"ab\x1A", u"ab;"},
-        ReadCase{"ab\r\n\x1A", u"ab;"}, ReadCase{"\x1A", u""}, ReadCase{"\x1A\x1A", u"\x1A;"},
-        ReadCase{"\xB5\xDA\xD2\xBB\xD5\xC2\r\n", u"第一章;"}, // 第一章
-        ReadCase{std::string(128, 'a') + "\nb", std::u16string(128, u'a') + u";b;"},
-        ReadCase{std::string("ab\0cd\r\nef", 9), std::u16string(u"ab\0cd;ef;", 9)},
-        ReadCase{std::string("\0ab\r\ncd", 7), std::u16string(u"\0ab;cd;", 7)},
-        ReadCase{std::string("a\xB5\0b\r\n", 6), std::u16string(u"a\xDCB5\0b;", 5)},
-        ReadCase{std::string("\xB5\0b\r\n", 5), std::u16string(u"\xDCB5\0b;", 4)},
-        ReadCase{"ab\xB5", u"ab\xDCB5;"}, ReadCase{"\xB5\na\r\n", u"\xDCB5;a;"},
-        ReadCase{"ab\xB5\x1A", u"ab\xDCB5;"},
-        // No byte order mark is recognised: EF BB is one character, BF pairs with "a".
-        ReadCase{"\xEF\xBB\xBF" "a", u"\u9518\u7E1C;"}));
+    testing::Values(ReadCase{"", u""}, ReadCase{"ab\r\ncd\r\n", u"ab;cd;"},
+                    ReadCase{"ab\ncd", u"ab;cd;"}, ReadCase{"ab\rcd\r\n", u"ab\rcd;"},
+                    ReadCase{"ab\r\r\n", u"ab\r;"}, ReadCase{"ab\r", u"ab\r;"},
+                    ReadCase{"\r\n\r\n", u";;"},
+                    ReadCase{"ab\x1A"
+                             "cd\r\n",
+                             u"ab\x1A"
+                             u"cd;"},
+                    ReadCase{"ab\x1A", u"ab;"}, ReadCase{"ab\r\n\x1A", u"ab;"},
+                    ReadCase{"\x1A", u""}, ReadCase{"\x1A\x1A", u"\x1A;"},
+                    ReadCase{"\xB5\xDA\xD2\xBB\xD5\xC2\r\n", u"第一章;"}, // 第一章
+                    ReadCase{std::string(128, 'a') + "\nb", std::u16string(128, u'a') + u";b;"},
+                    ReadCase{std::string("ab\0cd\r\nef", 9), std::u16string(u"ab\0cd;ef;", 9)},
+                    ReadCase{std::string("\0ab\r\ncd", 7), std::u16string(u"\0ab;cd;", 7)},
+                    ReadCase{std::string("a\xB5\0b\r\n", 6), std::u16string(u"a\xDCB5\0b;", 5)},
+                    ReadCase{std::string("\xB5\0b\r\n", 5), std::u16string(u"\xDCB5\0b;", 4)},
+                    ReadCase{"ab\xB5", u"ab\xDCB5;"}, ReadCase{"\xB5\na\r\n", u"\xDCB5;a;"},
+                    ReadCase{"ab\xB5\x1A", u"ab\xDCB5;"},
+                    // No byte order mark is recognised: EF BB is one character, BF pairs with "a".
+                    ReadCase{"\xEF\xBB\xBF"
+                             "a",
+                             u"\u9518\u7E1C;"}));
 
 TEST_P(ReadingTableTest, DeliversTheLines)
 {
@@ -116,7 +125,8 @@ TEST(ChapterTextIoTest, PathsOf260UnitsDoNotOpen)
 {
     TempFolder folder;
     const std::u16string base = folder.U16("");
-    const auto nameOfLength = [&](std::size_t total) {
+    const auto nameOfLength = [&](std::size_t total)
+    {
         return base + std::u16string(total - base.size() - 4, u'a') + u".txt";
     };
     const std::u16string ok = nameOfLength(259);
@@ -172,7 +182,8 @@ TEST(ChapterTextWriterTest, UnencodableUnitStopsTheWriteWithGenericError)
     ASSERT_FALSE(writer.Open(folder.U16("c.txt")));
     try
     {
-        writer.WriteString(u"a\xD840\xDC00" u"b\n");
+        writer.WriteString(u"a\xD840\xDC00"
+                           u"b\n");
         FAIL() << "no error";
     }
     catch (const FileError& error)

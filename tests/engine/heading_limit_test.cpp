@@ -34,8 +34,10 @@ TEST(HeadingLimitTest, ReadsLeadingIntegerLikePercentD)
         {u"abc", std::nullopt},
         {u"-", std::nullopt},
         {u"+ 5", std::nullopt},
-        {u"\u3000" u"15", std::nullopt}, // only the white space of the C locale is skipped
-        {u"\uFF11\uFF15", std::nullopt},  // full-width digits are no digits
+        {u"\u3000"
+         u"15",
+         std::nullopt},                  // only the white space of the C locale is skipped
+        {u"\uFF11\uFF15", std::nullopt}, // full-width digits are no digits
         {std::u16string(63, u' ') + u"5", std::nullopt}, // the 64th character is not read
         {std::u16string(62, u' ') + u"5", 5},
     };

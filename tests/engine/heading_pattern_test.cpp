@@ -79,7 +79,7 @@ TEST(HeadingPatternTest, StreamingMatcherAgreesWithWholeLineTest)
 {
     const HeadingPattern pattern = ParseHeadingPattern(u"aab 第 ab章 aaab");
     const std::u16string lines[] = {u"xaaabx第ab章", u"aab第ab章aaab", u"aaab第ab章",
-                                    u"aaaab第ab章", u"第ab章aab", u"aaxab第章ab"};
+                                    u"aaaab第ab章",  u"第ab章aab",     u"aaxab第章ab"};
     for (const std::u16string& line : lines)
     {
         for (std::size_t chunk = 1; chunk <= line.size(); ++chunk)

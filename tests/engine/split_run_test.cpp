@@ -32,11 +32,11 @@ template <std::size_t N> std::string Bytes(const char (&literal)[N])
 }
 
 // Bytes of the worked example, in code page 936.
-const std::string kTitleLine = "\xCA\xE9\xC3\xFB\xA3\xBA\xB7\xB2\xC8\xCB";       // 书名：凡人
+const std::string kTitleLine = "\xCA\xE9\xC3\xFB\xA3\xBA\xB7\xB2\xC8\xCB";        // 书名：凡人
 const std::string kChapter1 = "\xB5\xDA\xD2\xBB\xD5\xC2\xA1\xA1\xC9\xBD\xB4\xE5"; // 第一章　山村
-const std::string kBody1 = "\xA1\xA1\xA1\xA1\xCC\xEC\xB8\xD5\xC1\xC1\xA1\xA3";    // 　　天刚亮。
+const std::string kBody1 = "\xA1\xA1\xA1\xA1\xCC\xEC\xB8\xD5\xC1\xC1\xA1\xA3"; // 　　天刚亮。
 const std::string kChapter2 = "\xB5\xDA\xB6\xFE\xD5\xC2\xA1\xA1\xB3\xF6\xC3\xC5"; // 第二章　出门
-const std::string kBody2 = "\xA1\xA1\xA1\xA1\xCB\xFB\xD7\xDF\xC1\xCB\xA1\xA3";    // 　　他走了。
+const std::string kBody2 = "\xA1\xA1\xA1\xA1\xCB\xFB\xD7\xDF\xC1\xCB\xA1\xA3"; // 　　他走了。
 
 class SplitRunTest : public testing::Test
 {
@@ -66,7 +66,8 @@ TEST_F(SplitRunTest, WorkedExample)
     EXPECT_EQ(outcome.outputFolder, m_folder.U16("凡人"));
     EXPECT_EQ(ChapterFileNames(Out()),
               (std::vector<std::string>{"1 第一章　山村 .txt", "2 第二章　出门 .txt"}));
-    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\n" + kBody1 + "\r\n\r\n");
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"),
+              kChapter1 + "\r\n" + kBody1 + "\r\n\r\n");
     EXPECT_EQ(ReadFileBytes(Out() / "2 第二章　出门 .txt"), kChapter2 + "\r\n" + kBody2 + "\r\n");
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].kind, MessageKind::Completion);
@@ -79,7 +80,8 @@ TEST_F(SplitRunTest, WorkedExample)
 // The checks come in a fixed order and each refusal touches nothing.
 TEST_F(SplitRunTest, RefusedSettingsInOrder)
 {
-    const std::u16string missing = u"设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5";
+    const std::u16string missing =
+        u"设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5";
     const std::u16string noPiece = u"设置不合理\n至少有一个分隔的空格";
     const SplitSettings good = Settings(kChapter1 + "\n");
     const struct
@@ -165,9 +167,13 @@ TEST_F(SplitRunTest, NoHeadingFoundIsSaidAndOtherEncodingsAreNamed)
     } cases[] = {
         {"", u""},
         {"plain ascii\r\nno headings\r\n", u""},
-        {"\xEF\xBB\xBF" "abc\r\n", u"\n这个文件看起来是 UTF-8 编码，而不是 GBK 编码。"},
+        {"\xEF\xBB\xBF"
+         "abc\r\n",
+         u"\n这个文件看起来是 UTF-8 编码，而不是 GBK 编码。"},
         {"第一章 山村\n正文\n", u"\n这个文件看起来是 UTF-8 编码，而不是 GBK 编码。"}, // UTF-8 text
-        {"\xFF\xFE" "a\0b\0", u"\n这个文件看起来是 UTF-16 编码，而不是 GBK 编码。"},
+        {"\xFF\xFE"
+         "a\0b\0",
+         u"\n这个文件看起来是 UTF-16 编码，而不是 GBK 编码。"},
         {kBody1 + "\r\n", u""},
     };
     for (const auto& c : cases)
@@ -205,7 +211,8 @@ TEST_F(SplitRunTest, TwoHeadingsInARowAndEmptyLinesKept)
     const SplitSettings settings = Settings(kChapter1 + "\n" + kChapter2 + "\n\n" + kBody2);
     RunSplit(settings, m_host);
     EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\n");
-    EXPECT_EQ(ReadFileBytes(Out() / "2 第二章　出门 .txt"), kChapter2 + "\r\n\r\n" + kBody2 + "\r\n");
+    EXPECT_EQ(ReadFileBytes(Out() / "2 第二章　出门 .txt"),
+              kChapter2 + "\r\n\r\n" + kBody2 + "\r\n");
 }
 
 TEST_F(SplitRunTest, SecondRunReplacesChapterFilesAndLeavesOthers)
@@ -232,7 +239,8 @@ TEST_F(SplitRunTest, ChapterThatCannotBeCreatedIsCountedAndReported)
     }
     fs::create_directories(deep);
     const std::string longHeading = kChapter2 + std::string(40, 'x'); // 46 units: title of 30
-    WriteFileBytes(deep / "n.txt", kChapter1 + "\nA\n" + longHeading + "\nB\n" + kChapter1 + "\nC\n");
+    WriteFileBytes(deep / "n.txt",
+                   kChapter1 + "\nA\n" + longHeading + "\nB\n" + kChapter1 + "\nC\n");
     const SplitSettings settings{u"第  章", Utf8ToUtf16((deep / "n.txt").string()), 30};
     const SplitOutcome outcome = RunSplit(settings, m_host);
 
@@ -269,8 +277,9 @@ TEST_F(SplitRunTest, WriteErrorLeavesTheRunWithDiskFull)
     catch (const FileError& error)
     {
         EXPECT_EQ(error.cause(), FileErrorCause::DiskFull);
-        EXPECT_EQ(Printable(error.Message()),
-                  Printable(u"访问 " + m_folder.U16("凡人/2 第二章　出门 .txt") + u" 时磁盘已满。"));
+        EXPECT_EQ(
+            Printable(error.Message()),
+            Printable(u"访问 " + m_folder.U16("凡人/2 第二章　出门 .txt") + u" 时磁盘已满。"));
     }
     EXPECT_TRUE(m_host.messages.empty());
     EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\n" + kBody1 + "\r\n");
@@ -285,11 +294,10 @@ TEST_F(SplitRunTest, NothingLostOnHostileBytesAndBothPathsAgree)
                              std::string(3 << 20, 'L') + "\r\n" + kBody1;
     const std::string novel =
         "preface\r\n" + kChapter1 + "\r\n" + body + "\n" + kChapter2 + "\r\nlast\xB5\x1A";
-    const std::string expected = kChapter1 + "\r\n" +
-                                 Bytes("lone\rCR\r\nNUL\0inside\r\n\x1A mid\r\n") + "\xB5\r\n" +
-                                 Bytes("\xB5\0z\r\n") + "\xFF\x80\x81\x7F\r\n" +
-                                 std::string(3 << 20, 'L') + "\r\n" + kBody1 + "\r\n" +
-                                 kChapter2 + "\r\nlast\xB5\r\n";
+    const std::string expected =
+        kChapter1 + "\r\n" + Bytes("lone\rCR\r\nNUL\0inside\r\n\x1A mid\r\n") + "\xB5\r\n" +
+        Bytes("\xB5\0z\r\n") + "\xFF\x80\x81\x7F\r\n" + std::string(3 << 20, 'L') + "\r\n" +
+        kBody1 + "\r\n" + kChapter2 + "\r\nlast\xB5\r\n";
     const SplitSettings settings = Settings(novel);
     EXPECT_EQ(RunSplit(settings, m_host).chaptersFound, 2);
     const std::string bytesPath = ConcatenatedChapters(Out());
@@ -305,8 +313,7 @@ TEST_F(SplitRunTest, NothingLostOnHostileBytesAndBothPathsAgree)
 TEST_F(SplitRunTest, HeadingLongerThanTheReadBufferIsRecognised)
 {
     const std::string longHeading = kChapter2 + std::string((2 << 20) + 7, 'h') + "\xB5\xDA";
-    SplitSettings settings =
-        Settings(kChapter1 + "\r\nbody\r\n" + longHeading + "\r\nafter\r\n");
+    SplitSettings settings = Settings(kChapter1 + "\r\nbody\r\n" + longHeading + "\r\nafter\r\n");
     settings.keywordText = u"第 hhhh章 ";
     settings.headingLimit = std::numeric_limits<std::int32_t>::max();
     // "hhhh章" is absent: the long line holds 第 only at its end, and 章 only near its start.

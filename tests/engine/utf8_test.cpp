@@ -17,8 +17,13 @@ TEST(Utf8Test, ValidTextConvertsBothWays)
 
 TEST(Utf8Test, InvalidBytesRoundTripAsEscapes)
 {
-    const std::string names[] = {"\xB5\xDA", "a\xFF" "b", "\xC0\x80", "\xED\xA0\x80",
-                                 "\xE4\xB8", "\xF4\x90\x80\x80"};
+    const std::string names[] = {"\xB5\xDA",
+                                 "a\xFF"
+                                 "b",
+                                 "\xC0\x80",
+                                 "\xED\xA0\x80",
+                                 "\xE4\xB8",
+                                 "\xF4\x90\x80\x80"};
     for (const std::string& name : names)
     {
         SCOPED_TRACE(name);

@@ -12,6 +12,9 @@ void FakeHost::ShowMessage(MessageKind kind, const std::u16string& text,
     messages.push_back({kind, text, caption});
 }
 
-std::string Printable(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::string Printable(const std::u16string& text)
+{
+    return Utf16ToUtf8(text);
+}
 
 } // namespace velloc::test

@@ -40,14 +40,17 @@ std::vector<std::string> ChapterFileNames(const std::filesystem::path& folder)
     {
         names.push_back(entry.path().filename().string());
     }
-    auto number = [](const std::string& name) {
+    auto number = [](const std::string& name)
+    {
         return std::stoll("0" + name.substr(0, name.find(' ')));
     };
-    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        const long long na = number(a);
-        const long long nb = number(b);
-        return na != nb ? na < nb : a < b;
-    });
+    std::sort(names.begin(), names.end(),
+              [&](const std::string& a, const std::string& b)
+              {
+                  const long long na = number(a);
+                  const long long nb = number(b);
+                  return na != nb ? na < nb : a < b;
+              });
     return names;
 }
 
