@@ -1,0 +1,41 @@
+// The application's look on the split form: a banded vertical gradient with a one-pixel border.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+
+#include <vector>
+
+class wxDC;
+
+namespace velloc::app
+{
+
+inline const wxColour kGradientBottom(196, 202, 217);
+inline const wxColour kGradientTop(218, 224, 239);
+inline const wxColour kFormBorder(145, 153, 172);
+inline constexpr int kGradientBands = 64;
+
+// One horizontal band of the gradient, in the rectangle's coordinates.
+struct GradientBand
+{
+    wxRect rect;
+    wxColour colour;
+};
+
+// Cuts `area` into kGradientBands horizontal bands (fewer when it is lower than that, none when
+// it is empty) that cover it exactly, the first at the top in kGradientTop, the last at the
+// bottom in kGradientBottom, the colours in between evenly spaced.
+std::vector<GradientBand> MakeGradientBands(const wxRect& area);
+
+// The system's colours count as high contrast when the 3-D light colour is white and the button
+// face black, or when the 3-D dark shadow is black and the button face white.
+bool IsHighContrast(const wxColour& light3d, const wxColour& buttonFace,
+                    const wxColour& darkShadow3d);
+bool SystemIsHighContrast();
+
+// Paints `area` in the look: the gradient and the border, or under high contrast a plain fill in
+// the button face colour with a border in the window-text colour.
+void PaintFormBackground(wxDC& dc, const wxRect& area, bool highContrast);
+
+} // namespace velloc::app

@@ -1,0 +1,4 @@
+// The desktop window's entry point.
+#include "app/velloc_app.h"
+
+wxIMPLEMENT_APP(CVellocApp);

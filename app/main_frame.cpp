@@ -1,0 +1,163 @@
+// The main window: a ribbon bar with the application button, the quick access strip below it,
+// and the split form filling the rest.
+#include "app/main_frame.h"
+
+#include "app/app_icons.h"
+#include "app/resource.h"
+#include "app/ui_texts.h"
+
+#include <wx/accel.h>
+#include <wx/bmpbuttn.h>
+#include <wx/menu.h>
+#include <wx/persist/toplevel.h>
+#include <wx/ribbon/art.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/page.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/textentry.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+
+using namespace velloc::app;
+
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame)
+    EVT_BUTTON(ID_APP_BUTTON, CMainFrame::OnAppButton)
+    EVT_MENU(ID_APP_EXIT, CMainFrame::OnAppExit)
+    EVT_MENU(wxID_UNDO, CMainFrame::OnEditCommand)
+    EVT_MENU(wxID_CUT, CMainFrame::OnEditCommand)
+    EVT_MENU(wxID_COPY, CMainFrame::OnEditCommand)
+    EVT_MENU(wxID_PASTE, CMainFrame::OnEditCommand)
+wxEND_EVENT_TABLE()
+
+CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& size)
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, texts::kFrameTitle, pos, size,
+                       wxDEFAULT_FRAME_STYLE)
+{
+    SetIcons(AppIcons());
+    CreateRibbon();
+    CreateQuickAccessBar();
+    m_formHost = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxHSCROLL | wxVSCROLL | wxBORDER_NONE);
+
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    layout->Add(m_ribbon, wxSizerFlags().Expand());
+    layout->Add(m_quickAccess, wxSizerFlags().Expand());
+    layout->Add(m_formHost, wxSizerFlags(1).Expand());
+    SetSizer(layout);
+
+    InstallAccelerators();
+    // The placement of the last session, kept per user; saved again when the frame goes.
+    wxPersistentRegisterAndRestore(this, "MainFrame");
+}
+
+void CMainFrame::CreateRibbon()
+{
+    // wx's ribbon has no application button; ours sits at its left end, where the ribbon would
+    // draw its own. The ribbon has no category besides the application menu, so it shows no tabs.
+    m_ribbon = new wxRibbonBar(this, ID_RIBBON_BAR, wxDefaultPosition, wxDefaultSize,
+                               wxRIBBON_BAR_FLOW_HORIZONTAL);
+    // An empty page gives the bar its ribbon background; without page labels it shows no tab.
+    new wxRibbonPage(m_ribbon, wxID_ANY, wxString());
+    // Blue-grey, as the form's gradient.
+    m_ribbon->GetArtProvider()->SetColourScheme(wxColour(191, 205, 227), wxColour(255, 223, 114),
+                                                wxColour(40, 60, 90));
+    m_ribbon->Realize();
+    const wxBitmap picture = AppButtonBitmap();
+    m_appButton = new wxBitmapButton(m_ribbon, ID_APP_BUTTON, picture, wxPoint(4, 3),
+                                     wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT);
+    const wxSize button = m_appButton->GetBestSize();
+    m_ribbon->SetMinSize(wxSize(-1, button.y + 6));
+}
+
+void CMainFrame::CreateQuickAccessBar()
+{
+    // Below the ribbon, holding the exit command as the ribbon's quick access toolbar does.
+    m_quickAccess = new wxToolBar(this, ID_QUICK_ACCESS_BAR, wxDefaultPosition, wxDefaultSize,
+                                  wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    m_quickAccess->SetToolBitmapSize(wxSize(16, 16));
+    m_quickAccess->AddTool(ID_APP_EXIT, texts::kExitTool, ExitBitmap());
+    m_quickAccess->Realize();
+}
+
+void CMainFrame::InstallAccelerators()
+{
+    // The clipboard and undo keys become commands that OnEditCommand hands to the focused field,
+    // so they keep working there; F6 and Shift+F6 move between panes, and there are none.
+    wxAcceleratorEntry entries[] = {
+        {wxACCEL_CTRL, 'N', wxID_NEW},
+        {wxACCEL_CTRL, 'O', wxID_OPEN},
+        {wxACCEL_CTRL, 'S', wxID_SAVE},
+        {wxACCEL_CTRL, 'Z', wxID_UNDO},
+        {wxACCEL_CTRL, 'X', wxID_CUT},
+        {wxACCEL_CTRL, 'C', wxID_COPY},
+        {wxACCEL_CTRL, 'V', wxID_PASTE},
+        {wxACCEL_ALT, WXK_BACK, wxID_UNDO},
+        {wxACCEL_SHIFT, WXK_DELETE, wxID_CUT},
+        {wxACCEL_CTRL, WXK_INSERT, wxID_COPY},
+        {wxACCEL_SHIFT, WXK_INSERT, wxID_PASTE},
+        {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
+        {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
+}
+
+void CMainFrame::UpdateCaption(const wxString& documentTitle)
+{
+    SetTitle(documentTitle + texts::kCaptionSeparator + texts::kFrameTitle);
+}
+
+void CMainFrame::ShrinkToFit(const wxSize& formSize)
+{
+    const wxSize area = m_formHost->GetClientSize();
+    const wxSize excess(std::max(0, area.x - formSize.x), std::max(0, area.y - formSize.y));
+    if (excess.x > 0 || excess.y > 0)
+    {
+        SetSize(GetSize() - excess);
+        Layout();
+    }
+}
+
+void CMainFrame::OnAppButton(wxCommandEvent&)
+{
+    wxMenu menu(texts::kAppMenuTitle);
+    menu.Append(ID_APP_EXIT, texts::kExitCommand);
+    const wxRect button = m_appButton->GetRect();
+    m_ribbon->PopupMenu(&menu, button.GetBottomLeft());
+}
+
+void CMainFrame::OnAppExit(wxCommandEvent&)
+{
+    // The document is never modified, so closing asks nothing.
+    Close();
+}
+
+void CMainFrame::OnEditCommand(wxCommandEvent& event)
+{
+    wxTextEntry* field = dynamic_cast<wxTextEntry*>(FindFocus());
+    if (field == nullptr)
+    {
+        return;
+    }
+    switch (event.GetId())
+    {
+    case wxID_UNDO:
+        if (field->CanUndo())
+        {
+            field->Undo();
+        }
+        break;
+    case wxID_CUT:
+        field->Cut();
+        break;
+    case wxID_COPY:
+        field->Copy();
+        break;
+    case wxID_PASTE:
+        field->Paste();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,46 @@
+// The main window: a ribbon bar with the application button, the quick access strip below it,
+// and the split form filling the rest.
+#pragma once
+
+#include <wx/docview.h>
+
+class wxBitmapButton;
+class wxRibbonBar;
+class wxScrolledWindow;
+class wxToolBar;
+
+class CMainFrame : public wxDocParentFrame
+{
+public:
+    CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& size);
+
+    // The client area below the bars, where the view puts its form.
+    wxScrolledWindow* GetFormHost() const { return m_formHost; }
+
+    // Sets the caption to "<document title> - Ondrel".
+    void UpdateCaption(const wxString& documentTitle);
+
+    // Makes the frame smaller where its form area is larger than `formSize`; never larger.
+    void ShrinkToFit(const wxSize& formSize);
+
+    wxRibbonBar* GetRibbonBar() const { return m_ribbon; }
+    wxToolBar* GetQuickAccessBar() const { return m_quickAccess; }
+    wxBitmapButton* GetAppButton() const { return m_appButton; }
+
+private:
+    void CreateRibbon();
+    void CreateQuickAccessBar();
+    void InstallAccelerators();
+
+    void OnAppButton(wxCommandEvent& event);
+    void OnAppExit(wxCommandEvent& event);
+    void OnEditCommand(wxCommandEvent& event);
+
+    wxRibbonBar* m_ribbon = nullptr;
+    wxBitmapButton* m_appButton = nullptr;
+    wxToolBar* m_quickAccess = nullptr;
+    wxScrolledWindow* m_formHost = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+    wxDECLARE_NO_COPY_CLASS(CMainFrame);
+};

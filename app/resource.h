@@ -1,0 +1,43 @@
+// Identifiers of the window's resources: dialog templates, controls and commands.
+//
+// The numbers are the product's own; they lie outside wx's reserved range (wxID_LOWEST to
+// wxID_HIGHEST) so that no stock command is hit by accident. The XRC files name controls by the
+// symbols below; RegisterResourceIds() binds each name to its number before a template is loaded.
+#pragma once
+
+enum : int
+{
+    // Dialog templates (XRC object names).
+    IDD_ABOUTBOX = 100,
+    IDD_SPLIT_FORM = 101,
+
+    // Controls of the split form, in the template's order.
+    IDC_THANKS_TEXT = 1031,
+    IDC_MICROBLOG_BUTTON = 1034,
+    IDC_KEYWORD_EDIT = 1037,
+    IDC_SOURCE_PATH_EDIT = 1038,
+    IDC_READY_BUTTON = 1039,
+    IDC_HEADING_LIMIT_EDIT = 1040,
+    IDC_COMPANION_LINK = 1041,
+    IDC_SOURCE_BROWSE_BUTTON = 1042, // the browse button at the right end of 1038
+
+    // Controls of the about box.
+    IDC_ABOUT_ICON = 1101,
+    IDC_ABOUT_VERSION_TEXT = 1102,
+    IDC_ABOUT_SECOND_LINE = 1103,
+
+    // Windows of the main frame.
+    ID_RIBBON_BAR = 59398,
+    ID_APP_BUTTON = 59399,
+    ID_QUICK_ACCESS_BAR = 59400,
+
+    // Commands the program handles itself. New, open, save and the clipboard commands use wx's
+    // stock identifiers so that the document manager and the text fields understand them.
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_NEXT_PANE = 57680,
+    ID_PREV_PANE = 57681,
+};
+
+// Binds the XRC names of the controls above to their numbers. Call once before loading a template.
+void RegisterResourceIds();

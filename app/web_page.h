@@ -1,0 +1,14 @@
+// Opening a web page, in a given browser program or in the system's default browser.
+#pragma once
+
+#include <wx/string.h>
+
+namespace velloc::app
+{
+
+// Starts `browserProgram` with `url` as its one and only argument (no shell sees the address), or
+// the system's default browser when `browserProgram` is empty. Does not wait for the browser.
+// Returns whether a start was attempted successfully; the form does not report failures.
+bool OpenWebPage(const wxString& browserProgram, const wxString& url);
+
+} // namespace velloc::app

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Draws the window's icons and writes them as XPM files (C arrays the program includes).
+
+Run from this folder: python3 make_icons.py. The .xpm files beside it are its output; edit this
+script, not them. Pictures: the application icon (a page cut in two by a dashed line), the
+application button (the same page on a blue disc), the microblog icon (a speech bubble) and the
+exit tool (a door with an arrow).
+"""
+
+import math
+
+TRANSPARENT = None
+
+
+class Canvas:
+    def __init__(self, size):
+        self.size = size
+        self.pixels = [[TRANSPARENT] * size for _ in range(size)]
+
+    def put(self, x, y, colour):
+        if 0 <= x < self.size and 0 <= y < self.size:
+            self.pixels[y][x] = colour
+
+    def rect(self, x0, y0, x1, y1, colour):
+        """Fills the pixels with x0 <= x < x1 and y0 <= y < y1 (coordinates in pixels)."""
+        for y in range(int(round(y0)), int(round(y1))):
+            for x in range(int(round(x0)), int(round(x1))):
+                self.put(x, y, colour)
+
+    def frame(self, x0, y0, x1, y1, colour, width=1):
+        self.rect(x0, y0, x1, y0 + width, colour)
+        self.rect(x0, y1 - width, x1, y1, colour)
+        self.rect(x0, y0, x0 + width, y1, colour)
+        self.rect(x1 - width, y0, x1, y1, colour)
+
+    def disc(self, cx, cy, r, colour):
+        for y in range(self.size):
+            for x in range(self.size):
+                if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
+                    self.put(x, y, colour)
+
+    def polygon(self, points, colour):
+        """Fills a convex or concave polygon by the even-odd rule at pixel centres."""
+        for y in range(self.size):
+            for x in range(self.size):
+                px, py = x + 0.5, y + 0.5
+                inside = False
+                for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+                    if (ay > py) != (by > py):
+                        cross = ax + (py - ay) * (bx - ax) / (by - ay)
+                        if px < cross:
+                            inside = not inside
+                if inside:
+                    self.put(x, y, colour)
+
+    def line(self, x0, y0, x1, y1, colour, width=1.0):
+        steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 4) + 1
+        half = width / 2
+        for i in range(steps + 1):
+            t = i / steps
+            x = x0 + (x1 - x0) * t
+            y = y0 + (y1 - y0) * t
+            self.rect(x - half, y - half, x + half, y + half, colour)
+
+
+def page_icon(size):
+    c = Canvas(size)
+    s = size / 48
+    paper, edge, spine = "#FBF8EE", "#5B6475", "#3B6FB6"
+    c.rect(9 * s, 4 * s, 39 * s, 44 * s, paper)
+    c.frame(9 * s, 4 * s, 39 * s, 44 * s, edge, max(1, round(s)))
+    c.rect(9 * s, 4 * s, 14 * s, 44 * s, spine)
+    text = "#9AA3B5"
+    for row in (10, 15, 20, 31, 36):
+        c.rect(17 * s, row * s, 35 * s, (row + max(1.5, 2 * s) / s) * s, text)
+    cut = "#D23B2E"
+    dash = 4 * s
+    x = 3 * s
+    while x < 45 * s:
+        c.rect(x, 25 * s, min(x + dash, 45 * s), 25 * s + max(1, 2 * s), cut)
+        x += dash * 1.75
+    return c
+
+
+def app_button_icon():
+    c = Canvas(26)
+    c.disc(13, 13, 12.5, "#2F5E9E")
+    c.disc(13, 12, 11, "#4F86C9")
+    c.rect(8, 6, 18, 20, "#FBF8EE")
+    c.frame(8, 6, 18, 20, "#2B3A55")
+    for row in (9, 12, 16):
+        c.rect(10, row, 16, row + 1, "#9AA3B5")
+    c.rect(5, 14, 8, 15, "#E04B3C")
+    c.rect(10, 14, 13, 15, "#E04B3C")
+    c.rect(15, 14, 18, 15, "#E04B3C")
+    c.rect(20, 14, 22, 15, "#E04B3C")
+    return c
+
+
+def microblog_icon(size):
+    c = Canvas(size)
+    s = size / 32
+    body, rim, dots = "#F08A24", "#B85C0E", "#FFFFFF"
+    c.polygon([(3 * s, 4 * s), (29 * s, 4 * s), (29 * s, 22 * s), (14 * s, 22 * s),
+               (7 * s, 29 * s), (8 * s, 22 * s), (3 * s, 22 * s)], rim)
+    c.polygon([(4 * s, 5 * s), (28 * s, 5 * s), (28 * s, 21 * s), (13.5 * s, 21 * s),
+               (8.5 * s, 26 * s), (9 * s, 21 * s), (4 * s, 21 * s)], body)
+    for cx in (10, 16, 22):
+        c.disc(cx * s, 13 * s, max(1.2, 2.2 * s), dots)
+    return c
+
+
+def exit_icon():
+    c = Canvas(16)
+    c.rect(2, 1, 10, 15, "#8A5A2B")
+    c.rect(3, 2, 9, 14, "#C58B4E")
+    c.rect(7, 8, 8, 9, "#3A2A1A")
+    c.polygon([(9, 6.5), (12, 6.5), (12, 4), (15.5, 8), (12, 12), (12, 9.5), (9, 9.5)], "#2E8B3A")
+    return c
+
+
+def write_xpm(canvas, name):
+    colours = sorted({p for row in canvas.pixels for p in row if p is not None})
+    symbols = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+    assert len(colours) < len(symbols)
+    key = {None: " "}
+    key.update({colour: symbols[i] for i, colour in enumerate(colours)})
+    lines = [f'"{canvas.size} {canvas.size} {len(key)} 1",', '"  c None",']
+    lines += [f'"{key[colour]} c {colour}",' for colour in colours]
+    rows = ['"' + "".join(key[p] for p in row) + '"' for row in canvas.pixels]
+    lines += [row + "," for row in rows[:-1]] + [rows[-1]]
+    text = ("/* XPM */\n/* Generated by make_icons.py; edit that script, not this file. */\n"
+            f"static const char* const {name}_xpm[] = {{\n" + "\n".join(lines) + "\n};\n")
+    with open(f"{name}.xpm", "w", encoding="ascii") as out:
+        out.write(text)
+
+
+if __name__ == "__main__":
+    for size in (16, 32, 48):
+        write_xpm(page_icon(size), f"velloc_{size}")
+    write_xpm(app_button_icon(), "app_button_26")
+    write_xpm(microblog_icon(32), "microblog_32")
+    write_xpm(microblog_icon(16), "microblog_16")
+    write_xpm(exit_icon(), "exit_16")
