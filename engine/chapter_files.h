@@ -1,8 +1,9 @@
-// The chapter side of a run: numbering, naming and opening one chapter file after another, and
-// keeping count of what could not be created.
+// The chapter side of a run: numbering and naming one chapter file after another, and (for the
+// decoding path) opening them in turn and counting those that could not be created.
 #pragma once
 
 #include "engine/chapter_text_io.h"
+#include "engine/parallel_chapter_writer.h"
 
 #include <cstdint>
 #include <string>
@@ -12,35 +13,51 @@
 namespace velloc
 {
 
+// Numbers from 1 and names chapter files inside one output folder. A number is used up by
+// every heading, also one whose file then cannot be created.
+class ChapterNamer
+{
+public:
+    explicit ChapterNamer(std::u16string outputFolder);
+
+    struct Name
+    {
+        std::int64_t number;
+        std::u16string path;
+        std::u16string fullPath;
+    };
+    // `heading` needs to hold only the line's first 30 units.
+    Name Next(std::u16string_view heading);
+
+    std::int64_t found() const { return m_next - 1; }
+
+private:
+    std::u16string m_outputFolder;
+    std::u16string m_fullFolder;
+    std::int64_t m_next = 1;
+};
+
+// Chapter files opened one after another by the calling thread.
 class ChapterFiles
 {
 public:
     ChapterFiles(std::u16string outputFolder, ChapterTextWriter& writer);
 
     // A heading line starts the next chapter: the open file is closed, the next number is
-    // used up and its file created. `heading` needs to hold only the line's first 30 units.
+    // used up and its file created.
     void StartChapter(std::u16string_view heading);
 
     bool IsOpen() const { return m_writer.IsOpen(); }
     ChapterTextWriter& writer() { return m_writer; }
+    std::int64_t found() const { return m_namer.found(); }
 
-    // Closes the last chapter file.
-    void Finish() { m_writer.Close(); }
-
-    std::int64_t found() const { return m_found; }
-    std::int64_t written() const { return m_written; }
-    std::int64_t failed() const { return m_found - m_written; }
-    const std::u16string& firstFailedPath() const { return m_firstFailedPath; }
-    std::error_code firstFailure() const { return m_firstFailure; }
+    // Closes the last chapter file and tells what became of the chapters.
+    ChapterTally Finish();
 
 private:
-    std::u16string m_outputFolder;
+    ChapterNamer m_namer;
     ChapterTextWriter& m_writer;
-    std::int64_t m_nextNumber = 1;
-    std::int64_t m_found = 0;
-    std::int64_t m_written = 0;
-    std::u16string m_firstFailedPath;
-    std::error_code m_firstFailure;
+    ChapterTally m_tally;
 };
 
 } // namespace velloc

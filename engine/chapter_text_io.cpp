@@ -10,6 +10,15 @@
 namespace velloc
 {
 
+std::error_code CheckKnownPathLength(const std::u16string& path, const std::u16string& fullPath)
+{
+    if (path.size() >= kMaxPathUnits || fullPath.size() >= kMaxPathUnits)
+    {
+        return std::make_error_code(std::errc::filename_too_long);
+    }
+    return {};
+}
+
 std::error_code CheckPathLength(const std::u16string& path, std::u16string& fullPath)
 {
     if (path.size() >= kMaxPathUnits)
@@ -17,11 +26,7 @@ std::error_code CheckPathLength(const std::u16string& path, std::u16string& full
         return std::make_error_code(std::errc::filename_too_long);
     }
     fullPath = platform::FullPath(path);
-    if (fullPath.size() >= kMaxPathUnits)
-    {
-        return std::make_error_code(std::errc::filename_too_long);
-    }
-    return {};
+    return CheckKnownPathLength(path, fullPath);
 }
 
 namespace
@@ -143,6 +148,26 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
     return m_end - before > 0 ? Fill::More : Fill::Full;
 }
 
+std::size_t ChapterTextReader::ReadRaw(unsigned char* buffer, std::size_t size)
+{
+    std::size_t total = 0;
+    while (total < size)
+    {
+        std::error_code error;
+        const std::size_t got = platform::Read(m_file, buffer + total, size - total, error);
+        if (error)
+        {
+            throw FileError(FileErrorCause::Generic, ErrorNumber(error), m_fullPath);
+        }
+        if (got == 0)
+        {
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
 std::size_t ChapterTextReader::ReadAt(std::uint64_t offset, unsigned char* buffer, std::size_t size)
 {
     std::size_t total = 0;
@@ -226,6 +251,15 @@ std::error_code ChapterTextWriter::Open(const std::u16string& path)
     {
         return error;
     }
+    return Open(path, fullPath);
+}
+
+std::error_code ChapterTextWriter::Open(const std::u16string& path, const std::u16string& fullPath)
+{
+    if (const std::error_code error = CheckKnownPathLength(path, fullPath))
+    {
+        return error;
+    }
     platform::FileHandle file = platform::kNoFile;
     if (const std::error_code error = platform::OpenForWriting(path, file))
     {
@@ -236,7 +270,7 @@ std::error_code ChapterTextWriter::Open(const std::u16string& path)
         m_buffer = std::make_unique<unsigned char[]>(m_capacity);
     }
     m_file = file;
-    m_fullPath = std::move(fullPath);
+    m_fullPath = fullPath;
     m_used = 0;
     return {};
 }
@@ -281,6 +315,35 @@ void ChapterTextWriter::WriteBytes(const void* data, std::size_t size)
     }
     std::memcpy(m_buffer.get(), bytes, size);
     m_used = size;
+}
+
+void ChapterTextWriter::WriteConvertingLineEnds(const unsigned char* data, std::size_t size,
+                                                unsigned char previous)
+{
+    static const unsigned char kCrLf[2] = {'\r', '\n'};
+    const unsigned char* p = data;
+    const unsigned char* const end = data + size;
+    while (p < end)
+    {
+        const auto* lf = static_cast<const unsigned char*>(
+            std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (lf == nullptr)
+        {
+            WriteBytes(p, static_cast<std::size_t>(end - p));
+            return;
+        }
+        const bool crBefore = lf > data ? lf[-1] == '\r' : previous == '\r';
+        if (crBefore)
+        {
+            WriteBytes(p, static_cast<std::size_t>(lf + 1 - p));
+        }
+        else
+        {
+            WriteBytes(p, static_cast<std::size_t>(lf - p));
+            WriteBytes(kCrLf, 2);
+        }
+        p = lf + 1;
+    }
 }
 
 void ChapterTextWriter::WriteString(std::u16string_view text)

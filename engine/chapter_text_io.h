@@ -64,6 +64,10 @@ public:
     // Reads more of the file into the window. Throws FileError on a read error.
     Fill Refill();
 
+    // Reads the next `size` bytes of the file as they are, bypassing the window; fewer only at
+    // the end of the file. Throws FileError. (For callers that do their own buffering.)
+    std::size_t ReadRaw(unsigned char* buffer, std::size_t size);
+
     // Reads up to `size` bytes at file position `offset` (for a second look at a line that did
     // not fit the window), without moving the window; 0 at the end. Throws FileError.
     std::size_t ReadAt(std::uint64_t offset, unsigned char* buffer, std::size_t size);
@@ -93,11 +97,18 @@ public:
 
     // Creates the file, or empties an existing one; on failure returns the reason, stays closed.
     std::error_code Open(const std::u16string& path);
+    // The same, for a caller that already knows the path's full form.
+    std::error_code Open(const std::u16string& path, const std::u16string& fullPath);
     bool IsOpen() const { return m_file != platform::kNoFile; }
     const std::u16string& fullPath() const { return m_fullPath; }
 
     // Appends bytes exactly as they are to go into the file (line ends already CR LF).
     void WriteBytes(const void* data, std::size_t size);
+
+    // Appends bytes as they are, except that an LF not preceded by CR becomes CR LF;
+    // `previous` is the byte that came before data[0].
+    void WriteConvertingLineEnds(const unsigned char* data, std::size_t size,
+                                 unsigned char previous);
 
     // Appends `text` in code page 936, each LF as CR LF. A unit that the code page cannot
     // represent stops the write there with a FileError (the units before it are kept).
@@ -120,5 +131,7 @@ private:
 
 // Checks the length rule for a path and its full form, and gives the full form.
 std::error_code CheckPathLength(const std::u16string& path, std::u16string& fullPath);
+// The length rule alone, for a path whose full form is known.
+std::error_code CheckKnownPathLength(const std::u16string& path, const std::u16string& fullPath);
 
 } // namespace velloc

@@ -3,6 +3,7 @@
 
 #include "engine/cp936.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -43,7 +44,9 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
                                           std::u16string& firstUnits)
 {
     constexpr std::size_t kTitleUnits = 30;
-    constexpr std::size_t kChunk = std::size_t{64} << 10;
+    // Big enough for a whole heading candidate in one read when the limit is ordinary.
+    const std::size_t kChunk = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(2 * m_maxUnits + 4, 256, std::int64_t{64} << 10));
     if (!m_canMatch)
     {
         return false;

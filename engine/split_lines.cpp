@@ -1,6 +1,9 @@
 // The byte loop and the decoding loop over the novel's lines.
 #include "engine/split_lines.h"
 
+#include "engine/block_pool.h"
+#include "engine/chapter_files.h"
+
 #include <cstring>
 
 namespace velloc
@@ -8,164 +11,189 @@ namespace velloc
 namespace
 {
 
+constexpr std::size_t kBlockCount = 6; // bounds the bytes read but not yet written
 constexpr unsigned char kCrLf[2] = {'\r', '\n'};
+constexpr unsigned char kEndMark[1] = {0x1A};
 
-// The bytes of the current chapter that have been scanned but not yet written: a span of the
-// reader's window, written out whenever a heading, a bare LF or the window's end interrupts it.
-class PendingSpan
+// The scanning side of the byte loop. A line is classified once: where its LF is in the same
+// block as its start, from the block; otherwise at the end of the block it starts in, by a
+// second read of the line from the file. Bytes reach the chapter writers as spans of blocks.
+class ByteSplitter
 {
 public:
-    explicit PendingSpan(ChapterFiles& chapters) : m_chapters(chapters) {}
-
-    void Restart(const unsigned char* at) { m_start = at; }
-
-    // Writes [start, end) to the open chapter, if any, and restarts at `next`.
-    void WriteUpTo(const unsigned char* end, const unsigned char* next)
+    ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier,
+                 const std::u16string& outputFolder, std::size_t blockSize)
+        : m_reader(reader), m_classifier(classifier), m_namer(outputFolder),
+          m_blocks(kBlockCount, blockSize)
     {
-        if (m_chapters.IsOpen() && end > m_start)
-        {
-            m_chapters.writer().WriteBytes(m_start, static_cast<std::size_t>(end - m_start));
-        }
-        m_start = next;
     }
 
-    void WriteLineEnd()
+    LineLoopResult Run()
     {
-        if (m_chapters.IsOpen())
+        for (;;)
         {
-            m_chapters.writer().WriteBytes(kCrLf, 2);
+            if (m_writers.Failed())
+            {
+                break;
+            }
+            BlockRef block = m_blocks.Acquire();
+            const std::size_t rawSize = m_reader.ReadRaw(block.data(), m_blocks.blockSize());
+            const bool atEnd = rawSize < m_blocks.blockSize();
+            ScanBlock(block, rawSize, atEnd);
+            m_writers.Flush();
+            if (atEnd)
+            {
+                break;
+            }
         }
+        LineLoopResult result;
+        result.chapters = m_writers.Finish(m_namer.found());
+        result.linesBeforeFirstHeading = m_linesBefore;
+        return result;
     }
 
 private:
-    ChapterFiles& m_chapters;
-    const unsigned char* m_start = nullptr;
-};
-
-// Copies the rest of a line that is longer than the window, up to and including its line end,
-// to the open chapter (or nowhere). The window holds the line's bytes from its start.
-void CopyRestOfLongLine(ChapterTextReader& reader, ChapterFiles& chapters)
-{
-    PendingSpan span(chapters);
-    unsigned char previous = 0;
-    for (;;)
+    void StartChapter(std::u16string_view heading)
     {
-        const ChapterTextReader::Window window = reader.Peek();
-        span.Restart(window.data);
-        const auto* lf =
-            static_cast<const unsigned char*>(std::memchr(window.data, '\n', window.size));
-        if (lf != nullptr)
-        {
-            const bool crBefore = lf > window.data ? lf[-1] == '\r' : previous == '\r';
-            if (crBefore)
-            {
-                span.WriteUpTo(lf + 1, lf + 1);
-            }
-            else
-            {
-                span.WriteUpTo(lf, lf + 1);
-                span.WriteLineEnd();
-            }
-            reader.Consume(static_cast<std::size_t>(lf + 1 - window.data));
-            return;
-        }
-        span.WriteUpTo(window.data + window.size, nullptr);
-        if (window.size > 0)
-        {
-            previous = window.data[window.size - 1];
-        }
-        reader.Consume(window.size);
-        if (window.atEnd)
-        {
-            span.WriteLineEnd(); // the missing final line end
-            return;
-        }
-        reader.Refill();
+        ChapterNamer::Name name = m_namer.Next(heading);
+        m_writers.StartChapter(name.number, std::move(name.path), std::move(name.fullPath));
+        m_anyChapter = true;
     }
-}
 
-} // namespace
-
-std::int64_t SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                               ChapterFiles& chapters)
-{
-    std::int64_t linesBefore = 0;
-    PendingSpan span(chapters);
-    for (;;)
+    // The bytes [from, to) of `block` go to the current chapter.
+    void Emit(const BlockRef& block, const unsigned char* from, const unsigned char* to)
     {
-        const ChapterTextReader::Window window = reader.Peek();
-        const unsigned char* const end = window.data + window.size;
-        const unsigned char* line = window.data;
-        span.Restart(line);
+        if (to > from)
+        {
+            const unsigned char before = from > block.data() ? from[-1] : m_previous;
+            m_writers.Write(block, from, static_cast<std::size_t>(to - from), m_spanHasBareLf,
+                            before);
+        }
+        m_spanHasBareLf = false;
+    }
+
+    void EndLine()
+    {
+        if (m_lineBeforeFirstHeading)
+        {
+            ++m_linesBefore;
+        }
+        m_lineDecided = false;
+        m_lineHasBytes = false;
+    }
+
+    void ScanBlock(const BlockRef& block, std::size_t rawSize, bool atEnd)
+    {
+        const unsigned char* const data = block.data();
+        // A 0x1A that ended the previous block was no end mark after all: more bytes follow.
+        if (m_heldEndMark && rawSize > 0)
+        {
+            m_writers.WriteStatic(kEndMark, 1);
+            m_lineHasBytes = true;
+        }
+        m_heldEndMark = false;
+        std::size_t size = rawSize;
+        if (size > 0 && data[size - 1] == 0x1A)
+        {
+            --size; // dropped at the end of the file, held back until the next block otherwise
+            m_heldEndMark = !atEnd;
+        }
+        const unsigned char* const end = data + size;
+        const unsigned char* p = data; // start of the line in progress, once it starts here
+        const unsigned char* span = data;
         for (;;)
         {
             const auto* lf = static_cast<const unsigned char*>(
-                std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
-            const bool lastLine = lf == nullptr && window.atEnd && line < end;
-            if (lf == nullptr && !lastLine)
+                std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (lf == nullptr)
             {
                 break;
             }
-            const unsigned char* const lineEnd = lf != nullptr ? lf : end;
-            const bool crLf = lf != nullptr && lf > line && lf[-1] == '\r';
-            const auto contentSize = static_cast<std::size_t>(lineEnd - line) - (crLf ? 1 : 0);
-            if (classifier.IsHeadingBytes(line, contentSize))
+            if (!m_lineDecided)
             {
-                span.WriteUpTo(line, line);
-                chapters.StartChapter(classifier.decoded());
+                std::size_t contentSize = static_cast<std::size_t>(lf - p);
+                if (contentSize > 0 && lf[-1] == '\r')
+                {
+                    --contentSize; // the CR of CR LF is not part of the line
+                }
+                if (m_classifier.IsHeadingBytes(p, contentSize))
+                {
+                    Emit(block, span, p);
+                    span = p;
+                    StartChapter(m_classifier.decoded());
+                }
+                m_lineBeforeFirstHeading = !m_anyChapter;
             }
-            if (chapters.found() == 0)
+            const unsigned char before = lf > data ? lf[-1] : m_previous;
+            if (before != '\r')
             {
-                ++linesBefore;
+                m_spanHasBareLf = true;
             }
-            if (crLf)
-            {
-                // Already CR LF: stays in the span and goes out with its neighbours.
-            }
-            else
-            {
-                span.WriteUpTo(lineEnd, lastLine ? end : lineEnd + 1);
-                span.WriteLineEnd();
-            }
-            if (lastLine)
-            {
-                line = end;
-                break;
-            }
-            line = lf + 1;
+            EndLine();
+            p = lf + 1;
         }
-        span.WriteUpTo(line, line);
-        reader.Consume(static_cast<std::size_t>(line - window.data));
-        if (window.atEnd)
+        // The line in progress goes on past this block (or ends the file without a line end).
+        const std::size_t partial = static_cast<std::size_t>(end - p) + (m_heldEndMark ? 1 : 0);
+        if (partial > 0 && !m_lineDecided)
         {
-            return linesBefore;
+            const std::uint64_t lineOffset = m_blockOffset + static_cast<std::uint64_t>(p - data);
+            std::u16string firstUnits;
+            if (m_classifier.MayBeHeadingByBytes(partial) &&
+                m_classifier.IsLongLineHeading(m_reader, lineOffset, firstUnits))
+            {
+                Emit(block, span, p);
+                span = p;
+                StartChapter(firstUnits);
+            }
+            m_lineBeforeFirstHeading = !m_anyChapter;
+            m_lineDecided = true;
         }
-        if (reader.Refill() != ChapterTextReader::Fill::Full)
+        if (end > p)
         {
-            continue;
+            m_lineHasBytes = true;
         }
-        // The window is one line without its end. Decide once whether it is a heading, then
-        // copy it through in pieces.
-        const ChapterTextReader::Window longLine = reader.Peek();
-        std::u16string firstUnits;
-        if (classifier.MayBeHeadingByBytes(longLine.size) &&
-            classifier.IsLongLineHeading(reader, longLine.offset, firstUnits))
+        Emit(block, span, end);
+        m_previous = m_heldEndMark ? 0x1A : size > 0 ? data[size - 1] : m_previous;
+        m_blockOffset += rawSize;
+        if (atEnd && m_lineHasBytes)
         {
-            chapters.StartChapter(firstUnits);
+            m_writers.WriteStatic(kCrLf, 2); // the missing final line end
+            EndLine();
         }
-        if (chapters.found() == 0)
-        {
-            ++linesBefore;
-        }
-        CopyRestOfLongLine(reader, chapters);
-        reader.Refill();
     }
+
+    ChapterTextReader& m_reader;
+    HeadingClassifier& m_classifier;
+    ChapterNamer m_namer;
+    BlockPool m_blocks;
+    ParallelChapterWriter m_writers; // after m_blocks: stopped before the blocks go away
+
+    std::uint64_t m_blockOffset = 0;
+    unsigned char m_previous = '\n'; // the byte before the current block
+    bool m_anyChapter = false;
+    bool m_lineDecided = false;  // the line in progress began in an earlier block
+    bool m_lineHasBytes = false; // the line in progress is not empty
+    bool m_lineBeforeFirstHeading = false;
+    bool m_heldEndMark = false;   // the previous block ended in 0x1A
+    bool m_spanHasBareLf = false; // the span being gathered holds an LF without CR
+    std::int64_t m_linesBefore = 0;
+};
+
+} // namespace
+
+LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
+                                 const std::u16string& outputFolder, std::size_t blockSize)
+{
+    ByteSplitter splitter(reader, classifier, outputFolder, blockSize);
+    return splitter.Run();
 }
 
-std::int64_t SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                  ChapterFiles& chapters)
+LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
+                                    const std::u16string& outputFolder)
 {
-    std::int64_t linesBefore = 0;
+    ChapterTextWriter writer;
+    ChapterFiles chapters(outputFolder, writer);
+    LineLoopResult result;
     std::u16string line;
     while (reader.ReadString(line))
     {
@@ -175,7 +203,7 @@ std::int64_t SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& 
         }
         if (chapters.found() == 0)
         {
-            ++linesBefore;
+            ++result.linesBeforeFirstHeading;
         }
         if (chapters.IsOpen())
         {
@@ -183,7 +211,8 @@ std::int64_t SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& 
             chapters.writer().WriteString(line);
         }
     }
-    return linesBefore;
+    result.chapters = chapters.Finish();
+    return result;
 }
 
 } // namespace velloc

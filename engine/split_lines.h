@@ -1,22 +1,33 @@
 // The line loop of a run: every line of the novel to the chapter file it belongs to.
 #pragma once
 
-#include "engine/chapter_files.h"
 #include "engine/chapter_text_io.h"
 #include "engine/heading_classifier.h"
+#include "engine/parallel_chapter_writer.h"
 
 #include <cstdint>
+#include <string>
 
 namespace velloc
 {
 
-// Copies body lines as bytes (each line end written as CR LF) and decodes only lines short
-// enough to be headings. Returns the number of lines that came before the first heading.
-std::int64_t SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                               ChapterFiles& chapters);
+struct LineLoopResult
+{
+    ChapterTally chapters;
+    std::int64_t linesBeforeFirstHeading = 0;
+};
 
-// The reference loop: every line decoded, tested and encoded back.
-std::int64_t SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                  ChapterFiles& chapters);
+// Reads the novel in blocks, copies body lines as bytes (each line end written as CR LF) and
+// decodes only lines short enough to be headings; chapter files are written by worker threads
+// while the scan goes on. Memory stays bounded whatever the novel's size or line lengths.
+// `blockSize` is the unit of reading; it shows in no result (the tests vary it).
+inline constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
+                                 const std::u16string& outputFolder,
+                                 std::size_t blockSize = kDefaultBlockSize);
+
+// The reference loop: every line decoded, tested and encoded back, on the calling thread.
+LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
+                                    const std::u16string& outputFolder);
 
 } // namespace velloc

@@ -1,7 +1,6 @@
 // The split run: checks, opening, the output folder, the line loop and the completion message.
 #include "engine/split_run.h"
 
-#include "engine/chapter_files.h"
 #include "engine/chapter_naming.h"
 #include "engine/chapter_text_io.h"
 #include "engine/encoding_guess.h"
@@ -22,7 +21,7 @@ std::u16string Decimal(std::int64_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
-std::u16string CompletionText(const SplitOutcome& outcome, const ChapterFiles& chapters,
+std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& chapters,
                               EncodingGuess guess)
 {
     namespace m = messages;
@@ -30,9 +29,9 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterFiles& c
     if (chapters.failed() > 0)
     {
         text += m::FormatMessage(m::kChaptersLost, Decimal(chapters.failed()),
-                                 chapters.firstFailedPath(), SystemReason(chapters.firstFailure()));
+                                 chapters.firstFailedPath, SystemReason(chapters.firstFailure));
     }
-    if (chapters.found() == 0)
+    if (chapters.found == 0)
     {
         text += m::kNoHeadingFound;
         if (guess == EncodingGuess::Utf8)
@@ -98,19 +97,18 @@ SplitOutcome Run(const SplitSettings& settings, RunHost& host, LinePath path)
         return outcome;
     }
 
-    ChapterTextWriter writer;
-    ChapterFiles chapters(outcome.outputFolder, writer);
     HeadingClassifier classifier(pattern, settings.headingLimit);
-    outcome.linesBeforeFirstHeading = path == LinePath::Bytes
-                                          ? SplitLinesByBytes(reader, classifier, chapters)
-                                          : SplitLinesByDecoding(reader, classifier, chapters);
-    chapters.Finish();
+    const LineLoopResult result =
+        path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder)
+                                : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
+    const ChapterTally& chapters = result.chapters;
     const EncodingGuess guess =
-        chapters.found() == 0 ? GuessOtherEncoding(reader) : EncodingGuess::Gbk;
+        chapters.found == 0 ? GuessOtherEncoding(reader) : EncodingGuess::Gbk;
     reader.Close();
 
-    outcome.chaptersFound = chapters.found();
-    outcome.chaptersWritten = chapters.written();
+    outcome.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
+    outcome.chaptersFound = chapters.found;
+    outcome.chaptersWritten = chapters.written;
     outcome.status =
         chapters.failed() > 0 ? SplitStatus::CompletedWithLoss : SplitStatus::Completed;
     host.ShowMessage(MessageKind::Completion, CompletionText(outcome, chapters, guess), {});

@@ -1,0 +1,211 @@
+// The chapter writer threads.
+#include "engine/parallel_chapter_writer.h"
+
+namespace velloc
+{
+
+ParallelChapterWriter::ParallelChapterWriter(std::size_t workers)
+{
+    for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i)
+    {
+        m_workers.push_back(std::make_unique<Worker>());
+    }
+    for (auto& worker : m_workers)
+    {
+        Worker* w = worker.get();
+        w->thread = std::thread([this, w] { Run(*w); });
+    }
+}
+
+ParallelChapterWriter::~ParallelChapterWriter()
+{
+    Stop();
+}
+
+void ParallelChapterWriter::StartChapter(std::int64_t number, std::u16string path,
+                                         std::u16string fullPath)
+{
+    m_current = m_workers[m_next].get();
+    m_next = (m_next + 1) % m_workers.size();
+    Command command;
+    command.kind = Command::Kind::Open;
+    command.number = number;
+    command.path = std::move(path);
+    command.fullPath = std::move(fullPath);
+    m_current->batch.push_back(std::move(command));
+}
+
+void ParallelChapterWriter::Write(const BlockRef& block, const unsigned char* data,
+                                  std::size_t size, bool convertLineEnds, unsigned char previous)
+{
+    if (m_current == nullptr || size == 0)
+    {
+        return;
+    }
+    Command command;
+    command.block = block;
+    command.data = data;
+    command.size = size;
+    command.convertLineEnds = convertLineEnds;
+    command.previous = previous;
+    m_current->batch.push_back(std::move(command));
+}
+
+void ParallelChapterWriter::WriteStatic(const unsigned char* data, std::size_t size)
+{
+    Write(BlockRef(), data, size, false, 0);
+}
+
+void ParallelChapterWriter::Flush()
+{
+    for (auto& worker : m_workers)
+    {
+        if (worker->batch.empty())
+        {
+            continue;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(worker->mutex);
+            for (Command& command : worker->batch)
+            {
+                worker->inbox.push_back(std::move(command));
+            }
+        }
+        worker->batch.clear();
+        worker->wake.notify_one();
+    }
+}
+
+void ParallelChapterWriter::Stop() noexcept
+{
+    if (m_stopped)
+    {
+        return;
+    }
+    m_stopped = true;
+    for (auto& worker : m_workers)
+    {
+        Command finish;
+        finish.kind = Command::Kind::Finish;
+        worker->batch.push_back(std::move(finish));
+    }
+    Flush();
+    for (auto& worker : m_workers)
+    {
+        if (worker->thread.joinable())
+        {
+            worker->thread.join();
+        }
+    }
+}
+
+ChapterTally ParallelChapterWriter::Finish(std::int64_t found)
+{
+    Stop();
+    ChapterTally tally;
+    tally.found = found;
+    std::int64_t lostNumber = 0;
+    const Worker* failed = nullptr;
+    for (const auto& worker : m_workers)
+    {
+        tally.written += worker->written;
+        if (worker->firstLost && (lostNumber == 0 || worker->firstLostNumber < lostNumber))
+        {
+            lostNumber = worker->firstLostNumber;
+            tally.firstFailedPath = worker->firstLostPath;
+            tally.firstFailure = worker->firstLost;
+        }
+        if (worker->error && (failed == nullptr || worker->errorNumber < failed->errorNumber))
+        {
+            failed = worker.get();
+        }
+    }
+    if (failed != nullptr)
+    {
+        throw *failed->error;
+    }
+    return tally;
+}
+
+void ParallelChapterWriter::Run(Worker& worker)
+{
+    ChapterTextWriter writer;
+    std::int64_t current = 0;
+    bool discarding = true; // no chapter yet
+    std::deque<Command> work;
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(worker.mutex);
+            worker.wake.wait(lock, [&] { return !worker.inbox.empty(); });
+            work.swap(worker.inbox);
+        }
+        while (!work.empty())
+        {
+            Command command = std::move(work.front());
+            work.pop_front();
+            Carry(worker, writer, command, current, discarding);
+            if (command.kind == Command::Kind::Finish)
+            {
+                return;
+            }
+        }
+    }
+}
+
+void ParallelChapterWriter::Carry(Worker& worker, ChapterTextWriter& writer, Command& command,
+                                  std::int64_t& current, bool& discarding)
+{
+    if (worker.error)
+    {
+        return; // after a file error nothing more is written; the blocks still go back
+    }
+    try
+    {
+        switch (command.kind)
+        {
+        case Command::Kind::Open:
+            writer.Close();
+            current = command.number;
+            if (const std::error_code error = writer.Open(command.path, command.fullPath))
+            {
+                discarding = true;
+                if (!worker.firstLost)
+                {
+                    worker.firstLost = error;
+                    worker.firstLostNumber = command.number;
+                    worker.firstLostPath = command.path;
+                }
+                return;
+            }
+            discarding = false;
+            ++worker.written;
+            return;
+        case Command::Kind::Write:
+            if (discarding)
+            {
+                return;
+            }
+            if (command.convertLineEnds)
+            {
+                writer.WriteConvertingLineEnds(command.data, command.size, command.previous);
+            }
+            else
+            {
+                writer.WriteBytes(command.data, command.size);
+            }
+            return;
+        case Command::Kind::Finish:
+            writer.Close();
+            return;
+        }
+    }
+    catch (const FileError& error)
+    {
+        worker.error = error;
+        worker.errorNumber = current;
+        m_failed.store(true, std::memory_order_relaxed);
+    }
+}
+
+} // namespace velloc

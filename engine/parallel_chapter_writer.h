@@ -1,0 +1,114 @@
+// Chapter files written by worker threads while the novel is still being scanned. Chapters go
+// to the workers in turn, so the system's work of creating, filling and closing files runs on
+// both cores; each chapter's bytes reach its file in order.
+#pragma once
+
+#include "engine/block_pool.h"
+#include "engine/chapter_text_io.h"
+#include "engine/file_error.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace velloc
+{
+
+// What became of the chapters of a run.
+struct ChapterTally
+{
+    std::int64_t found = 0;         // heading lines recognised
+    std::int64_t written = 0;       // chapter files created
+    std::u16string firstFailedPath; // the lowest-numbered chapter file that could not be created
+    std::error_code firstFailure;
+    std::int64_t failed() const { return found - written; }
+};
+
+class ParallelChapterWriter
+{
+public:
+    explicit ParallelChapterWriter(std::size_t workers = 2);
+    // Lets the workers finish what they were given and stops them; errors are swallowed (the
+    // run is being abandoned for another one).
+    ~ParallelChapterWriter();
+    ParallelChapterWriter(const ParallelChapterWriter&) = delete;
+    ParallelChapterWriter& operator=(const ParallelChapterWriter&) = delete;
+
+    // The bytes written from now on belong to chapter `number` at `path` (`fullPath` its
+    // absolute form). Its file is created by a worker; one that cannot be created is counted.
+    void StartChapter(std::int64_t number, std::u16string path, std::u16string fullPath);
+
+    // Bytes of the current chapter; `block` keeps them alive until written. With
+    // `convertLineEnds`, every LF not preceded by CR (`previous` is the byte before data[0])
+    // goes out as CR LF; without, the bytes go out as they are.
+    void Write(const BlockRef& block, const unsigned char* data, std::size_t size,
+               bool convertLineEnds, unsigned char previous);
+    // Bytes in static storage, as they are.
+    void WriteStatic(const unsigned char* data, std::size_t size);
+
+    // Hands what has been queued to the workers.
+    void Flush();
+
+    // A worker has met a file error: nothing more will be written and the run should stop.
+    bool Failed() const { return m_failed.load(std::memory_order_relaxed); }
+
+    // Waits until everything queued is written and the files are closed. Throws the file error
+    // of the lowest-numbered chapter that met one.
+    ChapterTally Finish(std::int64_t found);
+
+private:
+    struct Command
+    {
+        enum class Kind
+        {
+            Open,
+            Write,
+            Finish
+        } kind = Kind::Write;
+        std::int64_t number = 0;
+        std::u16string path;
+        std::u16string fullPath;
+        BlockRef block;
+        const unsigned char* data = nullptr;
+        std::size_t size = 0;
+        bool convertLineEnds = false;
+        unsigned char previous = 0;
+    };
+
+    struct Worker
+    {
+        std::thread thread;
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Command> inbox;
+        std::vector<Command> batch; // queued by the scanning thread, not yet handed over
+        // Results, read after the thread has ended.
+        std::int64_t written = 0;
+        std::int64_t firstLostNumber = 0;
+        std::u16string firstLostPath;
+        std::error_code firstLost;
+        std::int64_t errorNumber = 0;
+        std::optional<FileError> error;
+    };
+
+    void Run(Worker& worker);
+    void Carry(Worker& worker, ChapterTextWriter& writer, Command& command, std::int64_t& current,
+               bool& discarding);
+    void Stop() noexcept;
+
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    Worker* m_current = nullptr;
+    std::size_t m_next = 0;
+    std::atomic<bool> m_failed{false};
+    bool m_stopped = false;
+};
+
+} // namespace velloc

@@ -1,0 +1,96 @@
+// The byte loop against the decoding loop, with read blocks so small that every rule meets a
+// block boundary: CR LF split, a 0x1A ending a block, a lead byte before the boundary, headings
+// that start in one block and end in the next.
+#include "engine/heading_classifier.h"
+#include "engine/heading_pattern.h"
+#include "engine/split_lines.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+
+namespace velloc
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderContents(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        files[entry.path().filename().string()] = test::ReadFileBytes(entry.path());
+    }
+    return files;
+}
+
+std::string RandomNovel(std::mt19937& random)
+{
+    static const std::string kPieces[] = {"\xB5\xDA\xD2\xBB\xD5\xC2", // 第一章
+                                          "\xB5\xDA",
+                                          "\xD5\xC2", // 第, 章
+                                          "\r\n",
+                                          "\n",
+                                          "\r",
+                                          std::string(1, '\0'),
+                                          "\x1A",
+                                          "\xB5",
+                                          "\xFF\x80",
+                                          "ab",
+                                          "\xA1\xA1",
+                                          std::string(40, 'x')};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
+    std::uniform_int_distribution<int> length(0, 60);
+    std::string novel;
+    for (int i = length(random); i > 0; --i)
+    {
+        novel += kPieces[pick(random)];
+    }
+    return novel;
+}
+
+LineLoopResult RunPath(const test::TempFolder& temp, const std::string& name, bool bytes,
+                       std::size_t blockSize, std::int32_t limit)
+{
+    const HeadingPattern pattern = ParseHeadingPattern(u"第 章");
+    HeadingClassifier classifier(pattern, limit);
+    ChapterTextReader reader;
+    EXPECT_FALSE(reader.Open(temp.U16("novel.txt")));
+    fs::create_directory(temp.path() / name);
+    return bytes ? SplitLinesByBytes(reader, classifier, temp.U16(name), blockSize)
+                 : SplitLinesByDecoding(reader, classifier, temp.U16(name));
+}
+
+TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopAtEveryBlockSize)
+{
+    std::mt19937 random(936);
+    for (int round = 0; round < 200; ++round)
+    {
+        test::TempFolder temp;
+        const std::string novel = RandomNovel(random);
+        test::WriteFileBytes(temp.path() / "novel.txt", novel);
+        const std::int32_t limit = round % 3 == 0 ? 5 : 15;
+        const LineLoopResult expected = RunPath(temp, "reference", false, 0, limit);
+        const auto expectedFiles = FolderContents(temp.path() / "reference");
+        for (const std::size_t blockSize : {1u, 2u, 3u, 7u, 64u, 4096u})
+        {
+            SCOPED_TRACE(testing::PrintToString(novel) + " block " + std::to_string(blockSize));
+            const std::string name = "bytes" + std::to_string(blockSize);
+            const LineLoopResult actual = RunPath(temp, name, true, blockSize, limit);
+            EXPECT_EQ(actual.chapters.found, expected.chapters.found);
+            EXPECT_EQ(actual.chapters.written, expected.chapters.written);
+            EXPECT_EQ(actual.linesBeforeFirstHeading, expected.linesBeforeFirstHeading);
+            ASSERT_EQ(FolderContents(temp.path() / name), expectedFiles);
+        }
+    }
+}
+
+} // namespace
+} // namespace velloc
