@@ -1,0 +1,255 @@
+// System faults for velloc-split, preloaded with LD_PRELOAD: read errors, a source that is cut
+// short or removed mid-run, and write failures of a chosen chapter file. Root cannot get around
+// these, unlike permissions. Which file and when are set by environment variables:
+//
+//   VELLOC_FAULT_SOURCE=<part of the novel's path>  the file whose reads are watched
+//   VELLOC_FAULT_READ_EIO_AFTER=<n>    read() delivers n bytes of it, then fails with EIO
+//   VELLOC_FAULT_PREAD_EIO_AFTER=<n>   pread() delivers n bytes of it, then fails with EIO
+//   VELLOC_FAULT_TRUNCATE_AFTER=<n>    after read() has delivered n bytes, the file is cut to n
+//   VELLOC_FAULT_UNLINK=1              the file is removed at its first read
+//   VELLOC_FAULT_CHAPTER=<part of a chapter file's path>  the file whose writes are watched
+//   VELLOC_FAULT_WRITE_AFTER=<n>       write() takes n bytes of it, then fails
+//   VELLOC_FAULT_WRITE_ERRNO=<errno>   with this error (default ENOSPC)
+#undef _FORTIFY_SOURCE // the wrappers below must be the real entry points
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+constexpr int kMaxFd = 1024;
+enum Watch : unsigned char
+{
+    kNone = 0,
+    kSource = 1,
+    kChapter = 2
+};
+Watch g_watch[kMaxFd];
+char g_sourcePath[4096];
+long long g_read = 0;  // bytes read() has delivered from the source
+long long g_pread = 0; // bytes pread() has delivered from the source
+long long g_written = 0;
+bool g_truncated = false;
+bool g_unlinked = false;
+
+long long Setting(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::atoll(value) : -1;
+}
+
+bool PathHas(const char* path, const char* variable)
+{
+    const char* part = std::getenv(variable);
+    return path != nullptr && part != nullptr && *part != '\0' && std::strstr(path, part) != nullptr;
+}
+
+template <typename F> F Next(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+int Watched(int fd, const char* path)
+{
+    if (fd >= 0 && fd < kMaxFd)
+    {
+        g_watch[fd] = kNone;
+        if (PathHas(path, "VELLOC_FAULT_SOURCE"))
+        {
+            g_watch[fd] = kSource;
+            std::strncpy(g_sourcePath, path, sizeof g_sourcePath - 1);
+        }
+        else if (PathHas(path, "VELLOC_FAULT_CHAPTER"))
+        {
+            g_watch[fd] = kChapter;
+        }
+    }
+    return fd;
+}
+
+Watch WatchOf(int fd) { return fd >= 0 && fd < kMaxFd ? g_watch[fd] : kNone; }
+
+// How many of `size` bytes a source read may deliver, or -1 when it must fail with EIO.
+long long SourceAllowance(long long done, const char* eioVariable, std::size_t size)
+{
+    long long allowed = static_cast<long long>(size);
+    const long long eioAfter = Setting(eioVariable);
+    if (eioAfter >= 0)
+    {
+        if (done >= eioAfter)
+        {
+            return -1;
+        }
+        allowed = eioAfter - done < allowed ? eioAfter - done : allowed;
+    }
+    return allowed;
+}
+
+ssize_t ReadSource(int fd, void* buffer, std::size_t size)
+{
+    using ReadFn = ssize_t (*)(int, void*, std::size_t);
+    static const ReadFn real = Next<ReadFn>("read");
+    if (Setting("VELLOC_FAULT_UNLINK") == 1 && !g_unlinked)
+    {
+        g_unlinked = true;
+        unlink(g_sourcePath);
+    }
+    long long allowed = SourceAllowance(g_read, "VELLOC_FAULT_READ_EIO_AFTER", size);
+    if (allowed < 0)
+    {
+        errno = EIO;
+        return -1;
+    }
+    const long long truncateAfter = Setting("VELLOC_FAULT_TRUNCATE_AFTER");
+    if (truncateAfter >= 0)
+    {
+        if (g_read >= truncateAfter && !g_truncated)
+        {
+            g_truncated = true;
+            truncate(g_sourcePath, truncateAfter);
+        }
+        if (!g_truncated && truncateAfter - g_read < allowed)
+        {
+            allowed = truncateAfter - g_read;
+        }
+    }
+    const ssize_t got = real(fd, buffer, static_cast<std::size_t>(allowed));
+    if (got > 0)
+    {
+        g_read += got;
+    }
+    return got;
+}
+
+ssize_t PreadSource(ssize_t (*real)(int, void*, std::size_t, off_t), int fd, void* buffer,
+                    std::size_t size, off_t offset)
+{
+    const long long allowed = SourceAllowance(g_pread, "VELLOC_FAULT_PREAD_EIO_AFTER", size);
+    if (allowed < 0)
+    {
+        errno = EIO;
+        return -1;
+    }
+    const ssize_t got = real(fd, buffer, static_cast<std::size_t>(allowed), offset);
+    if (got > 0)
+    {
+        g_pread += got;
+    }
+    return got;
+}
+
+} // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    using OpenFn = int (*)(const char*, int, ...);
+    static const OpenFn real = Next<OpenFn>("open");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    return Watched(real(path, flags, mode), path);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    using OpenFn = int (*)(const char*, int, ...);
+    static const OpenFn real = Next<OpenFn>("open64");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    return Watched(real(path, flags, mode), path);
+}
+
+int openat(int folder, const char* path, int flags, ...)
+{
+    using OpenAtFn = int (*)(int, const char*, int, ...);
+    static const OpenAtFn real = Next<OpenAtFn>("openat");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    return Watched(real(folder, path, flags, mode), path);
+}
+
+int openat64(int folder, const char* path, int flags, ...)
+{
+    using OpenAtFn = int (*)(int, const char*, int, ...);
+    static const OpenAtFn real = Next<OpenAtFn>("openat64");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    return Watched(real(folder, path, flags, mode), path);
+}
+
+int close(int fd)
+{
+    using CloseFn = int (*)(int);
+    static const CloseFn real = Next<CloseFn>("close");
+    if (fd >= 0 && fd < kMaxFd)
+    {
+        g_watch[fd] = kNone;
+    }
+    return real(fd);
+}
+
+ssize_t read(int fd, void* buffer, std::size_t size)
+{
+    using ReadFn = ssize_t (*)(int, void*, std::size_t);
+    static const ReadFn real = Next<ReadFn>("read");
+    return WatchOf(fd) == kSource ? ReadSource(fd, buffer, size) : real(fd, buffer, size);
+}
+
+ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset)
+{
+    using PreadFn = ssize_t (*)(int, void*, std::size_t, off_t);
+    static const PreadFn real = Next<PreadFn>("pread");
+    return WatchOf(fd) == kSource ? PreadSource(real, fd, buffer, size, offset)
+                                  : real(fd, buffer, size, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, std::size_t size, off_t offset)
+{
+    using PreadFn = ssize_t (*)(int, void*, std::size_t, off_t);
+    static const PreadFn real = Next<PreadFn>("pread64");
+    return WatchOf(fd) == kSource ? PreadSource(real, fd, buffer, size, offset)
+                                  : real(fd, buffer, size, offset);
+}
+
+ssize_t write(int fd, const void* data, std::size_t size)
+{
+    using WriteFn = ssize_t (*)(int, const void*, std::size_t);
+    static const WriteFn real = Next<WriteFn>("write");
+    const long long after = Setting("VELLOC_FAULT_WRITE_AFTER");
+    if (WatchOf(fd) != kChapter || after < 0)
+    {
+        return real(fd, data, size);
+    }
+    if (g_written >= after)
+    {
+        const long long error = Setting("VELLOC_FAULT_WRITE_ERRNO");
+        errno = error > 0 ? static_cast<int>(error) : ENOSPC;
+        return -1;
+    }
+    const long long room = after - g_written;
+    const std::size_t taken = room < static_cast<long long>(size) ? static_cast<std::size_t>(room) : size;
+    const ssize_t done = real(fd, data, taken); // a short write, as a filling disk gives
+    if (done > 0)
+    {
+        g_written += done;
+    }
+    return done;
+}
+
+} // extern "C"

@@ -1,0 +1,375 @@
+// Faults of the system during real runs of velloc-split: each gives its exact message and exit
+// status, and the chapter files finished before it stay on disk as they should be.
+#include "engine/utf8.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/novel_generator.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace velloc
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::ChapterFileNames;
+using test::ExpectedSplit;
+using test::ModelSplit;
+using test::ReadFileBytes;
+using test::TempFolder;
+using test::WriteFileBytes;
+
+struct Result
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs velloc-split in `folder` with the fault shim preloaded and `faults` (NAME=value) added to
+// its environment.
+Result RunWithFaults(const TempFolder& folder, const std::vector<std::string>& args,
+                     const std::vector<std::string>& faults = {})
+{
+    const fs::path outPath = folder.path() / ".stdout";
+    const fs::path errPath = folder.path() / ".stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+
+    std::vector<std::string> env;
+    std::string asanOptions = "verify_asan_link_order=0"; // the shim comes first, by design
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry = *e;
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+        {
+            asanOptions = entry.substr(13) + ":" + asanOptions;
+        }
+        else if (entry.rfind("LD_PRELOAD=", 0) != 0 && entry.rfind("VELLOC_FAULT_", 0) != 0)
+        {
+            env.push_back(entry);
+        }
+    }
+    env.push_back("ASAN_OPTIONS=" + asanOptions);
+    env.push_back(std::string("LD_PRELOAD=") + VELLOC_FAULT_SHIM);
+    env.insert(env.end(), faults.begin(), faults.end());
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+    {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    std::vector<std::string> all{VELLOC_SPLIT_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+    {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, VELLOC_SPLIT_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Result result;
+    if (spawned != 0)
+    {
+        ADD_FAILURE() << "cannot start " << VELLOC_SPLIT_BINARY << ": " << std::strerror(spawned);
+        return result;
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    result.out = ReadFileBytes(outPath);
+    result.err = ReadFileBytes(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return result;
+}
+
+const std::string kChapter1 = "\xB5\xDA\xD2\xBB\xD5\xC2\xA1\xA1\xC9\xBD\xB4\xE5"; // 第一章　山村
+const std::string kChapter2 = "\xB5\xDA\xB6\xFE\xD5\xC2\xA1\xA1\xB3\xF6\xC3\xC5"; // 第二章　出门
+const std::string kChapter3 = "\xB5\xDA\xC8\xFD\xD5\xC2";                         // 第三章
+const std::string kBody = "\xA1\xA1\xA1\xA1\xCC\xEC\xB8\xD5\xC1\xC1\xA1\xA3";     // 　　天刚亮。
+
+// `count` chapters of about `bytesEach` bytes, after one line of preface.
+std::string NovelOfChapters(std::size_t count, std::size_t bytesEach)
+{
+    std::string novel = "preface\r\n";
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        novel += (i % 2 == 0 ? kChapter1 : kChapter2) + "\r\n";
+        for (std::size_t size = 0; size < bytesEach; size += kBody.size() + 2)
+        {
+            novel += kBody + "\r\n";
+        }
+    }
+    return novel;
+}
+
+// The chapter files of `folder` are the model's first ones, all whole but the last, which holds
+// the start of its chapter; returns how many there are.
+std::size_t CheckWholeChaptersThenAPrefix(const fs::path& folder, const ExpectedSplit& expected)
+{
+    const std::vector<std::string> names = ChapterFileNames(folder);
+    EXPECT_LE(names.size(), expected.chapters.size());
+    for (std::size_t i = 0; i < names.size() && i < expected.chapters.size(); ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(names[i], *expected.chapters[i].name);
+        const std::string bytes = ReadFileBytes(folder / names[i]);
+        if (i + 1 < names.size())
+        {
+            EXPECT_TRUE(bytes == expected.chapters[i].bytes);
+        }
+        else
+        {
+            EXPECT_EQ(expected.chapters[i].bytes.compare(0, bytes.size(), bytes), 0);
+        }
+    }
+    return names.size();
+}
+
+class FaultTest : public testing::Test
+{
+protected:
+    std::string Full(const std::string& name) const { return (m_folder.path() / name).string(); }
+
+    TempFolder m_folder;
+};
+
+// A chapter file that cannot be written to the end: the run stops with the disk-full text for a
+// full disk or quota and the generic text otherwise, naming the chapter file; the chapters
+// before it are whole, the failing one holds exactly what the disk took, and no chapter file
+// after it is left behind (chapter files are written by two threads, so a later chapter may
+// have been started when the failure is noticed: such a file would be cut short with no word
+// of it).
+TEST_F(FaultTest, WriteFailureLeavesNoLaterChapterFile)
+{
+    const std::string novel = "intro\r\n" + kChapter1 + "\r\n" + kBody + "\r\n" + kChapter2 +
+                              "\r\n" + std::string(600000, 'w') + "\r\n" + kChapter3 + "\r\n" +
+                              NovelOfChapters(1, 4 << 20).substr(9) + kChapter3 + "\r\nend\r\n";
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    ASSERT_EQ(expected.chapters.size(), 5u);
+    const std::string name2 = "2 第二章　出门 .txt";
+    const std::string name5 = "5 第三章 .txt";
+    const struct
+    {
+        std::string chapter;
+        int after;
+        int error;
+        std::string text;
+        std::size_t whole; // chapters written in full before the failing one
+    } cases[] = {
+        {name2, 100000, ENOSPC, "时磁盘已满。", 1}, // a large span, written past the buffer
+        {name2, 100000, EDQUOT, "时磁盘已满。", 1},
+        {name2, 100000, EIO, "时发生了未知错误。", 1},
+        {name2, 0, ENOSPC, "时磁盘已满。", 1},
+        {name5, 10, ENOSPC, "时磁盘已满。", 4}, // a small chapter fails when it is closed
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chapter + " after " + std::to_string(c.after) + ", errno " +
+                     std::to_string(c.error));
+        fs::remove_all(m_folder.path() / "n");
+        const Result result = RunWithFaults(
+            m_folder, {"n.txt"},
+            {"VELLOC_FAULT_CHAPTER=" + c.chapter, "VELLOC_FAULT_WRITE_AFTER=" + std::to_string(c.after),
+             "VELLOC_FAULT_WRITE_ERRNO=" + std::to_string(c.error)});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "velloc-split: 访问 " + Full("n/" + c.chapter) + " " + c.text + "\n");
+        const fs::path out = m_folder.path() / "n";
+        const std::vector<std::string> names = ChapterFileNames(out);
+        std::vector<std::string> expectedNames;
+        for (std::size_t i = 0; i <= c.whole; ++i)
+        {
+            expectedNames.push_back(*expected.chapters[i].name);
+        }
+        EXPECT_EQ(names, expectedNames);
+        for (std::size_t i = 0; i < c.whole; ++i)
+        {
+            EXPECT_TRUE(ReadFileBytes(out / *expected.chapters[i].name) == expected.chapters[i].bytes);
+        }
+        const std::string failed = ReadFileBytes(out / c.chapter);
+        EXPECT_EQ(failed.size(), static_cast<std::size_t>(c.after));
+        EXPECT_TRUE(failed == expected.chapters[c.whole].bytes.substr(0, failed.size()));
+    }
+}
+
+// A read error of the system stops the run with the generic text naming the novel's full path;
+// the chapters written before it are whole, the one in progress holds the start of its text.
+TEST_F(FaultTest, ReadErrorOfTheSource)
+{
+    const std::string novel = NovelOfChapters(60, 50000); // 3 MB: several fillings of the reader
+    const std::string longLine = "pre\n" + kChapter1 + "\n" + std::string(1500000, 'L') + "\n" +
+                                 kChapter2 + "\nend\n";
+    const struct
+    {
+        const char* what;
+        std::string fault;
+        const std::string* bytes;
+        std::string limit;
+        std::size_t atLeastWhole;
+    } cases[] = {
+        {"after 1.5 MB", "VELLOC_FAULT_READ_EIO_AFTER=1500000", &novel, "15", 15},
+        {"at the first read", "VELLOC_FAULT_READ_EIO_AFTER=0", &novel, "15", 0},
+        // The largest limit makes the long line a candidate, looked at again with pread.
+        {"second look at a long line", "VELLOC_FAULT_PREAD_EIO_AFTER=1000", &longLine,
+         "2147483647", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(m_folder.path() / "n.txt", *c.bytes);
+        fs::remove_all(m_folder.path() / "n");
+        const Result result = RunWithFaults(m_folder, {"-l", c.limit, "n.txt"},
+                                            {"VELLOC_FAULT_SOURCE=n.txt", c.fault});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "velloc-split: 访问 " + Full("n.txt") + " 时发生了未知错误。\n");
+        const ExpectedSplit expected = *ModelSplit(*c.bytes, u"第  章", std::stoi(c.limit));
+        const std::size_t files = CheckWholeChaptersThenAPrefix(m_folder.path() / "n", expected);
+        EXPECT_GE(files, c.atLeastWhole);
+        EXPECT_LT(files, expected.chapters.size());
+    }
+}
+
+// A novel cut short while it is read, or removed: the run ends normally with what it could read,
+// so the chapter files hold exactly the novel as it stood when each byte was read.
+TEST_F(FaultTest, SourceCutShortOrRemovedDuringTheRun)
+{
+    const std::string novel = NovelOfChapters(60, 50000);
+    const std::size_t cut = 1500001; // inside a line
+    const struct
+    {
+        const char* fault;
+        std::string readable;
+    } cases[] = {
+        {"VELLOC_FAULT_TRUNCATE_AFTER=1500001", novel.substr(0, cut)},
+        {"VELLOC_FAULT_UNLINK=1", novel},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        WriteFileBytes(m_folder.path() / "n.txt", novel);
+        fs::remove_all(m_folder.path() / "n");
+        const Result result =
+            RunWithFaults(m_folder, {"n.txt"}, {"VELLOC_FAULT_SOURCE=n.txt", c.fault});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 n\n"
+                              "第一个章节标题之前的 1 行没有写入任何章节文件。\n");
+        const ExpectedSplit expected = *ModelSplit(c.readable, u"第  章", 15);
+        EXPECT_EQ(ChapterFileNames(m_folder.path() / "n").size(), expected.chapters.size());
+        EXPECT_TRUE(test::ConcatenatedChapters(m_folder.path() / "n") == expected.allChapters);
+    }
+}
+
+// Paths that root cannot write through either: the output folder's place taken by a file, a
+// chapter file's place taken by a folder, a chapter path of 260 units, a source that is a folder.
+TEST_F(FaultTest, OutputFolderTakenByAFile)
+{
+    WriteFileBytes(m_folder.path() / "n.txt", NovelOfChapters(2, 100));
+    WriteFileBytes(m_folder.path() / "n", "not a folder");
+    const Result result = RunWithFaults(m_folder, {Full("n.txt")});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "错了: 无法创建文件夹 " + Full("n") + "\n已经有一个同名的文件。\n");
+    EXPECT_EQ(ReadFileBytes(m_folder.path() / "n"), "not a folder");
+}
+
+TEST_F(FaultTest, ChapterPathTakenByAFolderIsAGapAndReported)
+{
+    const std::string novel = NovelOfChapters(3, 100);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const std::string taken = "2 第二章　出门 .txt";
+    fs::create_directories(m_folder.path() / "n" / taken / "inside");
+    const Result result = RunWithFaults(m_folder, {Full("n.txt")});
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 " + Full("n") +
+                              "\n有 1 个章节文件无法写入，其中第一个是 " + Full("n/" + taken) +
+                              "：这是一个文件夹，不是文件。\n"
+                              "第一个章节标题之前的 1 行没有写入任何章节文件。\n");
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    const fs::path out = m_folder.path() / "n";
+    EXPECT_TRUE(ReadFileBytes(out / "1 第一章　山村 .txt") == expected.chapters[0].bytes);
+    EXPECT_TRUE(ReadFileBytes(out / "3 第一章　山村 .txt") == expected.chapters[2].bytes);
+    EXPECT_TRUE(fs::is_directory(out / taken / "inside"));
+}
+
+TEST_F(FaultTest, ChapterPathOf260UnitsIsAGapAndReported)
+{
+    // A folder whose chapter paths are 259 units for chapter 1 and 260 for chapter 2.
+    fs::path deep = m_folder.path();
+    while (Utf8ToUtf16(deep.string()).size() < 222)
+    {
+        deep /= "d";
+    }
+    fs::create_directories(deep);
+    const std::size_t folderUnits = Utf8ToUtf16((deep / "n").string()).size();
+    const std::size_t title1 = 259 - folderUnits - 3 - 5; // "/1 " and " .txt"
+    const std::string heading1 = "\xB5\xDA\xD2\xBB\xD5\xC2" + std::string(title1 - 3, 'a');
+    const std::string heading2 = "\xB5\xDA\xB6\xFE\xD5\xC2" + std::string(title1 - 2, 'b');
+    WriteFileBytes(deep / "n.txt", heading1 + "\r\none\r\n" + heading2 + "\r\ntwo\r\n");
+    const Result result = RunWithFaults(m_folder, {(deep / "n.txt").string()});
+    EXPECT_EQ(result.status, 4);
+    const std::string path1 = (deep / "n").string() + "/1 第一章" + std::string(title1 - 3, 'a') + " .txt";
+    const std::string path2 = (deep / "n").string() + "/2 第二章" + std::string(title1 - 2, 'b') + " .txt";
+    ASSERT_EQ(Utf8ToUtf16(path1).size(), 259u);
+    ASSERT_EQ(Utf8ToUtf16(path2).size(), 260u);
+    EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 " + (deep / "n").string() +
+                              "\n有 1 个章节文件无法写入，其中第一个是 " + path2 + "：路径太长。\n");
+    EXPECT_EQ(ReadFileBytes(path1), heading1 + "\r\none\r\n");
+    EXPECT_FALSE(fs::exists(path2));
+}
+
+TEST_F(FaultTest, SourceThatIsAFolder)
+{
+    fs::create_directory(m_folder.path() / "book.txt");
+    const Result result = RunWithFaults(m_folder, {Full("book.txt")});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "错了: 无法打开txt文件 " + Full("book.txt") + "\n这是一个文件夹，不是文件。\n");
+    EXPECT_FALSE(fs::exists(m_folder.path() / "book"));
+}
+
+// A novel named by a relative path is named by its full path in every error.
+TEST_F(FaultTest, RelativeSourceIsNamedByItsFullPath)
+{
+    fs::create_directory(m_folder.path() / "sub");
+    WriteFileBytes(m_folder.path() / "n.txt", NovelOfChapters(2, 100));
+    Result result = RunWithFaults(m_folder, {"sub/../n.txt"},
+                                  {"VELLOC_FAULT_SOURCE=n.txt", "VELLOC_FAULT_READ_EIO_AFTER=0"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "velloc-split: 访问 " + Full("n.txt") + " 时发生了未知错误。\n");
+
+    result = RunWithFaults(m_folder, {"./sub/missing.txt"});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err,
+              "错了: 无法打开txt文件 " + Full("sub/missing.txt") + "\n文件或文件夹不存在。\n");
+}
+
+} // namespace
+} // namespace velloc
