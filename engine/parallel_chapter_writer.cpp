@@ -1,6 +1,10 @@
 // The chapter writer threads.
 #include "engine/parallel_chapter_writer.h"
 
+#include "engine/platform_file.h"
+
+#include <algorithm>
+
 namespace velloc
 {
 
@@ -122,9 +126,29 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found)
     }
     if (failed != nullptr)
     {
+        for (const auto& worker : m_workers)
+        {
+            for (const auto& [number, path] : worker->created)
+            {
+                if (number > failed->errorNumber)
+                {
+                    platform::RemoveFile(path);
+                }
+            }
+        }
         throw *failed->error;
     }
     return tally;
+}
+
+std::int64_t ParallelChapterWriter::LowestCurrentNumber() const
+{
+    std::int64_t lowest = INT64_MAX;
+    for (const auto& worker : m_workers)
+    {
+        lowest = std::min(lowest, worker->currentNumber.load(std::memory_order_acquire));
+    }
+    return lowest;
 }
 
 void ParallelChapterWriter::Run(Worker& worker)
@@ -180,6 +204,13 @@ void ParallelChapterWriter::Carry(Worker& worker, ChapterTextWriter& writer, Com
             }
             discarding = false;
             ++worker.written;
+            worker.currentNumber.store(command.number, std::memory_order_release);
+            worker.created.emplace_back(command.number, command.path);
+            // Every chapter below the lowest current number has been closed without error.
+            while (!worker.created.empty() && worker.created.front().first < LowestCurrentNumber())
+            {
+                worker.created.pop_front();
+            }
             return;
         case Command::Kind::Write:
             if (discarding)

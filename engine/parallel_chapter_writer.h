@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace velloc
@@ -61,7 +62,9 @@ public:
     bool Failed() const { return m_failed.load(std::memory_order_relaxed); }
 
     // Waits until everything queued is written and the files are closed. Throws the file error
-    // of the lowest-numbered chapter that met one.
+    // of the lowest-numbered chapter that met one, after removing the files of later chapters:
+    // the run stops at the failing chapter, and a later file that the other worker had begun
+    // would otherwise stay behind cut short, with no message naming it.
     ChapterTally Finish(std::int64_t found);
 
 private:
@@ -97,12 +100,19 @@ private:
         std::error_code firstLost;
         std::int64_t errorNumber = 0;
         std::optional<FileError> error;
+        // The number of the chapter being written (0 before the first); every earlier chapter
+        // of this worker has been closed without error.
+        std::atomic<std::int64_t> currentNumber{0};
+        // Files this worker created that a failure of a lower-numbered chapter could still
+        // make void: those from the lowest current number of all workers on.
+        std::deque<std::pair<std::int64_t, std::u16string>> created;
     };
 
     void Run(Worker& worker);
     void Carry(Worker& worker, ChapterTextWriter& writer, Command& command, std::int64_t& current,
                bool& discarding);
     void Stop() noexcept;
+    std::int64_t LowestCurrentNumber() const;
 
     std::vector<std::unique_ptr<Worker>> m_workers;
     Worker* m_current = nullptr;

@@ -111,6 +111,8 @@ std::error_code Close(FileHandle file)
     return ::CloseHandle(file) ? std::error_code() : LastError();
 }
 
+void RemoveFile(const std::u16string& path) noexcept { ::DeleteFileW(Wide(path).c_str()); }
+
 std::error_code MakeFolder(const std::u16string& path)
 {
     if (::CreateDirectoryW(Wide(path).c_str(), nullptr))
@@ -258,6 +260,18 @@ std::error_code Close(FileHandle file)
         return Errno();
     }
     return {};
+}
+
+void RemoveFile(const std::u16string& path) noexcept
+{
+    try
+    {
+        ::unlink(Utf16ToUtf8(path).c_str());
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the file stays.
+    }
 }
 
 std::error_code MakeFolder(const std::u16string& path)

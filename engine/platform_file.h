@@ -37,6 +37,9 @@ std::error_code WriteAll(FileHandle file, const void* data, std::size_t size);
 // Closes the file; the handle is unusable afterwards whatever the result.
 std::error_code Close(FileHandle file);
 
+// Removes a file; a failure is ignored (there is nothing better to do with it).
+void RemoveFile(const std::u16string& path) noexcept;
+
 // Makes one folder. No error when a folder already stands there.
 std::error_code MakeFolder(const std::u16string& path);
 
