@@ -213,7 +213,10 @@ def main():
     notes = {}  # (input, tool) -> text
     stopped = set()
     started = datetime.datetime.now(datetime.timezone.utc)
+    loads = [os.getloadavg()[0]]  # 1-minute load average before each round and at the end
     for r in range(rounds):
+        if r > 0:
+            loads.append(os.getloadavg()[0])
         order_in = inputs[r % len(inputs):] + inputs[:r % len(inputs)]
         for i, name in enumerate(order_in):
             shift = (r + i) % len(tools)
@@ -245,10 +248,12 @@ def main():
                     stopped.add(key)
                 clear(out, False)
     finished = datetime.datetime.now(datetime.timezone.utc)
+    loads.append(os.getloadavg()[0])
 
     full = full and not args.no_build  # a result must come from the tree it names
     report = render(inputs, tools, sizes, times, peaks, by_round, outputs, notes, rounds, floor,
-                    commit, dirty, started, finished, full, built=not args.no_build)
+                    commit, dirty, started, finished, full, built=not args.no_build,
+                    loads=loads)
     print()
     print(report)
     target = os.path.join(HERE, "RESULTS.md") if full else os.path.join(OUT, "RESULTS-partial.md")
@@ -265,7 +270,7 @@ def ratio_median(by_round, rounds, name, a, b):
 
 
 def render(inputs, tools, sizes, times, peaks, by_round, outputs, notes, rounds, floor, commit,
-           dirty, started, finished, full, built):
+           dirty, started, finished, full, built, loads):
     lines = ["# Benchmark results", ""]
     lines.append("Written by `bench/run_peers.py` from the run described here; do not edit by "
                  "hand. " + ("A full run." if full else "A partial run (not the full benchmark)."))
@@ -280,6 +285,9 @@ def render(inputs, tools, sizes, times, peaks, by_round, outputs, notes, rounds,
     lines.append(f"- timing: whole process, wall clock, by `velloc_measure` (fork, exec, wait4); "
                  f"starting and reaping `true` takes {floor * 1000:.1f} ms (median of 5), "
                  "included in every figure below")
+    lines.append("- 1-minute load average before each round, then at the end: " +
+                 ", ".join(f"{load:.2f}" for load in loads) +
+                 " (the machine has other users; a load above the core count slows every tool)")
     for key, value in machine().items():
         lines.append(f"- {key}: {value}")
 
@@ -314,8 +322,11 @@ def render(inputs, tools, sizes, times, peaks, by_round, outputs, notes, rounds,
         cells = []
         for peer in ("cp", "csplit", "mawk", "python"):
             value, count = ratio_median(by_round, rounds, name, "velloc", peer)
-            cells.append("–" if value is None else f"{value:.2f}" +
-                         (f" ({count} rounds)" if count != rounds else ""))
+            if value is None:
+                cells.append("–")
+                continue
+            cells.append((f"{value:.2f}" if value >= 0.1 else f"{value:.2g}") +
+                         (f" ({count} round{'s' if count > 1 else ''})" if count != rounds else ""))
         lines.append(f"| {INPUTS[name]} | " + " | ".join(cells) + " |")
 
     lines += ["", "## Targets", ""]
