@@ -249,8 +249,11 @@ void BM_WholeRun(benchmark::State& state)
     state.counters["chapters"] = static_cast<double>(found);
     fs::remove_all(folder);
 }
-BENCHMARK_TEMPLATE(BM_WholeRun, velloc::RunSplit)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_WholeRun, velloc::RunSplitDecodingEveryLine)->Unit(benchmark::kMillisecond);
+// Wall time: the run may hand writing to other threads, whose CPU time the main thread's omits.
+BENCHMARK_TEMPLATE(BM_WholeRun, velloc::RunSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_WholeRun, velloc::RunSplitDecodingEveryLine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
