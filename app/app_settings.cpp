@@ -47,6 +47,8 @@ void InstallSettingsStore()
     wxConfigBase* config = new wxFileConfig(appName, vendor, localFile.GetFullPath(), wxString(),
                                             wxCONFIG_USE_LOCAL_FILE);
 #endif
+    // Values are taken as written: an address may hold "$".
+    config->SetExpandEnvVars(false);
     delete wxConfigBase::Set(config);
 }
 

@@ -22,15 +22,6 @@
 
 using namespace velloc::app;
 
-wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame)
-    EVT_BUTTON(ID_APP_BUTTON, CMainFrame::OnAppButton)
-    EVT_MENU(ID_APP_EXIT, CMainFrame::OnAppExit)
-    EVT_MENU(wxID_UNDO, CMainFrame::OnEditCommand)
-    EVT_MENU(wxID_CUT, CMainFrame::OnEditCommand)
-    EVT_MENU(wxID_COPY, CMainFrame::OnEditCommand)
-    EVT_MENU(wxID_PASTE, CMainFrame::OnEditCommand)
-wxEND_EVENT_TABLE()
-
 CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& size)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, texts::kFrameTitle, pos, size,
                        wxDEFAULT_FRAME_STYLE)
@@ -48,6 +39,12 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& 
     SetSizer(layout);
 
     InstallAccelerators();
+    Bind(wxEVT_BUTTON, &CMainFrame::OnAppButton, this, ID_APP_BUTTON);
+    Bind(wxEVT_MENU, &CMainFrame::OnAppExit, this, ID_APP_EXIT);
+    for (const int edit : {wxID_UNDO, wxID_CUT, wxID_COPY, wxID_PASTE})
+    {
+        Bind(wxEVT_MENU, &CMainFrame::OnEditCommand, this, edit);
+    }
     // The placement of the last session, kept per user; saved again when the frame goes.
     wxPersistentRegisterAndRestore(this, "MainFrame");
 }
@@ -65,8 +62,8 @@ void CMainFrame::CreateRibbon()
                                                 wxColour(40, 60, 90));
     m_ribbon->Realize();
     const wxBitmap picture = AppButtonBitmap();
-    m_appButton = new wxBitmapButton(m_ribbon, ID_APP_BUTTON, picture, wxPoint(4, 3),
-                                     wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT);
+    m_appButton = new wxBitmapButton(m_ribbon, ID_APP_BUTTON, picture, wxPoint(4, 3), wxDefaultSize,
+                                     wxBORDER_NONE | wxBU_EXACTFIT);
     const wxSize button = m_appButton->GetBestSize();
     m_ribbon->SetMinSize(wxSize(-1, button.y + 6));
 }
@@ -86,18 +83,12 @@ void CMainFrame::InstallAccelerators()
     // The clipboard and undo keys become commands that OnEditCommand hands to the focused field,
     // so they keep working there; F6 and Shift+F6 move between panes, and there are none.
     wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'N', wxID_NEW},
-        {wxACCEL_CTRL, 'O', wxID_OPEN},
-        {wxACCEL_CTRL, 'S', wxID_SAVE},
-        {wxACCEL_CTRL, 'Z', wxID_UNDO},
-        {wxACCEL_CTRL, 'X', wxID_CUT},
-        {wxACCEL_CTRL, 'C', wxID_COPY},
-        {wxACCEL_CTRL, 'V', wxID_PASTE},
-        {wxACCEL_ALT, WXK_BACK, wxID_UNDO},
-        {wxACCEL_SHIFT, WXK_DELETE, wxID_CUT},
-        {wxACCEL_CTRL, WXK_INSERT, wxID_COPY},
-        {wxACCEL_SHIFT, WXK_INSERT, wxID_PASTE},
-        {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
+        {wxACCEL_CTRL, 'N', wxID_NEW},           {wxACCEL_CTRL, 'O', wxID_OPEN},
+        {wxACCEL_CTRL, 'S', wxID_SAVE},          {wxACCEL_CTRL, 'Z', wxID_UNDO},
+        {wxACCEL_CTRL, 'X', wxID_CUT},           {wxACCEL_CTRL, 'C', wxID_COPY},
+        {wxACCEL_CTRL, 'V', wxID_PASTE},         {wxACCEL_ALT, WXK_BACK, wxID_UNDO},
+        {wxACCEL_SHIFT, WXK_DELETE, wxID_CUT},   {wxACCEL_CTRL, WXK_INSERT, wxID_COPY},
+        {wxACCEL_SHIFT, WXK_INSERT, wxID_PASTE}, {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
         {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
     };
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));

@@ -41,6 +41,5 @@ private:
     wxToolBar* m_quickAccess = nullptr;
     wxScrolledWindow* m_formHost = nullptr;
 
-    wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CMainFrame);
 };

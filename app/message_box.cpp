@@ -8,8 +8,7 @@
 namespace velloc::app
 {
 
-void ShowMessageBox(wxWindow* owner, const wxString& text, const wxString& caption,
-                    long iconStyle)
+void ShowMessageBox(wxWindow* owner, const wxString& text, const wxString& caption, long iconStyle)
 {
     const wxString title = caption.empty() ? wxString(texts::kAppTitle) : caption;
     wxMessageDialog box(owner, text, title, wxOK | wxCENTRE | iconStyle);

@@ -11,7 +11,6 @@ namespace velloc::app
 // Shows a modal box with an OK button, owned by `owner` (its top-level window becomes the box's
 // parent). `caption` empty means the application's title. `iconStyle` is one of wxICON_NONE,
 // wxICON_EXCLAMATION, wxICON_STOP. Returns when the user has closed the box.
-void ShowMessageBox(wxWindow* owner, const wxString& text, const wxString& caption,
-                    long iconStyle);
+void ShowMessageBox(wxWindow* owner, const wxString& text, const wxString& caption, long iconStyle);
 
 } // namespace velloc::app

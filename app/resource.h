@@ -26,10 +26,10 @@ enum : int
     IDC_ABOUT_VERSION_TEXT = 1102,
     IDC_ABOUT_SECOND_LINE = 1103,
 
-    // Windows of the main frame.
-    ID_RIBBON_BAR = 59398,
-    ID_APP_BUTTON = 59399,
-    ID_QUICK_ACCESS_BAR = 59400,
+    // Windows of the main frame (window identifiers must stay below 32767).
+    ID_RIBBON_BAR = 1201,
+    ID_APP_BUTTON = 1202,
+    ID_QUICK_ACCESS_BAR = 1203,
 
     // Commands the program handles itself. New, open, save and the clipboard commands use wx's
     // stock identifiers so that the document manager and the text fields understand them.

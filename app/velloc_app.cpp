@@ -4,6 +4,7 @@
 
 #include "app/about_dlg.h"
 #include "app/app_settings.h"
+#include "app/file_dialog.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/resource.h"
@@ -32,15 +33,13 @@ namespace
 const wxSize kFirstFrameSize(900, 700);
 } // namespace
 
-wxBEGIN_EVENT_TABLE(CVellocApp, wxApp)
-    EVT_MENU(ID_APP_ABOUT, CVellocApp::OnAppAbout)
-wxEND_EVENT_TABLE()
-
 CVellocApp::CVellocApp()
 {
     SetAppName(texts::kAppTitle);
     SetAppDisplayName(texts::kAppTitle);
     SetVendorName(texts::kVendorKey);
+    // Reached from the frame after the frame and the document manager have passed it on.
+    Bind(wxEVT_MENU, &CVellocApp::OnAppAbout, this, ID_APP_ABOUT);
 }
 
 bool CVellocApp::OnInit()
@@ -180,9 +179,9 @@ void CVellocApp::OnFileOpen(wxCommandEvent&)
 {
     wxFileDialog dialog(GetMainFrame(), wxGetStockLabel(wxID_OPEN, wxSTOCK_NOFLAGS), wxString(),
                         wxString(), texts::kOpenFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK)
+    if (const wxString path = RunFileDialog(dialog); !path.empty())
     {
-        OpenDocument(dialog.GetPath());
+        OpenDocument(path);
     }
 }
 

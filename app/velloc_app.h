@@ -63,6 +63,5 @@ private:
     wxWeakRef<CMainFrame> m_mainFrame;
     wxString m_startPath;
 
-    wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CVellocApp);
 };

@@ -4,6 +4,7 @@
 
 #include "app/app_icons.h"
 #include "app/browse_rules.h"
+#include "app/file_dialog.h"
 #include "app/form_look.h"
 #include "app/form_run_host.h"
 #include "app/label_wrap.h"
@@ -183,7 +184,10 @@ void CVellocView::WrapLabels()
         {
             continue;
         }
-        const auto measure = [label](const wxString& text) { return label->GetTextExtent(text).x; };
+        const auto measure = [label](const wxString& text)
+        {
+            return label->GetTextExtent(text).x;
+        };
         label->SetLabel(WrapLabelText(label->GetLabel(), label->GetSize().x, measure));
     }
 }
@@ -197,9 +201,8 @@ void CVellocView::ApplySystemColours()
     {
         if (auto* text = wxDynamicCast(child, wxStaticText))
         {
-            text->SetForegroundColour(highContrast
-                                          ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)
-                                          : wxNullColour);
+            text->SetForegroundColour(
+                highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT) : wxNullColour);
         }
     }
 }
@@ -237,7 +240,8 @@ bool CVellocView::UpdateData(bool fromControls)
     {
         SetTextIfDifferent(m_keywordEdit, ToWx(m_settings.keywordText));
         SetTextIfDifferent(m_pathEdit, ToWx(m_settings.sourcePath));
-        SetTextIfDifferent(m_limitEdit, wxString::Format("%d", static_cast<int>(m_settings.headingLimit)));
+        SetTextIfDifferent(m_limitEdit,
+                           wxString::Format("%d", static_cast<int>(m_settings.headingLimit)));
         return true;
     }
     m_settings.keywordText = ToU16(m_keywordEdit->GetValue());
@@ -315,10 +319,9 @@ void CVellocView::OnBrowseClicked(wxCommandEvent&)
     const BrowsePreset preset = MakeBrowsePreset(text);
     wxFileDialog dialog(m_form, wxGetStockLabel(wxID_OPEN, wxSTOCK_NOFLAGS), preset.folder,
                         preset.fileName, texts::kBrowseFilter, wxFD_OPEN);
-    if (dialog.ShowModal() == wxID_OK)
+    if (const wxString path = RunFileDialog(dialog); !path.empty())
     {
-        const wxString chosen =
-            ApplyDefaultExtension(dialog.GetPath(), texts::kBrowseDefaultExtension);
+        const wxString chosen = ApplyDefaultExtension(path, texts::kBrowseDefaultExtension);
         if (chosen != text)
         {
             m_pathEdit->ChangeValue(chosen);

@@ -1,0 +1,62 @@
+// Captures every modal dialog the window opens, so that no test waits on one.
+#pragma once
+
+#include <wx/modalhook.h>
+#include <wx/string.h>
+
+#include <vector>
+
+class wxFileDialog;
+class wxWindow;
+
+namespace velloc::test
+{
+
+struct RecordedDialog
+{
+    enum class Kind
+    {
+        Message,
+        File,
+        Other
+    };
+    Kind kind = Kind::Other;
+    wxString caption;
+    wxString message;  // message boxes
+    long style = 0;    // message boxes: wxOK, the icon
+    wxString wildcard; // file dialogs
+    wxString folder;   // file dialogs: where they start
+    wxString fileName; // file dialogs: the preset name
+    wxWindow* parent = nullptr;
+    std::vector<wxString> texts; // other dialogs: the labels of their controls, in order
+};
+
+// While started, every dialog is recorded instead of shown. Message boxes answer OK; file
+// dialogs answer with the path given to AnswerFileDialogs, or cancel; other dialogs answer OK.
+class DialogRecorder final : public wxModalDialogHook
+{
+public:
+    void Start();
+    void Stop();
+
+    void AnswerFileDialogs(const wxString& path) { m_filePath = path; }
+    void CancelFileDialogs() { m_filePath.clear(); }
+
+    const std::vector<RecordedDialog>& Dialogs() const { return m_dialogs; }
+    void Clear() { m_dialogs.clear(); }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    wxString AnswerFileDialog(wxFileDialog& dialog);
+
+    std::vector<RecordedDialog> m_dialogs;
+    wxString m_filePath;
+};
+
+// The icon part of a message box's style.
+long IconOf(long style);
+
+} // namespace velloc::test

@@ -1,0 +1,85 @@
+// The form's painted look: the banded gradient, the border, the high-contrast fallback.
+#include "app/form_look.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+namespace
+{
+
+using namespace velloc::app;
+
+TEST(FormLookTest, SixtyFourBandsCoverTheAreaFromTopColourToBottomColour)
+{
+    const wxRect area(0, 0, 325, 430);
+    const std::vector<GradientBand> bands = MakeGradientBands(area);
+    ASSERT_EQ(bands.size(), 64u);
+    EXPECT_EQ(bands.front().colour, kGradientTop);
+    EXPECT_EQ(bands.back().colour, kGradientBottom);
+    int next = area.y;
+    for (const GradientBand& band : bands)
+    {
+        EXPECT_EQ(band.rect.y, next) << "bands must meet without a gap";
+        EXPECT_EQ(band.rect.width, area.width);
+        next = band.rect.GetBottom() + 1;
+    }
+    EXPECT_EQ(next, area.GetBottom() + 1);
+    // Colours darken monotonically downwards.
+    for (std::size_t i = 1; i < bands.size(); ++i)
+    {
+        EXPECT_LE(bands[i].colour.Red(), bands[i - 1].colour.Red());
+    }
+}
+
+TEST(FormLookTest, LowAreaGetsOneBandPerRowAndEmptyAreaNone)
+{
+    EXPECT_EQ(MakeGradientBands(wxRect(0, 0, 50, 10)).size(), 10u);
+    EXPECT_TRUE(MakeGradientBands(wxRect(0, 0, 0, 100)).empty());
+}
+
+TEST(FormLookTest, HighContrastIsTheSystemColourTest)
+{
+    const wxColour white(255, 255, 255), black(0, 0, 0), grey(192, 192, 192);
+    EXPECT_TRUE(IsHighContrast(white, black, grey));
+    EXPECT_TRUE(IsHighContrast(grey, white, black));
+    EXPECT_FALSE(IsHighContrast(white, grey, black));
+    EXPECT_FALSE(IsHighContrast(grey, grey, grey));
+}
+
+wxImage Paint(bool highContrast)
+{
+    wxBitmap bitmap(100, 200, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+        PaintFormBackground(dc, wxRect(0, 0, 100, 200), highContrast);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxColour At(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+TEST(FormLookTest, PaintingDrawsGradientInsideAOnePixelBorder)
+{
+    const wxImage image = Paint(false);
+    EXPECT_EQ(At(image, 0, 100), kFormBorder);
+    EXPECT_EQ(At(image, 99, 100), kFormBorder);
+    EXPECT_EQ(At(image, 50, 0), kFormBorder);
+    EXPECT_EQ(At(image, 50, 199), kFormBorder);
+    EXPECT_EQ(At(image, 50, 1), kGradientTop);
+    EXPECT_EQ(At(image, 50, 198), kGradientBottom);
+}
+
+TEST(FormLookTest, HighContrastPaintsOnePlainColour)
+{
+    const wxImage image = Paint(true);
+    EXPECT_EQ(At(image, 50, 1), At(image, 50, 198));
+    EXPECT_NE(At(image, 50, 1), kGradientTop);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// The GUI tests' entry: one wx application for the whole run, a private home and settings folder,
+// wx's logs and asserts on stderr, and the tests inside an active event loop.
+//
+//   gui_tests [gtest options]                  the tests
+//   gui_tests --start-session REPORT [X Y W H] one real start of the window (a child of the
+//       placement test): moves the frame to X Y W H when given, writes the frame's rectangle as
+//       "x y w h" to REPORT, and exits through the exit command
+#include "app/resource.h"
+#include "app/velloc_app.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/ffile.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace
+{
+
+void AssertToStderr(const wxString& file, int line, const wxString& func, const wxString& cond,
+                    const wxString& msg)
+{
+    std::fprintf(stderr, "wx assert %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()),
+                 line, static_cast<const char*>(func.utf8_str()),
+                 static_cast<const char*>(cond.utf8_str()),
+                 static_cast<const char*>(msg.utf8_str()));
+    ADD_FAILURE() << "wx assert: " << cond.utf8_string() << " " << msg.utf8_string();
+}
+
+// Settings and GTK state go to a private home, never the user's.
+void UsePrivateHome()
+{
+    std::random_device seed;
+    const auto home =
+        std::filesystem::temp_directory_path() / ("velloc-gui-home-" + std::to_string(seed()));
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+}
+
+// A real start of the application, driven from inside its own main loop.
+class SessionChildApp final : public CVellocApp
+{
+public:
+    SessionChildApp(std::string report, bool move, wxRect rect)
+        : m_report(std::move(report)), m_move(move), m_rect(rect)
+    {
+    }
+
+    bool OnInit() override
+    {
+        if (!CVellocApp::OnInit())
+        {
+            return false;
+        }
+        CallAfter([this] { Act(); });
+        return true;
+    }
+
+private:
+    void Act()
+    {
+        CMainFrame* frame = GetMainFrame();
+        if (m_move)
+        {
+            frame->SetSize(m_rect);
+        }
+        const wxRect now = frame->GetRect();
+        wxFFile out(m_report, "w");
+        out.Write(wxString::Format("%d %d %d %d\n", now.x, now.y, now.width, now.height));
+        out.Close();
+        wxCommandEvent exit(wxEVT_MENU, ID_APP_EXIT);
+        frame->HandleWindowEvent(exit);
+    }
+
+    std::string m_report;
+    bool m_move;
+    wxRect m_rect;
+};
+
+int RunSessionChild(int argc, char** argv)
+{
+    const bool move = argc >= 7;
+    const wxRect rect = move ? wxRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                                      std::atoi(argv[6]))
+                             : wxRect();
+    wxApp::SetInstance(new SessionChildApp(argv[2], move, rect));
+    int wxArgc = 1;
+    return wxEntry(wxArgc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    if (argc >= 3 && std::string(argv[1]) == "--start-session")
+    {
+        return RunSessionChild(argc, argv);
+    }
+    UsePrivateHome();
+    testing::InitGoogleTest(&argc, argv);
+
+    wxApp::SetInstance(new CVellocApp);
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv))
+    {
+        std::fprintf(stderr, "gui_tests: cannot start wx (is there a display?)\n");
+        return 1;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(AssertToStderr);
+
+    auto* app = dynamic_cast<CVellocApp*>(wxTheApp);
+    app->InitProcess();
+    int result = 0;
+    {
+        wxEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        result = RUN_ALL_TESTS();
+    }
+    app->OnExit();
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,133 @@
+// A fresh session of the window for each test.
+#include "tests/gui/gui_session.h"
+
+#include "app/resource.h"
+#include "app/velloc_view.h"
+#include "tests/support/file_bytes.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
+#include <wx/time.h>
+
+namespace velloc::test
+{
+
+CVellocApp& App()
+{
+    return *dynamic_cast<CVellocApp*>(wxTheApp);
+}
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + timeoutMs;
+    while (!done())
+    {
+        if (wxGetLocalTimeMillis() > end)
+        {
+            return false;
+        }
+        Pump();
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
+void GuiSession::SetUp()
+{
+    recorder.Start();
+    ASSERT_TRUE(App().OpenMainWindow());
+    Pump();
+}
+
+void GuiSession::TearDown()
+{
+    CloseMainWindow();
+    recorder.Stop();
+}
+
+void GuiSession::CloseMainWindow()
+{
+    if (Frame() == nullptr)
+    {
+        return;
+    }
+    SendCommand(ID_APP_EXIT);
+    EXPECT_TRUE(PumpUntil([] { return App().GetMainFrame() == nullptr; }))
+        << "the main window did not close";
+}
+
+void GuiSession::Restart()
+{
+    CloseMainWindow();
+    ASSERT_TRUE(App().OpenMainWindow());
+    Pump();
+}
+
+wxWindow* GuiSession::Control(int id) const
+{
+    wxWindow* control = View() != nullptr ? View()->GetForm()->FindWindow(id) : nullptr;
+    EXPECT_NE(control, nullptr) << "no control " << id;
+    return control;
+}
+
+wxTextCtrl* GuiSession::Field(int id) const
+{
+    return dynamic_cast<wxTextCtrl*>(Control(id));
+}
+
+wxString GuiSession::FieldText(int id) const
+{
+    wxTextCtrl* field = Field(id);
+    return field != nullptr ? field->GetValue() : wxString("<no field>");
+}
+
+void GuiSession::SetFieldText(int id, const wxString& text) const
+{
+    if (wxTextCtrl* field = Field(id))
+    {
+        field->ChangeValue(text);
+    }
+}
+
+void GuiSession::ClickButton(int id) const
+{
+    wxWindow* button = Control(id);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->HandleWindowEvent(click);
+    Pump();
+}
+
+void GuiSession::SendCommand(int id) const
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(Frame());
+    Frame()->HandleWindowEvent(command);
+    Pump();
+}
+
+std::filesystem::path GuiSession::WriteFile(const std::string& name, const std::string& bytes) const
+{
+    const std::filesystem::path path = temp.path() / std::filesystem::u8path(name);
+    WriteFileBytes(path, bytes);
+    return path;
+}
+
+wxString Wx(const std::filesystem::path& path)
+{
+    return wxString::FromUTF8(path.u8string());
+}
+
+} // namespace velloc::test

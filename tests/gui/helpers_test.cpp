@@ -1,0 +1,94 @@
+// The window's small pure pieces: the string bridge, label wrapping, the browse button's rules.
+#include "app/browse_rules.h"
+#include "app/label_wrap.h"
+#include "app/string_bridge.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace velloc::app;
+
+TEST(StringBridgeTest, ChineseAndSupplementaryTextRoundTrips)
+{
+    const std::u16string text = u"第一章\u3000青云 \U00020000 .txt";
+    const wxString wide = ToWx(text);
+    EXPECT_EQ(wide, wxString(L"第一章\u3000青云 \U00020000 .txt"));
+    EXPECT_EQ(ToU16(wide), text);
+}
+
+// A lone surrogate (a broken file name) must not make the whole conversion fail or stop early.
+TEST(StringBridgeTest, LoneSurrogateBecomesReplacementCharacter)
+{
+    const std::u16string text = {u'a', char16_t(0xD800), u'b', char16_t(0xDC00)};
+    EXPECT_EQ(ToWx(text), wxString(L"a\uFFFDb\uFFFD"));
+}
+
+// Every character is 10 pixels wide.
+int TenEach(const wxString& text)
+{
+    return static_cast<int>(text.length()) * 10;
+}
+
+TEST(LabelWrapTest, ChineseWrapsBetweenAnyCharacters)
+{
+    EXPECT_EQ(WrapLabelText(L"章节名称包含的关键字", 60, TenEach),
+              wxString(L"章节名称包含\n的关键字"));
+}
+
+TEST(LabelWrapTest, LatinWordMovesWholeAndLineBreaksStay)
+{
+    EXPECT_EQ(WrapLabelText(L"选择txt小说文件", 40, TenEach), wxString(L"选择\ntxt小\n说文件"));
+    EXPECT_EQ(WrapLabelText(L"章节标题所在行\n最多字数", 70, TenEach),
+              wxString(L"章节标题所在行\n最多字数"));
+    // A word longer than the line is cut rather than looping or dropping characters.
+    EXPECT_EQ(WrapLabelText(L"abcdefgh", 30, TenEach), wxString(L"abc\ndef\ngh"));
+}
+
+struct BrowseCase
+{
+    const wchar_t* field;
+    bool warns;
+    const wchar_t* presetFolder;
+    const wchar_t* presetName;
+};
+
+TEST(BrowseRulesTest, WarningAndPresetFollowTheFileNamePart)
+{
+    const BrowseCase cases[] = {
+        {L"", false, L"", L""},
+        {L"/书/凡人.txt", false, L"/书", L"凡人.txt"},
+        {L"/书/  .txt", false, L"", L""}, // blank name part: no preset
+        {L"/书/凡*人.txt", true, L"", L""},
+        {L"/书/a|b", true, L"", L""},
+        {L"/书/<>/凡人.txt", false, L"/书/<>", L"凡人.txt"}, // only the name part counts
+        {L"/书/凡人.t?t", false, L"/书", L"凡人.t?t"},
+    };
+    for (const BrowseCase& c : cases)
+    {
+        SCOPED_TRACE(wxString(c.field).utf8_string());
+        EXPECT_EQ(HasBadFileName(c.field), c.warns);
+        if (!c.warns)
+        {
+            const BrowsePreset preset = MakeBrowsePreset(c.field);
+            EXPECT_EQ(preset.folder, wxString(c.presetFolder));
+            EXPECT_EQ(preset.fileName, wxString(c.presetName));
+        }
+    }
+}
+
+TEST(BrowseRulesTest, DefaultExtensionOnlyForANewNameWithoutOne)
+{
+    EXPECT_EQ(ApplyDefaultExtension(L"/nowhere/凡人", L"txt"), wxString(L"/nowhere/凡人.txt"));
+    EXPECT_EQ(ApplyDefaultExtension(L"/nowhere/凡人.text", L"txt"),
+              wxString(L"/nowhere/凡人.text"));
+    velloc::test::TempFolder temp;
+    const wxString existing = wxString::FromUTF8((temp.path() / "凡人").u8string());
+    velloc::test::WriteFileBytes(temp.path() / "凡人", "x");
+    EXPECT_EQ(ApplyDefaultExtension(existing, L"txt"), existing);
+}
+
+} // namespace

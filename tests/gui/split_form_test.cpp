@@ -1,0 +1,276 @@
+// The split form: its template, its defaults and data exchange, a whole run through the button
+// with the run's messages, the file-error funnel, and the browse button.
+#include "app/resource.h"
+#include "app/string_bridge.h"
+#include "app/velloc_view.h"
+#include "engine/messages.h"
+#include "tests/gui/gui_session.h"
+#include "tests/support/file_bytes.h"
+
+#include <wx/button.h>
+#include <wx/hyperlink.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+namespace
+{
+
+using namespace velloc::test;
+namespace fs = std::filesystem;
+
+class SplitFormTest : public GuiSession
+{
+protected:
+    wxString LabelOf(const char* name) const
+    {
+        wxWindow* control = View()->GetForm()->FindWindow(XRCID(name));
+        return control != nullptr ? control->GetLabel() : wxString("<missing>");
+    }
+};
+
+// A novel with a title line before the first chapter; GBK bytes.
+const std::string kNovel = "\xCA\xE9\xC3\xFB\r\n"                                 // 书名
+                           "\xB5\xDA\xD2\xBB\xD5\xC2\xA1\xA1\xC9\xBD\xB4\xE5\r\n" // 第一章　山村
+                           "\xCC\xEC\xC1\xC1\r\n"                                 // 天亮
+                           "\xB5\xDA\xB6\xFE\xD5\xC2\xA1\xA1\xB3\xF6\xC3\xC5\r\n" // 第二章　出门
+                           "\xCB\xFB\xD7\xDF\xC1\xCB\r\n";                        // 他走了
+
+TEST_F(SplitFormTest, TemplateTextsArePutInCharacterForCharacter)
+{
+    EXPECT_EQ(LabelOf("IDC_THANKS_TEXT"), wxString(L"感谢您的使用，O(∩_∩)O~！"));
+    EXPECT_EQ(LabelOf("IDC_MICROBLOG_BUTTON"), wxString(L"\n若觉得满意\n就给我的微博留个言吧"));
+    EXPECT_EQ(LabelOf("IDC_READY_BUTTON"), wxString(L"准备好了"));
+    EXPECT_EQ(LabelOf("IDC_NOTE_TEXT"),
+              wxString(L"注：用空格分隔\n\n例如“第 一 章\u3000青云”  中的  “第  章”"));
+    EXPECT_EQ(
+        LabelOf("IDC_EXAMPLE_TEXT"),
+        wxString(L"本软件只适用于txt文件中\n有一行是章节标题，如下所示：\n\n第 一 章\u3000青云\n"
+                 L"\u3000\u3000青云山脉巍峨高耸，虎踞中原...\n"
+                 L"...........................\n\n\n                   "));
+    EXPECT_EQ(LabelOf("IDC_COMPANION_LINK"), wxString(L"Rillet"));
+    // The wrapping labels keep their text apart from the breaks put in.
+    wxString keywordLabel = LabelOf("IDC_KEYWORD_LABEL");
+    keywordLabel.Replace("\n", "");
+    EXPECT_EQ(keywordLabel, wxString(L"章节名称包含的关键字"));
+}
+
+TEST_F(SplitFormTest, ControlsStandWhereTheTemplatePutsThemInTabOrder)
+{
+    struct Place
+    {
+        int id;
+        wxPoint at; // dialog units
+    };
+    const Place places[] = {
+        {IDC_MICROBLOG_BUTTON, {81, 151}},  {IDC_KEYWORD_EDIT, {81, 43}},
+        {IDC_SOURCE_PATH_EDIT, {81, 18}},   {IDC_READY_BUTTON, {81, 119}},
+        {IDC_HEADING_LIMIT_EDIT, {81, 93}}, {IDC_COMPANION_LINK, {258, 197}},
+    };
+    wxPanel* form = View()->GetForm();
+    std::vector<int> tabOrder;
+    for (wxWindow* child : form->GetChildren())
+    {
+        if (child->AcceptsFocusFromKeyboard())
+        {
+            tabOrder.push_back(child->GetId());
+        }
+    }
+    std::vector<int> expectedOrder;
+    for (const Place& place : places)
+    {
+        SCOPED_TRACE(place.id);
+        expectedOrder.push_back(place.id);
+        const wxPoint at = form->ConvertPixelsToDialog(Control(place.id)->GetPosition());
+        EXPECT_NEAR(at.x, place.at.x, 1);
+        EXPECT_NEAR(at.y, place.at.y, 1);
+    }
+    EXPECT_EQ(tabOrder, expectedOrder);
+    const wxSize ready = form->ConvertPixelsToDialog(Control(IDC_READY_BUTTON)->GetSize());
+    EXPECT_NEAR(ready.x, 105, 1);
+    EXPECT_NEAR(ready.y, 23, 1);
+}
+
+TEST_F(SplitFormTest, FirstShowPutsDefaultsInTheFieldsWhileMembersStayEmpty)
+{
+    EXPECT_EQ(FieldText(IDC_KEYWORD_EDIT), wxString(L"第  章"));
+    EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), wxString());
+    EXPECT_EQ(FieldText(IDC_HEADING_LIMIT_EDIT), wxString(L"15"));
+    EXPECT_EQ(View()->GetSettings().keywordText, u"");
+    EXPECT_EQ(View()->GetSettings().sourcePath, u"");
+    EXPECT_EQ(View()->GetSettings().headingLimit, 0);
+}
+
+TEST_F(SplitFormTest, WholeSplitThroughTheButton)
+{
+    const fs::path novel = WriteFile("凡人.txt", kNovel);
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
+
+    ClickButton(IDC_READY_BUTTON);
+
+    const fs::path folder = temp.path() / fs::u8path("凡人");
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    const RecordedDialog& done = recorder.Dialogs()[0];
+    const wxString expected = wxString(L"分割完成，打开看看吧!!\n各章节位于文件夹 ") + Wx(folder);
+    EXPECT_TRUE(done.message.StartsWith(expected)) << done.message.utf8_string();
+    EXPECT_EQ(done.caption, wxString(L"Velloc"));
+    EXPECT_EQ(IconOf(done.style), wxICON_NONE);
+    EXPECT_EQ(done.parent, Frame());
+
+    EXPECT_EQ(ChapterFileNames(folder),
+              (std::vector<std::string>{"1 第一章　山村 .txt", "2 第二章　出门 .txt"}));
+    EXPECT_EQ(ReadFileBytes(folder / fs::u8path("2 第二章　出门 .txt")),
+              "\xB5\xDA\xB6\xFE\xD5\xC2\xA1\xA1\xB3\xF6\xC3\xC5\r\n\xCB\xFB\xD7\xDF\xC1\xCB\r\n");
+    // The transfer took the fields' texts.
+    EXPECT_EQ(View()->GetSettings().keywordText, u"第  章");
+    EXPECT_EQ(View()->GetSettings().headingLimit, 15);
+}
+
+struct RefusalCase
+{
+    const wchar_t* keyword;
+    bool withSource;
+    const wchar_t* limit;
+    std::u16string_view message;
+};
+
+TEST_F(SplitFormTest, RefusedSettingsAreReportedUnderTheirCaption)
+{
+    using namespace velloc::messages;
+    const RefusalCase cases[] = {
+        {L"", true, L"15", kSettingMissing},      {L"第  章", false, L"15", kSettingMissing},
+        {L"第  章", true, L"4", kSettingMissing}, {L"第  章", true, L"-3", kSettingMissing},
+        {L"第章", true, L"15", kNoKeywordPiece},  {L"   ", true, L"15", kNoKeywordPiece},
+    };
+    const wxString novel = Wx(WriteFile("凡人.txt", kNovel));
+    for (const RefusalCase& c : cases)
+    {
+        SCOPED_TRACE(wxString(c.keyword).utf8_string() + " / " + wxString(c.limit).utf8_string());
+        recorder.Clear();
+        SetFieldText(IDC_KEYWORD_EDIT, c.keyword);
+        SetFieldText(IDC_SOURCE_PATH_EDIT, c.withSource ? novel : wxString());
+        SetFieldText(IDC_HEADING_LIMIT_EDIT, c.limit);
+        ClickButton(IDC_READY_BUTTON);
+        ASSERT_EQ(recorder.Dialogs().size(), 1u);
+        EXPECT_EQ(recorder.Dialogs()[0].message, velloc::app::ToWx(c.message));
+        EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"错了"));
+        EXPECT_EQ(IconOf(recorder.Dialogs()[0].style), wxICON_NONE);
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / fs::u8path("凡人"))) << "a refused run touches nothing";
+}
+
+TEST_F(SplitFormTest, NonIntegerLimitPromptsSelectsTheFieldThenTheRunGoesOn)
+{
+    SetFieldText(IDC_SOURCE_PATH_EDIT, L"/some/novel.txt");
+    SetFieldText(IDC_HEADING_LIMIT_EDIT, L"abc");
+
+    ClickButton(IDC_READY_BUTTON);
+
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    const RecordedDialog& prompt = recorder.Dialogs()[0];
+    EXPECT_EQ(prompt.message, wxString(L"请输入一个整数。"));
+    EXPECT_EQ(prompt.caption, wxString(L"Velloc"));
+    EXPECT_EQ(IconOf(prompt.style), wxICON_EXCLAMATION);
+    EXPECT_EQ(prompt.parent, Frame());
+    // The limit kept its value 0, so the run refuses it.
+    EXPECT_EQ(recorder.Dialogs()[1].message, velloc::app::ToWx(velloc::messages::kSettingMissing));
+    EXPECT_EQ(recorder.Dialogs()[1].caption, wxString(L"错了"));
+
+    EXPECT_EQ(View()->GetSettings().headingLimit, 0);
+    EXPECT_EQ(View()->GetSettings().sourcePath, u"/some/novel.txt") << "the strings were taken";
+    wxTextCtrl* limit = Field(IDC_HEADING_LIMIT_EDIT);
+    EXPECT_EQ(wxWindow::FindFocus(), limit);
+    long from = -1, to = -1;
+    limit->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 3);
+}
+
+TEST_F(SplitFormTest, LimitTransferReadsTheLeadingInteger)
+{
+    struct LimitCase
+    {
+        const wchar_t* text;
+        bool ok;
+        int value;
+    };
+    const LimitCase cases[] = {
+        {L"15abc", true, 15}, {L" 15", true, 15}, {L"-3", true, -3},
+        {L"", false, 0},      {L"abc", false, 0}, {L"+7", true, 7},
+    };
+    for (const LimitCase& c : cases)
+    {
+        SCOPED_TRACE(wxString(c.text).utf8_string());
+        recorder.Clear();
+        SetFieldText(IDC_HEADING_LIMIT_EDIT, L"20");
+        ASSERT_TRUE(View()->UpdateData(true));
+        SetFieldText(IDC_HEADING_LIMIT_EDIT, c.text);
+        EXPECT_EQ(View()->UpdateData(true), c.ok);
+        EXPECT_EQ(View()->GetSettings().headingLimit, c.ok ? c.value : 20);
+        EXPECT_EQ(recorder.Dialogs().size(), c.ok ? 0u : 1u);
+    }
+}
+
+TEST_F(SplitFormTest, FileErrorIsShownWithTheStopIconAndTheWindowWaitsAgain)
+{
+    if (!fs::exists("/dev/full"))
+    {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    const fs::path novel = WriteFile("凡人.txt", kNovel);
+    const fs::path folder = temp.path() / fs::u8path("凡人");
+    fs::create_directory(folder);
+    fs::create_symlink("/dev/full", folder / fs::u8path("2 第二章　出门 .txt"));
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
+
+    ClickButton(IDC_READY_BUTTON);
+
+    ASSERT_EQ(recorder.Dialogs().size(), 1u) << "no completion after a file error";
+    const RecordedDialog& error = recorder.Dialogs()[0];
+    EXPECT_EQ(error.message, wxString(L"访问 ") + Wx(folder / fs::u8path("2 第二章　出门 .txt")) +
+                                 L" 时磁盘已满。");
+    EXPECT_EQ(error.caption, wxString(L"Velloc"));
+    EXPECT_EQ(IconOf(error.style), wxICON_STOP);
+    // The chapter written before the error stays, and the window takes the next click.
+    EXPECT_TRUE(fs::exists(folder / fs::u8path("1 第一章　山村 .txt")));
+    ASSERT_NE(Frame(), nullptr);
+    recorder.Clear();
+    SetFieldText(IDC_KEYWORD_EDIT, L"");
+    ClickButton(IDC_READY_BUTTON);
+    EXPECT_EQ(recorder.Dialogs().size(), 1u);
+}
+
+TEST_F(SplitFormTest, BrowseWarnsAboutABadFileNameInsteadOfOpeningTheDialog)
+{
+    SetFieldText(IDC_SOURCE_PATH_EDIT, L"/书/凡*人.txt");
+    ClickButton(IDC_SOURCE_BROWSE_BUTTON);
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_EQ(recorder.Dialogs()[0].kind, RecordedDialog::Kind::Message);
+    EXPECT_EQ(recorder.Dialogs()[0].message, wxString(L"/书/凡*人.txt\n文件名不正确。"));
+    EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"Velloc"));
+    EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), wxString(L"/书/凡*人.txt"));
+}
+
+TEST_F(SplitFormTest, BrowseOffersTxtFilesAndTakesTheChosenPath)
+{
+    // An empty field: no preset; cancelling leaves the field alone.
+    ClickButton(IDC_SOURCE_BROWSE_BUTTON);
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_EQ(recorder.Dialogs()[0].kind, RecordedDialog::Kind::File);
+    EXPECT_EQ(recorder.Dialogs()[0].wildcard, wxString(L"txt文件|*.txt"));
+    EXPECT_EQ(recorder.Dialogs()[0].fileName, wxString());
+    EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), wxString());
+
+    // A path in the field presets the dialog; the chosen file replaces the text.
+    const fs::path novel = WriteFile("凡人.txt", kNovel);
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(temp.path() / "旧.txt"));
+    recorder.AnswerFileDialogs(Wx(novel));
+    ClickButton(IDC_SOURCE_BROWSE_BUTTON);
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    EXPECT_EQ(recorder.Dialogs()[1].fileName, wxString(L"旧.txt"));
+    EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), Wx(novel));
+    EXPECT_TRUE(Field(IDC_SOURCE_PATH_EDIT)->IsModified());
+}
+
+} // namespace
