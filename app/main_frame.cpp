@@ -29,8 +29,10 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& 
     SetIcons(AppIcons());
     CreateRibbon();
     CreateQuickAccessBar();
-    m_formHost = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    // Created at the frame's size: GTK complains about scroll bars in a window too small for them.
+    m_formHost = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, size,
                                       wxHSCROLL | wxVSCROLL | wxBORDER_NONE);
+    m_formHost->SetMinSize(wxDefaultSize); // the size above is no lower limit
 
     auto* layout = new wxBoxSizer(wxVERTICAL);
     layout->Add(m_ribbon, wxSizerFlags().Expand());
