@@ -198,8 +198,11 @@ def main():
     parser = argparse.ArgumentParser(description="Make the benchmark novels (GBK).")
     parser.add_argument("--out", default=os.path.join(here, "inputs"))
     parser.add_argument("--force", action="store_true", help="rewrite even if up to date")
-    parser.add_argument("names", nargs="*", choices=[[]] + list(NOVELS), default=[])
+    parser.add_argument("names", nargs="*", metavar="NAME", help=", ".join(NOVELS))
     args = parser.parse_args()
+    for name in args.names:
+        if name not in NOVELS:
+            parser.error(f"unknown novel {name}: choose from {', '.join(NOVELS)}")
     for name in args.names or NOVELS:
         print(ensure(name, args.out, args.force))
 
