@@ -146,6 +146,32 @@ const std::vector<DictionaryCharacter>& KeywordCharacters()
     return characters;
 }
 
+std::vector<std::string> ModelLines(const std::string& source)
+{
+    std::string text = source;
+    if (!text.empty() && text.back() == '\x1A')
+    {
+        text.pop_back();
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t lf = text.find('\n', start);
+        const std::size_t end = lf == std::string::npos ? text.size() : lf;
+        std::string line = text.substr(start, end - start);
+        if (lf != std::string::npos && !line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        start = lf == std::string::npos ? text.size() : lf + 1;
+    }
+    return lines;
+}
+
+std::size_t ModelUnitCount(const std::string& bytes) { return Characters(bytes).size(); }
+
 std::optional<ExpectedSplit> ModelSplit(const std::string& source, const std::u16string& keywordText,
                                         std::int32_t headingLimit)
 {
@@ -191,25 +217,10 @@ std::optional<ExpectedSplit> ModelSplit(const std::string& source, const std::u1
     }
     const std::int64_t maxUnits = 2 * std::int64_t{headingLimit};
 
-    std::string text = source;
-    if (!text.empty() && text.back() == '\x1A')
-    {
-        text.pop_back();
-    }
     ExpectedSplit expected;
     ExpectedSplit::Chapter* current = nullptr;
-    std::size_t start = 0;
-    while (start < text.size())
+    for (const std::string& line : ModelLines(source))
     {
-        const std::size_t lf = text.find('\n', start);
-        const std::size_t end = lf == std::string::npos ? text.size() : lf;
-        std::string line = text.substr(start, end - start);
-        if (lf != std::string::npos && !line.empty() && line.back() == '\r')
-        {
-            line.pop_back();
-        }
-        start = lf == std::string::npos ? text.size() : lf + 1;
-
         const std::vector<Unit> units = Characters(line);
         bool heading = static_cast<std::int64_t>(units.size()) <= maxUnits;
         for (std::size_t p = 0; heading && p < pieces.size(); ++p)

@@ -35,6 +35,14 @@ struct ExpectedSplit
 std::optional<ExpectedSplit> ModelSplit(const std::string& source, const std::u16string& keywordText,
                                         std::int32_t headingLimit);
 
+// The lines of `source` as a reader must deliver them: the final 0x1A dropped, cut at LF, the CR
+// of CR LF dropped; a last line needs no line end.
+std::vector<std::string> ModelLines(const std::string& source);
+
+// How many characters (UTF-16 units) code page 936 makes of `bytes`: a lead byte 0x81..0xFE and
+// a byte 0x40..0x7E or 0x80..0xFE after it are one; every other byte is one on its own.
+std::size_t ModelUnitCount(const std::string& bytes);
+
 // The non-ASCII characters the model knows, with their code page 936 bytes.
 struct DictionaryCharacter
 {
