@@ -21,12 +21,20 @@ HeadingClassifier::HeadingClassifier(const HeadingPattern& pattern, std::int32_t
             m_canMatch = false;
         }
     }
+    constexpr std::size_t kPiecesSearchedOneByOne = 8;
+    if (m_canMatch && pattern.pieces.size() > kPiecesSearchedOneByOne)
+    {
+        m_matcher = std::make_unique<StreamingHeadingMatcher>(pattern);
+    }
 }
 
-bool HeadingClassifier::IsHeading(std::u16string_view line) const
+bool HeadingClassifier::IsHeading(std::u16string_view line)
 {
-    return m_canMatch && static_cast<std::int64_t>(line.size()) <= m_maxUnits &&
-           IsHeadingLine(m_pattern, line);
+    if (!m_canMatch || static_cast<std::int64_t>(line.size()) > m_maxUnits)
+    {
+        return false;
+    }
+    return m_matcher ? m_matcher->Matches(line) : IsHeadingLine(m_pattern, line);
 }
 
 bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t size)

@@ -30,7 +30,7 @@ public:
     }
 
     // The test on a decoded line.
-    bool IsHeading(std::u16string_view line) const;
+    bool IsHeading(std::u16string_view line);
 
     // The test on a line's bytes (without line end). On true, decoded() holds the line.
     bool IsHeadingBytes(const unsigned char* bytes, std::size_t size);
@@ -47,7 +47,9 @@ private:
     std::int64_t m_maxUnits;
     bool m_canMatch; // false when a piece is longer than any heading can be
     std::u16string m_decoded;
-    std::unique_ptr<StreamingHeadingMatcher> m_matcher; // made on first use
+    // All pieces at once; made on first use for long lines, and at once for patterns with so
+    // many distinct pieces that one search per piece would cost more than one pass.
+    std::unique_ptr<StreamingHeadingMatcher> m_matcher;
 };
 
 } // namespace velloc

@@ -1,6 +1,6 @@
-// The heading test for a line too long to be held whole: the pieces are looked for as the
-// line's units stream past, each with its own Knuth-Morris-Pratt state, so a piece may straddle
-// two chunks and no chunk is searched twice.
+// The heading test for many pieces or for a line that streams past in chunks: all distinct
+// pieces are looked for at once (Aho-Corasick), so the cost grows with the line's length plus
+// the pattern's, never with their product, and a piece may straddle two chunks.
 #pragma once
 
 #include "engine/heading_pattern.h"
@@ -15,6 +15,7 @@ namespace velloc
 class StreamingHeadingMatcher
 {
 public:
+    // `pattern` must outlive the matcher.
     explicit StreamingHeadingMatcher(const HeadingPattern& pattern);
 
     // Starts a new line.
@@ -24,16 +25,28 @@ public:
     // Every piece has been seen so far.
     bool AllFound() const { return m_unfound == 0; }
 
-private:
-    struct Piece
+    // The whole test on one line.
+    bool Matches(std::u16string_view line)
     {
-        std::u16string_view text;
-        std::vector<std::uint32_t> failure; // KMP failure function
-        std::size_t matched = 0;
-        bool found = false;
-    };
-    std::vector<Piece> m_pieces;
+        Reset();
+        Feed(line);
+        return AllFound();
+    }
+
+private:
+    std::uint32_t Child(std::uint32_t node, char16_t unit) const; // 0 when there is none
+
+    // The trie of the distinct pieces, node 0 its root; the edges of node n are
+    // [m_firstEdge[n], m_firstEdge[n + 1]), sorted by label.
+    std::vector<std::uint32_t> m_firstEdge;
+    std::vector<char16_t> m_edgeLabel;
+    std::vector<std::uint32_t> m_edgeTarget;
+    std::vector<std::uint32_t> m_fail;    // longest proper suffix that is a trie node
+    std::vector<std::uint32_t> m_dict;    // nearest node on the fail chain that ends a piece
+    std::vector<std::int32_t> m_terminal; // the piece that ends at the node, or -1
+    std::vector<std::uint8_t> m_found;    // per distinct piece
     std::size_t m_unfound = 0;
+    std::uint32_t m_state = 0;
 };
 
 } // namespace velloc

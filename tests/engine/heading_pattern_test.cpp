@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace velloc
 {
 namespace
@@ -91,6 +93,37 @@ TEST(HeadingPatternTest, StreamingMatcherAgreesWithWholeLineTest)
                 matcher.Feed(std::u16string_view(line).substr(at, chunk));
             }
             EXPECT_EQ(matcher.AllFound(), IsHeadingLine(pattern, line));
+        }
+    }
+}
+
+// Many pieces that are prefixes, suffixes and repeats of one another: the all-at-once search
+// must agree with one search per piece on every line.
+TEST(HeadingPatternTest, AllAtOnceSearchAgreesWithPieceByPieceSearch)
+{
+    std::mt19937 random(7);
+    const std::u16string alphabet = u"ab第章";
+    auto randomText = [&](std::size_t maxLength)
+    {
+        std::u16string text(std::uniform_int_distribution<std::size_t>(1, maxLength)(random), u'a');
+        for (char16_t& unit : text)
+        {
+            unit = alphabet[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
+        }
+        return text;
+    };
+    for (int round = 0; round < 200; ++round)
+    {
+        HeadingPattern pattern;
+        for (int i = std::uniform_int_distribution<int>(1, 12)(random); i > 0; --i)
+        {
+            pattern.pieces.push_back(randomText(4));
+        }
+        StreamingHeadingMatcher matcher(pattern);
+        for (int line = 0; line < 20; ++line)
+        {
+            const std::u16string text = randomText(24);
+            ASSERT_EQ(matcher.Matches(text), IsHeadingLine(pattern, text)) << Printable(text);
         }
     }
 }

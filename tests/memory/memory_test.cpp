@@ -1,0 +1,152 @@
+// A run's heap stays bounded whatever the novel's size or line lengths: the guard that keeps
+// memory from silently growing with the input. Counts the bytes allocated through operator new
+// (the engine allocates nothing else) and compares the peak with the bound.
+#include "engine/split_run.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <new>
+
+namespace
+{
+
+std::atomic<std::size_t> g_current{0};
+std::atomic<std::size_t> g_peak{0};
+
+// Each block carries its size in front, so delete knows how much goes.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+void* Allocate(std::size_t size)
+{
+    void* raw = std::malloc(size + kHeader);
+    if (raw == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    *static_cast<std::size_t*>(raw) = size;
+    const std::size_t now = g_current.fetch_add(size) + size;
+    std::size_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now))
+    {
+    }
+    return static_cast<char*>(raw) + kHeader;
+}
+
+void Free(void* p) noexcept
+{
+    if (p == nullptr)
+    {
+        return;
+    }
+    void* raw = static_cast<char*>(p) - kHeader;
+    g_current.fetch_sub(*static_cast<std::size_t*>(raw));
+    std::free(raw);
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    Free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    Free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+
+namespace velloc
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kBound = std::size_t{16} << 20;
+
+// A novel of `size` bytes: `head`, then (sparse, so it costs no disk) NUL bytes without LF.
+void MakeSparseNovel(const fs::path& path, const std::string& head, std::uintmax_t size)
+{
+    test::WriteFileBytes(path, head);
+    fs::resize_file(path, size);
+}
+
+std::size_t PeakOfRun(const SplitSettings& settings)
+{
+    test::FakeHost host;
+    g_peak = g_current.load();
+    const std::size_t before = g_current.load();
+    const SplitOutcome outcome = RunSplit(settings, host);
+    EXPECT_NE(outcome.status, SplitStatus::Refused);
+    return g_peak.load() - before;
+}
+
+// One line of 1 GiB that is no heading: streamed through, never held.
+TEST(MemoryTest, GigabyteLineWithoutLineFeedStaysBounded)
+{
+    test::TempFolder folder;
+    MakeSparseNovel(folder.path() / "n.txt", "x", std::uintmax_t{1} << 30);
+    const std::size_t peak = PeakOfRun({u"第  章", folder.U16("n.txt"), 15});
+    EXPECT_LT(peak, kBound) << peak;
+}
+
+// A huge limit makes every long line a heading candidate that must be tested in full, and a
+// megabyte of keyword text makes the pattern large: still bounded, apart from the pattern.
+TEST(MemoryTest, CandidateLineAndLargeKeywordTextStayBounded)
+{
+    test::TempFolder folder;
+    MakeSparseNovel(folder.path() / "n.txt", "\xB5\xDA\xD2\xBB\xD5\xC2", std::uintmax_t{96} << 20);
+    std::u16string keywords;
+    for (int i = 0; i < 1 << 17; ++i)
+    {
+        keywords += u"第 章一 ";
+    }
+    const std::size_t peak =
+        PeakOfRun({keywords, folder.U16("n.txt"), std::numeric_limits<std::int32_t>::max()});
+    EXPECT_LT(peak, kBound + keywords.size() * 8) << peak;
+}
+
+// A 96 MiB chapter of short lines copied to its file: the pool of blocks, not the chapter,
+// sets the peak.
+TEST(MemoryTest, LargeChapterIsWrittenInBoundedMemory)
+{
+    test::TempFolder folder;
+    {
+        std::ofstream novel(folder.path() / "n.txt", std::ios::binary);
+        novel << "\xB5\xDA\xD2\xBB\xD5\xC2\r\n"; // 第一章
+        const std::string line(70, 'a');
+        for (int i = 0; i < (96 << 20) / 72; ++i)
+        {
+            novel << line << "\r\n";
+        }
+    }
+    const std::size_t peak = PeakOfRun({u"第  章", folder.U16("n.txt"), 15});
+    EXPECT_LT(peak, kBound) << peak;
+    EXPECT_GT(fs::file_size(folder.path() / "n" / "1 第一章 .txt"), std::uintmax_t{90} << 20);
+}
+
+} // namespace
+} // namespace velloc
