@@ -41,7 +41,7 @@ BlockPool::BlockPool(std::size_t count, std::size_t blockSize) : m_blockSize(blo
     for (std::size_t i = 0; i < count; ++i)
     {
         auto block = std::make_unique<Block>();
-        block->data = std::make_unique<unsigned char[]>(blockSize);
+        block->data.reset(new unsigned char[blockSize]); // not zeroed: every byte is read in first
         block->pool = this;
         m_free.push_back(block.get());
         m_blocks.push_back(std::move(block));

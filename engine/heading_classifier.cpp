@@ -43,9 +43,13 @@ bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t s
     {
         return false;
     }
-    m_decoded.resize(size);
-    m_decoded.resize(cp936::Decode(bytes, size, m_decoded.data()));
-    return IsHeading(m_decoded);
+    if (size > m_decodedCapacity)
+    {
+        m_decodedCapacity = std::max(size, 2 * m_decodedCapacity);
+        m_decoded.reset(new char16_t[m_decodedCapacity]);
+    }
+    m_decodedSize = cp936::Decode(bytes, size, m_decoded.get());
+    return IsHeading(decoded());
 }
 
 bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64_t offset,

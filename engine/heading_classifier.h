@@ -34,7 +34,7 @@ public:
 
     // The test on a line's bytes (without line end). On true, decoded() holds the line.
     bool IsHeadingBytes(const unsigned char* bytes, std::size_t size);
-    const std::u16string& decoded() const { return m_decoded; }
+    std::u16string_view decoded() const { return {m_decoded.get(), m_decodedSize}; }
 
     // The test on a line that starts at `offset` in the novel and did not fit the reader's
     // window, read a second time in chunks; `firstUnits` receives enough of its start for the
@@ -46,7 +46,9 @@ private:
     const HeadingPattern& m_pattern;
     std::int64_t m_maxUnits;
     bool m_canMatch; // false when a piece is longer than any heading can be
-    std::u16string m_decoded;
+    std::unique_ptr<char16_t[]> m_decoded; // grown to the longest candidate line, never filled
+    std::size_t m_decodedCapacity = 0;
+    std::size_t m_decodedSize = 0;
     // All pieces at once; made on first use for long lines, and at once for patterns with so
     // many distinct pieces that one search per piece would cost more than one pass.
     std::unique_ptr<StreamingHeadingMatcher> m_matcher;
