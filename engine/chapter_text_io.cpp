@@ -10,15 +10,6 @@
 namespace velloc
 {
 
-std::error_code CheckKnownPathLength(const std::u16string& path, const std::u16string& fullPath)
-{
-    if (path.size() >= kMaxPathUnits || fullPath.size() >= kMaxPathUnits)
-    {
-        return std::make_error_code(std::errc::filename_too_long);
-    }
-    return {};
-}
-
 std::error_code CheckPathLength(const std::u16string& path, std::u16string& fullPath)
 {
     if (path.size() >= kMaxPathUnits)
@@ -26,8 +17,43 @@ std::error_code CheckPathLength(const std::u16string& path, std::u16string& full
         return std::make_error_code(std::errc::filename_too_long);
     }
     fullPath = platform::FullPath(path);
-    return CheckKnownPathLength(path, fullPath);
+    if (fullPath.size() >= kMaxPathUnits)
+    {
+        return std::make_error_code(std::errc::filename_too_long);
+    }
+    return {};
 }
+
+namespace
+{
+
+enum class OpenFor
+{
+    Reading,
+    Writing
+};
+
+// Opens `path` after the length rule. `fullPath` is the path's full form when the caller knows
+// it (not empty), and is computed otherwise.
+std::error_code OpenWithinLength(const std::u16string& path, std::u16string& fullPath,
+                                 OpenFor purpose, platform::FileHandle& file)
+{
+    if (fullPath.empty())
+    {
+        if (const std::error_code error = CheckPathLength(path, fullPath))
+        {
+            return error;
+        }
+    }
+    else if (path.size() >= kMaxPathUnits || fullPath.size() >= kMaxPathUnits)
+    {
+        return std::make_error_code(std::errc::filename_too_long);
+    }
+    return purpose == OpenFor::Reading ? platform::OpenForReading(path, file)
+                                       : platform::OpenForWriting(path, file);
+}
+
+} // namespace
 
 namespace
 {
@@ -51,18 +77,10 @@ std::error_code ChapterTextReader::Open(const std::u16string& path)
 {
     Close();
     std::u16string fullPath;
-    if (const std::error_code error = CheckPathLength(path, fullPath))
-    {
-        return error;
-    }
     platform::FileHandle file = platform::kNoFile;
-    if (const std::error_code error = platform::OpenForReading(path, file))
+    if (const std::error_code error = OpenWithinLength(path, fullPath, OpenFor::Reading, file))
     {
         return error;
-    }
-    if (!m_buffer)
-    {
-        m_buffer = std::make_unique<unsigned char[]>(m_capacity);
     }
     m_file = file;
     m_fullPath = std::move(fullPath);
@@ -89,7 +107,9 @@ ChapterTextReader::Window ChapterTextReader::Peek() const
     {
         --size;
     }
-    return Window{m_buffer.get() + m_begin, size, m_offset, m_eof};
+    static const unsigned char kNoBytes = 0; // before the first fill there is no buffer yet
+    const unsigned char* base = m_buffer ? m_buffer.get() : &kNoBytes;
+    return Window{base + m_begin, size, m_offset, m_eof};
 }
 
 void ChapterTextReader::Consume(std::size_t count)
@@ -103,6 +123,10 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
     if (m_eof)
     {
         return Fill::End;
+    }
+    if (!m_buffer)
+    {
+        m_buffer.reset(new unsigned char[m_capacity]); // only the decoding path reads this way
     }
     if (m_begin > 0)
     {
@@ -246,31 +270,24 @@ ChapterTextWriter::~ChapterTextWriter()
 
 std::error_code ChapterTextWriter::Open(const std::u16string& path)
 {
-    std::u16string fullPath;
-    if (const std::error_code error = CheckPathLength(path, fullPath))
-    {
-        return error;
-    }
-    return Open(path, fullPath);
+    return Open(path, platform::FullPath(path));
 }
 
 std::error_code ChapterTextWriter::Open(const std::u16string& path, const std::u16string& fullPath)
 {
-    if (const std::error_code error = CheckKnownPathLength(path, fullPath))
-    {
-        return error;
-    }
+    std::u16string checkedFullPath = fullPath;
     platform::FileHandle file = platform::kNoFile;
-    if (const std::error_code error = platform::OpenForWriting(path, file))
+    if (const std::error_code error =
+            OpenWithinLength(path, checkedFullPath, OpenFor::Writing, file))
     {
         return error;
     }
     if (!m_buffer)
     {
-        m_buffer = std::make_unique<unsigned char[]>(m_capacity);
+        m_buffer.reset(new unsigned char[m_capacity]); // not zeroed: only written bytes are read
     }
     m_file = file;
-    m_fullPath = fullPath;
+    m_fullPath = std::move(checkedFullPath);
     m_used = 0;
     return {};
 }

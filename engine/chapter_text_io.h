@@ -131,7 +131,5 @@ private:
 
 // Checks the length rule for a path and its full form, and gives the full form.
 std::error_code CheckPathLength(const std::u16string& path, std::u16string& fullPath);
-// The length rule alone, for a path whose full form is known.
-std::error_code CheckKnownPathLength(const std::u16string& path, const std::u16string& fullPath);
 
 } // namespace velloc
