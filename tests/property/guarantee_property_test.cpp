@@ -192,11 +192,12 @@ TEST(GuaranteePropertyTest, ModelAgreesWithHandWorkedCases)
     EXPECT_FALSE(ModelSplit("x", u"第  章", 4));
 }
 
-// Lines that cross the edges of the reader's 1 MiB window: a CR LF, a two-byte character, a lead
-// byte before LF and a heading each placed on the bytes around an edge, with an ordinary limit
-// and with one so large that every line, even one longer than the window, is a candidate. The
-// window holds back its last byte until the end is known, so after the 8-byte first line one
-// long line meets the edges at 2^20 + 7 and 2 * 2^20 + 6; short lines meet the first at 2^20 - 1.
+// Lines that cross the edges of the 1 MiB reading window: a CR LF, a two-byte character and a
+// heading each placed on the bytes around an edge, with an ordinary limit and with one so large
+// that every line, even one longer than the window, is a candidate. Blocks are read at multiples
+// of 2^20; a reader that holds back its last byte until the end is known meets a long line after
+// the 8-byte first line at 2^20 + 7 instead. Both edges are covered, by one long line and by
+// short lines.
 TEST(GuaranteePropertyTest, LinesAcrossTheReadWindowLoseNothing)
 {
     const std::string heading = "\xB5\xDA\xD2\xBB\xD5\xC2";  // 第一章
@@ -204,25 +205,24 @@ TEST(GuaranteePropertyTest, LinesAcrossTheReadWindowLoseNothing)
     constexpr std::size_t kWindow = std::size_t{1} << 20;
     const std::string tails[] = {
         "\r\n",                              // CR LF split by the edge
-        "\xB5\xDA\r\n",                      // a pair split by the edge
-        "\xB5\n",                            // a lead byte before LF
+        "\xB5\xDA\xB5\n",                    // a pair, then a lead byte before LF
         "\r\r\n" + heading2 + "\r\nend\r\n", // a heading just after the edge
     };
     const struct
     {
         std::size_t edge;
         bool shortLines;
-    } layouts[] = {{kWindow + 7, false}, {2 * kWindow + 6, false}, {kWindow - 1, true}};
+    } layouts[] = {{kWindow, false}, {kWindow + 7, false}, {kWindow, true}, {kWindow + 7, true}};
     for (const std::int32_t limit : {15, 2147483647})
     {
         for (const std::string& tail : tails)
         {
             for (const auto& layout : layouts)
             {
-                // The tail starts from 3 bytes before the edge to 1 after it.
-                for (std::size_t shift = 0; shift < 5; ++shift)
+                // The tail starts from 2 bytes before the edge to 1 after it.
+                for (std::size_t shift = 0; shift < 4; ++shift)
                 {
-                    const std::size_t fill = layout.edge - heading.size() - 2 - 3 + shift;
+                    const std::size_t fill = layout.edge - heading.size() - 2 - 2 + shift;
                     std::string body(fill, 'x');
                     if (layout.shortLines)
                     {
