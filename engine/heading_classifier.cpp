@@ -25,6 +25,7 @@ HeadingClassifier::HeadingClassifier(const HeadingPattern& pattern, std::int32_t
     if (m_canMatch && pattern.pieces.size() > kPiecesSearchedOneByOne)
     {
         m_matcher = std::make_unique<StreamingHeadingMatcher>(pattern);
+        m_matchAllAtOnce = true;
     }
 }
 
@@ -34,7 +35,7 @@ bool HeadingClassifier::IsHeading(std::u16string_view line)
     {
         return false;
     }
-    return m_matcher ? m_matcher->Matches(line) : IsHeadingLine(m_pattern, line);
+    return m_matchAllAtOnce ? m_matcher->Matches(line) : IsHeadingLine(m_pattern, line);
 }
 
 bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t size)

@@ -52,6 +52,7 @@ private:
     // All pieces at once; made on first use for long lines, and at once for patterns with so
     // many distinct pieces that one search per piece would cost more than one pass.
     std::unique_ptr<StreamingHeadingMatcher> m_matcher;
+    bool m_matchAllAtOnce = false; // use m_matcher for whole lines too
 };
 
 } // namespace velloc
