@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/config.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
 
@@ -46,6 +47,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 void GuiSession::SetUp()
 {
     recorder.Start();
+    // Every test starts as a first start: no placement saved by an earlier test's window.
+    wxConfigBase::Get()->DeleteAll();
     ASSERT_TRUE(App().OpenMainWindow());
     Pump();
 }

@@ -8,8 +8,11 @@
 #include "tests/support/file_bytes.h"
 
 #include <wx/ffile.h>
+#include <wx/panel.h>
 #include <wx/ribbon/bar.h>
+#include <wx/scrolwin.h>
 #include <wx/stdpaths.h>
+#include <wx/stockitem.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
@@ -42,6 +45,22 @@ TEST_F(StartupTest, FrameIsFittedAroundTheForm)
     // The first frame opens larger than the form and is shrunk to it.
     const wxSize area = Frame()->GetFormHost()->GetClientSize();
     EXPECT_EQ(area, View()->GetFormSize());
+}
+
+TEST_F(StartupTest, SmallerFrameScrollsTheFormAndMovesNoControl)
+{
+    const wxPoint ready = Control(IDC_READY_BUTTON)->GetPosition();
+    Frame()->SetSize(wxSize(300, 200));
+    Pump();
+    EXPECT_EQ(Frame()->GetFormHost()->GetVirtualSize(), View()->GetFormSize());
+    EXPECT_EQ(View()->GetForm()->GetSize(), View()->GetFormSize());
+    EXPECT_EQ(Control(IDC_READY_BUTTON)->GetPosition(), ready);
+}
+
+TEST_F(StartupTest, WxOwnTextsSpeakChinese)
+{
+    // The environment's locale is C here; the catalog is loaded regardless.
+    EXPECT_EQ(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS), wxString(L"取消"));
 }
 
 TEST_F(StartupTest, ExitCommandClosesWithoutAsking)
