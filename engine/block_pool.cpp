@@ -51,10 +51,23 @@ BlockPool::BlockPool(std::size_t count, std::size_t blockSize) : m_blockSize(blo
 BlockRef BlockPool::Acquire()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_released.wait(lock, [this] { return !m_free.empty(); });
+    m_released.wait(lock, [this] { return m_cancelled || !m_free.empty(); });
+    if (m_cancelled)
+    {
+        return BlockRef();
+    }
     Block* block = m_free.back();
     m_free.pop_back();
     return BlockRef(block);
+}
+
+void BlockPool::Cancel()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled = true;
+    }
+    m_released.notify_all();
 }
 
 void BlockPool::Release(Block* block)

@@ -49,8 +49,11 @@ public:
 
     std::size_t blockSize() const { return m_blockSize; }
 
-    // A free block, waiting until one is released.
+    // A free block, waiting until one is released; an empty reference once cancelled.
     BlockRef Acquire();
+
+    // Wakes every waiter and makes Acquire return empty from now on (used when a run stops).
+    void Cancel();
 
 private:
     friend class BlockRef;
@@ -61,6 +64,7 @@ private:
     std::vector<Block*> m_free;
     std::mutex m_mutex;
     std::condition_variable m_released;
+    bool m_cancelled = false;
 };
 
 } // namespace velloc

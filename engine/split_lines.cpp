@@ -2,6 +2,7 @@
 #include "engine/split_lines.h"
 
 #include "engine/block_pool.h"
+#include "engine/block_reader.h"
 #include "engine/chapter_files.h"
 
 #include <cstring>
@@ -11,7 +12,7 @@ namespace velloc
 namespace
 {
 
-constexpr std::size_t kBlockCount = 6; // bounds the bytes read but not yet written
+constexpr std::size_t kBlockCount = 8; // bounds the bytes read but not yet written
 constexpr unsigned char kCrLf[2] = {'\r', '\n'};
 constexpr unsigned char kEndMark[1] = {0x1A};
 
@@ -24,7 +25,7 @@ public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier,
                  const std::u16string& outputFolder, std::size_t blockSize)
         : m_reader(reader), m_classifier(classifier), m_namer(outputFolder),
-          m_blocks(kBlockCount, blockSize)
+          m_blocks(kBlockCount, blockSize), m_readAhead(reader, m_blocks)
     {
     }
 
@@ -36,12 +37,10 @@ public:
             {
                 break;
             }
-            BlockRef block = m_blocks.Acquire();
-            const std::size_t rawSize = m_reader.ReadRaw(block.data(), m_blocks.blockSize());
-            const bool atEnd = rawSize < m_blocks.blockSize();
-            ScanBlock(block, rawSize, atEnd);
+            const BlockReader::Filled filled = m_readAhead.Next();
+            ScanBlock(filled.block, filled.size, filled.atEnd);
             m_writers.Flush();
-            if (atEnd)
+            if (filled.atEnd)
             {
                 break;
             }
@@ -167,6 +166,7 @@ private:
     ChapterNamer m_namer;
     BlockPool m_blocks;
     ParallelChapterWriter m_writers; // after m_blocks: stopped before the blocks go away
+    BlockReader m_readAhead;         // last: stopped first, while the writers still release
 
     std::uint64_t m_blockOffset = 0;
     unsigned char m_previous = '\n'; // the byte before the current block
