@@ -72,7 +72,7 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
     firstUnits.clear();
     std::vector<unsigned char> bytes(kChunk + 1);
     std::u16string units(kChunk + 1, u'\0');
-    std::size_t carried = 0; // a lead byte left from the previous chunk
+    std::size_t carried = 0; // a lead byte or a CR left from the previous chunk
     std::int64_t unitCount = 0;
     bool ended = false;
     while (!ended)
@@ -106,7 +106,13 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
         // A lead byte at the end of a chunk may pair with the next chunk's first byte.
         std::size_t decodeSize = size;
         carried = 0;
-        if (!ended && decodeSize > 0 && cp936::IsLeadByte(bytes[decodeSize - 1]))
+        if (!ended && decodeSize > 0 && bytes[decodeSize - 1] == '\r')
+        {
+            // It may be the CR of a CR LF whose LF starts the next chunk: decide then.
+            carried = 1;
+            --decodeSize;
+        }
+        else if (!ended && decodeSize > 0 && cp936::IsLeadByte(bytes[decodeSize - 1]))
         {
             // Only a lead byte that is not itself the second half of a pair is carried: count
             // the run of lead bytes before it; pairs consume them two by two.
