@@ -172,13 +172,17 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
     return m_end - before > 0 ? Fill::More : Fill::Full;
 }
 
-std::size_t ChapterTextReader::ReadRaw(unsigned char* buffer, std::size_t size)
+std::size_t ChapterTextReader::ReadFully(unsigned char* buffer, std::size_t size,
+                                         const std::uint64_t* offset)
 {
     std::size_t total = 0;
     while (total < size)
     {
         std::error_code error;
-        const std::size_t got = platform::Read(m_file, buffer + total, size - total, error);
+        const std::size_t got =
+            offset == nullptr
+                ? platform::Read(m_file, buffer + total, size - total, error)
+                : platform::ReadAt(m_file, buffer + total, size - total, *offset + total, error);
         if (error)
         {
             throw FileError(FileErrorCause::Generic, ErrorNumber(error), m_fullPath);
@@ -192,25 +196,14 @@ std::size_t ChapterTextReader::ReadRaw(unsigned char* buffer, std::size_t size)
     return total;
 }
 
+std::size_t ChapterTextReader::ReadRaw(unsigned char* buffer, std::size_t size)
+{
+    return ReadFully(buffer, size, nullptr);
+}
+
 std::size_t ChapterTextReader::ReadAt(std::uint64_t offset, unsigned char* buffer, std::size_t size)
 {
-    std::size_t total = 0;
-    while (total < size)
-    {
-        std::error_code error;
-        const std::size_t got =
-            platform::ReadAt(m_file, buffer + total, size - total, offset + total, error);
-        if (error)
-        {
-            throw FileError(FileErrorCause::Generic, ErrorNumber(error), m_fullPath);
-        }
-        if (got == 0)
-        {
-            break;
-        }
-        total += got;
-    }
-    return total;
+    return ReadFully(buffer, size, &offset);
 }
 
 bool ChapterTextReader::ReadString(std::u16string& line)

@@ -73,6 +73,9 @@ public:
     std::size_t ReadAt(std::uint64_t offset, unsigned char* buffer, std::size_t size);
 
 private:
+    // Reads until `size` bytes or the end, at the current position or at `*offset`.
+    std::size_t ReadFully(unsigned char* buffer, std::size_t size, const std::uint64_t* offset);
+
     platform::FileHandle m_file = platform::kNoFile;
     std::u16string m_fullPath;
     std::size_t m_capacity;

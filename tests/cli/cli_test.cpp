@@ -1,18 +1,14 @@
 // velloc-split as scripts use it: the real binary, its output streams and exit statuses.
 #include "cli/cli_main.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gbk_text.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <sstream>
-
-extern char** environ;
 
 namespace velloc
 {
@@ -21,64 +17,23 @@ namespace
 
 namespace fs = std::filesystem;
 using test::ChapterFileNames;
+using test::kGbkBody1;
+using test::kGbkChapter1;
+using test::kGbkChapter2;
 using test::ReadFileBytes;
 using test::TempFolder;
 using test::WriteFileBytes;
 
-struct Result
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = test::ProgramResult;
 
-// Runs velloc-split with `args` in `folder`, stdout and stderr captured in files there.
+// Runs velloc-split with `args` in `folder`.
 Result RunBinary(const TempFolder& folder, const std::vector<std::string>& args)
 {
-    const fs::path outPath = folder.path() / ".stdout";
-    const fs::path errPath = folder.path() / ".stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<std::string> all{VELLOC_SPLIT_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all)
-    {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder.path());
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, VELLOC_SPLIT_BINARY, &actions, nullptr, argv.data(), environ);
-    fs::current_path(previous);
-    posix_spawn_file_actions_destroy(&actions);
-    Result result;
-    if (spawned != 0)
-    {
-        ADD_FAILURE() << "cannot start " << VELLOC_SPLIT_BINARY;
-        return result;
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = ReadFileBytes(outPath);
-    result.err = ReadFileBytes(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return result;
+    return test::RunProgram(VELLOC_SPLIT_BINARY, args, folder.path());
 }
 
-const std::string kChapter1 = "\xB5\xDA\xD2\xBB\xD5\xC2\xA1\xA1\xC9\xBD\xB4\xE5"; // 第一章　山村
-const std::string kChapter2 = "\xB5\xDA\xB6\xFE\xD5\xC2\xA1\xA1\xB3\xF6\xC3\xC5"; // 第二章　出门
-const std::string kBody = "\xA1\xA1\xA1\xA1\xCC\xEC\xB8\xD5\xC1\xC1\xA1\xA3"; // 　　天刚亮。
 const std::string kNovel =
-    "intro\r\n" + kChapter1 + "\r\n" + kBody + "\r\n\r\n" + kChapter2 + "\r\nend\r\n";
+    "intro\r\n" + kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n\r\n" + kGbkChapter2 + "\r\nend\r\n";
 
 TEST(CliTest, SplitsTheWorkedExampleAndPrintsTheCompletionMessage)
 {
@@ -92,7 +47,7 @@ TEST(CliTest, SplitsTheWorkedExampleAndPrintsTheCompletionMessage)
     EXPECT_EQ(ChapterFileNames(folder.path() / "凡人"),
               (std::vector<std::string>{"1 第一章　山村 .txt", "2 第二章　出门 .txt"}));
     EXPECT_EQ(ReadFileBytes(folder.path() / "凡人" / "2 第二章　出门 .txt"),
-              kChapter2 + "\r\nend\r\n");
+              kGbkChapter2 + "\r\nend\r\n");
 }
 
 TEST(CliTest, KeywordsAndLimitOptions)
@@ -197,7 +152,7 @@ TEST(CliTest, WriteErrorExitsTwoAndKeepsEarlierChapters)
                               " 时磁盘已满。\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadFileBytes(folder.path() / "n" / "1 第一章　山村 .txt"),
-              kChapter1 + "\r\n" + kBody + "\r\n\r\n");
+              kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n\r\n");
 }
 
 TEST(CliTest, LostChapterFilesExitFour)
@@ -210,7 +165,8 @@ TEST(CliTest, LostChapterFilesExitFour)
         deep /= "d";
     }
     fs::create_directories(deep);
-    WriteFileBytes(deep / "n.txt", kChapter1 + "\n" + kChapter2 + std::string(40, 'x') + "\n");
+    WriteFileBytes(deep / "n.txt",
+                   kGbkChapter1 + "\n" + kGbkChapter2 + std::string(40, 'x') + "\n");
     const Result result = RunBinary(folder, {"-l", "30", (deep / "n.txt").string()});
     EXPECT_EQ(result.status, 4) << result.err;
     EXPECT_NE(result.out.find("有 1 个章节文件无法写入"), std::string::npos) << result.out;

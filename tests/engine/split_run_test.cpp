@@ -4,6 +4,7 @@
 #include "engine/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gbk_text.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,19 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using test::Bytes;
 using test::ChapterFileNames;
 using test::ConcatenatedChapters;
 using test::FakeHost;
+using test::kGbkBody1;
+using test::kGbkBody2;
+using test::kGbkChapter1;
+using test::kGbkChapter2;
+using test::kGbkTitleLine;
 using test::Printable;
 using test::ReadFileBytes;
 using test::TempFolder;
 using test::WriteFileBytes;
-
-// The bytes of a literal, NULs included.
-template <std::size_t N> std::string Bytes(const char (&literal)[N])
-{
-    return std::string(literal, N - 1);
-}
-
-// Bytes of the worked example, in code page 936.
-const std::string kTitleLine = "\xCA\xE9\xC3\xFB\xA3\xBA\xB7\xB2\xC8\xCB";        // 书名：凡人
-const std::string kChapter1 = "\xB5\xDA\xD2\xBB\xD5\xC2\xA1\xA1\xC9\xBD\xB4\xE5"; // 第一章　山村
-const std::string kBody1 = "\xA1\xA1\xA1\xA1\xCC\xEC\xB8\xD5\xC1\xC1\xA1\xA3"; // 　　天刚亮。
-const std::string kChapter2 = "\xB5\xDA\xB6\xFE\xD5\xC2\xA1\xA1\xB3\xF6\xC3\xC5"; // 第二章　出门
-const std::string kBody2 = "\xA1\xA1\xA1\xA1\xCB\xFB\xD7\xDF\xC1\xCB\xA1\xA3"; // 　　他走了。
 
 class SplitRunTest : public testing::Test
 {
@@ -58,8 +52,9 @@ protected:
 
 TEST_F(SplitRunTest, WorkedExample)
 {
-    const SplitSettings settings = Settings(kTitleLine + "\r\n" + kChapter1 + "\r\n" + kBody1 +
-                                            "\r\n\r\n" + kChapter2 + "\r\n" + kBody2 + "\r\n");
+    const SplitSettings settings =
+        Settings(kGbkTitleLine + "\r\n" + kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n\r\n" +
+                 kGbkChapter2 + "\r\n" + kGbkBody2 + "\r\n");
     const SplitOutcome outcome = RunSplit(settings, m_host);
 
     EXPECT_EQ(outcome.status, SplitStatus::Completed);
@@ -67,8 +62,9 @@ TEST_F(SplitRunTest, WorkedExample)
     EXPECT_EQ(ChapterFileNames(Out()),
               (std::vector<std::string>{"1 第一章　山村 .txt", "2 第二章　出门 .txt"}));
     EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"),
-              kChapter1 + "\r\n" + kBody1 + "\r\n\r\n");
-    EXPECT_EQ(ReadFileBytes(Out() / "2 第二章　出门 .txt"), kChapter2 + "\r\n" + kBody2 + "\r\n");
+              kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n\r\n");
+    EXPECT_EQ(ReadFileBytes(Out() / "2 第二章　出门 .txt"),
+              kGbkChapter2 + "\r\n" + kGbkBody2 + "\r\n");
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].kind, MessageKind::Completion);
     EXPECT_EQ(m_host.messages[0].caption, u"");
@@ -83,7 +79,7 @@ TEST_F(SplitRunTest, RefusedSettingsInOrder)
     const std::u16string missing =
         u"设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5";
     const std::u16string noPiece = u"设置不合理\n至少有一个分隔的空格";
-    const SplitSettings good = Settings(kChapter1 + "\n");
+    const SplitSettings good = Settings(kGbkChapter1 + "\n");
     const struct
     {
         std::u16string keywords;
@@ -148,7 +144,7 @@ TEST_F(SplitRunTest, SourceThatCannotBeOpenedIsReportedAndNoFolderMade)
 
 TEST_F(SplitRunTest, OutputFolderTakenByAFileIsReportedAndNothingWritten)
 {
-    const SplitSettings settings = Settings(kChapter1 + "\n");
+    const SplitSettings settings = Settings(kGbkChapter1 + "\n");
     WriteFileBytes(Out(), "a file where the folder would go");
     EXPECT_EQ(RunSplit(settings, m_host).status, SplitStatus::FolderUnusable);
     ASSERT_EQ(m_host.messages.size(), 1u);
@@ -174,7 +170,7 @@ TEST_F(SplitRunTest, NoHeadingFoundIsSaidAndOtherEncodingsAreNamed)
         {"\xFF\xFE"
          "a\0b\0",
          u"\n这个文件看起来是 UTF-16 编码，而不是 GBK 编码。"},
-        {kBody1 + "\r\n", u""},
+        {kGbkBody1 + "\r\n", u""},
     };
     for (const auto& c : cases)
     {
@@ -208,21 +204,22 @@ TEST_F(SplitRunTest, HeadingLengthIsAtMostTwiceTheLimit)
 
 TEST_F(SplitRunTest, TwoHeadingsInARowAndEmptyLinesKept)
 {
-    const SplitSettings settings = Settings(kChapter1 + "\n" + kChapter2 + "\n\n" + kBody2);
+    const SplitSettings settings =
+        Settings(kGbkChapter1 + "\n" + kGbkChapter2 + "\n\n" + kGbkBody2);
     RunSplit(settings, m_host);
-    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\n");
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kGbkChapter1 + "\r\n");
     EXPECT_EQ(ReadFileBytes(Out() / "2 第二章　出门 .txt"),
-              kChapter2 + "\r\n\r\n" + kBody2 + "\r\n");
+              kGbkChapter2 + "\r\n\r\n" + kGbkBody2 + "\r\n");
 }
 
 TEST_F(SplitRunTest, SecondRunReplacesChapterFilesAndLeavesOthers)
 {
-    SplitSettings settings = Settings(kChapter1 + "\n" + kBody1 + "\n" + kChapter2 + "\n");
+    SplitSettings settings = Settings(kGbkChapter1 + "\n" + kGbkBody1 + "\n" + kGbkChapter2 + "\n");
     RunSplit(settings, m_host);
     WriteFileBytes(Out() / "unrelated.txt", "mine");
-    settings = Settings(kChapter1 + "\nnew\n");
+    settings = Settings(kGbkChapter1 + "\nnew\n");
     RunSplit(settings, m_host);
-    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\nnew\r\n");
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kGbkChapter1 + "\r\nnew\r\n");
     EXPECT_TRUE(fs::exists(Out() / "2 第二章　出门 .txt"));
     EXPECT_EQ(ReadFileBytes(Out() / "unrelated.txt"), "mine");
 }
@@ -238,9 +235,9 @@ TEST_F(SplitRunTest, ChapterThatCannotBeCreatedIsCountedAndReported)
         deep /= "d";
     }
     fs::create_directories(deep);
-    const std::string longHeading = kChapter2 + std::string(40, 'x'); // 46 units: title of 30
+    const std::string longHeading = kGbkChapter2 + std::string(40, 'x'); // 46 units: title of 30
     WriteFileBytes(deep / "n.txt",
-                   kChapter1 + "\nA\n" + longHeading + "\nB\n" + kChapter1 + "\nC\n");
+                   kGbkChapter1 + "\nA\n" + longHeading + "\nB\n" + kGbkChapter1 + "\nC\n");
     const SplitSettings settings{u"第  章", Utf8ToUtf16((deep / "n.txt").string()), 30};
     const SplitOutcome outcome = RunSplit(settings, m_host);
 
@@ -249,7 +246,7 @@ TEST_F(SplitRunTest, ChapterThatCannotBeCreatedIsCountedAndReported)
     EXPECT_EQ(outcome.chaptersWritten, 2);
     EXPECT_EQ(ChapterFileNames(deep / "n"),
               (std::vector<std::string>{"1 第一章　山村 .txt", "3 第一章　山村 .txt"}));
-    EXPECT_EQ(ReadFileBytes(deep / "n" / "3 第一章　山村 .txt"), kChapter1 + "\r\nC\r\n");
+    EXPECT_EQ(ReadFileBytes(deep / "n" / "3 第一章　山村 .txt"), kGbkChapter1 + "\r\nC\r\n");
     ASSERT_EQ(m_host.messages.size(), 1u);
     const std::u16string lostPath =
         Utf8ToUtf16((deep / "n").string() + "/2 第二章　出门" + std::string(24, 'x') + " .txt");
@@ -266,7 +263,8 @@ TEST_F(SplitRunTest, WriteErrorLeavesTheRunWithDiskFull)
     {
         GTEST_SKIP() << "no /dev/full";
     }
-    const SplitSettings settings = Settings(kChapter1 + "\n" + kBody1 + "\n" + kChapter2 + "\nx\n");
+    const SplitSettings settings =
+        Settings(kGbkChapter1 + "\n" + kGbkBody1 + "\n" + kGbkChapter2 + "\nx\n");
     fs::create_directory(Out());
     fs::create_symlink("/dev/full", Out() / "2 第二章　出门 .txt");
     try
@@ -282,7 +280,8 @@ TEST_F(SplitRunTest, WriteErrorLeavesTheRunWithDiskFull)
             Printable(u"访问 " + m_folder.U16("凡人/2 第二章　出门 .txt") + u" 时磁盘已满。"));
     }
     EXPECT_TRUE(m_host.messages.empty());
-    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), kChapter1 + "\r\n" + kBody1 + "\r\n");
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"),
+              kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n");
 }
 
 // Nothing is lost: from the first heading on, the chapter files hold exactly the novel's bytes
@@ -291,13 +290,13 @@ TEST_F(SplitRunTest, NothingLostOnHostileBytesAndBothPathsAgree)
 {
     const std::string body = Bytes("lone\rCR\r\nNUL\0inside\n\x1A mid\r\n") + "\xB5\n" +
                              Bytes("\xB5\0z\r\n") + "\xFF\x80\x81\x7F\n" +
-                             std::string(3 << 20, 'L') + "\r\n" + kBody1;
+                             std::string(3 << 20, 'L') + "\r\n" + kGbkBody1;
     const std::string novel =
-        "preface\r\n" + kChapter1 + "\r\n" + body + "\n" + kChapter2 + "\r\nlast\xB5\x1A";
+        "preface\r\n" + kGbkChapter1 + "\r\n" + body + "\n" + kGbkChapter2 + "\r\nlast\xB5\x1A";
     const std::string expected =
-        kChapter1 + "\r\n" + Bytes("lone\rCR\r\nNUL\0inside\r\n\x1A mid\r\n") + "\xB5\r\n" +
+        kGbkChapter1 + "\r\n" + Bytes("lone\rCR\r\nNUL\0inside\r\n\x1A mid\r\n") + "\xB5\r\n" +
         Bytes("\xB5\0z\r\n") + "\xFF\x80\x81\x7F\r\n" + std::string(3 << 20, 'L') + "\r\n" +
-        kBody1 + "\r\n" + kChapter2 + "\r\nlast\xB5\r\n";
+        kGbkBody1 + "\r\n" + kGbkChapter2 + "\r\nlast\xB5\r\n";
     const SplitSettings settings = Settings(novel);
     EXPECT_EQ(RunSplit(settings, m_host).chaptersFound, 2);
     const std::string bytesPath = ConcatenatedChapters(Out());
@@ -312,8 +311,9 @@ TEST_F(SplitRunTest, NothingLostOnHostileBytesAndBothPathsAgree)
 // named by its start and copied whole.
 TEST_F(SplitRunTest, HeadingLongerThanTheReadBufferIsRecognised)
 {
-    const std::string longHeading = kChapter2 + std::string((2 << 20) + 7, 'h') + "\xB5\xDA";
-    SplitSettings settings = Settings(kChapter1 + "\r\nbody\r\n" + longHeading + "\r\nafter\r\n");
+    const std::string longHeading = kGbkChapter2 + std::string((2 << 20) + 7, 'h') + "\xB5\xDA";
+    SplitSettings settings =
+        Settings(kGbkChapter1 + "\r\nbody\r\n" + longHeading + "\r\nafter\r\n");
     settings.keywordText = u"第 hhhh章 ";
     settings.headingLimit = std::numeric_limits<std::int32_t>::max();
     // "hhhh章" is absent: the long line holds 第 only at its end, and 章 only near its start.

@@ -2,14 +2,12 @@
 // status, and the chapter files finished before it stay on disk as they should be.
 #include "engine/utf8.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gbk_text.h"
 #include "tests/support/novel_generator.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
@@ -25,33 +23,22 @@ namespace
 namespace fs = std::filesystem;
 using test::ChapterFileNames;
 using test::ExpectedSplit;
+using test::kGbkBody1;
+using test::kGbkChapter1;
+using test::kGbkChapter2;
+using test::kGbkChapter3;
 using test::ModelSplit;
 using test::ReadFileBytes;
 using test::TempFolder;
 using test::WriteFileBytes;
 
-struct Result
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = test::ProgramResult;
 
 // Runs velloc-split in `folder` with the fault shim preloaded and `faults` (NAME=value) added to
 // its environment.
 Result RunWithFaults(const TempFolder& folder, const std::vector<std::string>& args,
                      const std::vector<std::string>& faults = {})
 {
-    const fs::path outPath = folder.path() / ".stdout";
-    const fs::path errPath = folder.path() / ".stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-
     std::vector<std::string> env;
     std::string asanOptions = "verify_asan_link_order=0"; // the shim comes first, by design
     for (char** e = environ; *e != nullptr; ++e)
@@ -69,46 +56,8 @@ Result RunWithFaults(const TempFolder& folder, const std::vector<std::string>& a
     env.push_back("ASAN_OPTIONS=" + asanOptions);
     env.push_back(std::string("LD_PRELOAD=") + VELLOC_FAULT_SHIM);
     env.insert(env.end(), faults.begin(), faults.end());
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-    {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
-    std::vector<std::string> all{VELLOC_SPLIT_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all)
-    {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, VELLOC_SPLIT_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    Result result;
-    if (spawned != 0)
-    {
-        ADD_FAILURE() << "cannot start " << VELLOC_SPLIT_BINARY << ": " << std::strerror(spawned);
-        return result;
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = ReadFileBytes(outPath);
-    result.err = ReadFileBytes(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return result;
+    return test::RunProgram(VELLOC_SPLIT_BINARY, args, folder.path(), std::move(env));
 }
-
-const std::string kChapter1 = "\xB5\xDA\xD2\xBB\xD5\xC2\xA1\xA1\xC9\xBD\xB4\xE5"; // 第一章　山村
-const std::string kChapter2 = "\xB5\xDA\xB6\xFE\xD5\xC2\xA1\xA1\xB3\xF6\xC3\xC5"; // 第二章　出门
-const std::string kChapter3 = "\xB5\xDA\xC8\xFD\xD5\xC2";                         // 第三章
-const std::string kBody = "\xA1\xA1\xA1\xA1\xCC\xEC\xB8\xD5\xC1\xC1\xA1\xA3";     // 　　天刚亮。
 
 // `count` chapters of about `bytesEach` bytes, after one line of preface.
 std::string NovelOfChapters(std::size_t count, std::size_t bytesEach)
@@ -116,10 +65,10 @@ std::string NovelOfChapters(std::size_t count, std::size_t bytesEach)
     std::string novel = "preface\r\n";
     for (std::size_t i = 0; i < count; ++i)
     {
-        novel += (i % 2 == 0 ? kChapter1 : kChapter2) + "\r\n";
-        for (std::size_t size = 0; size < bytesEach; size += kBody.size() + 2)
+        novel += (i % 2 == 0 ? kGbkChapter1 : kGbkChapter2) + "\r\n";
+        for (std::size_t size = 0; size < bytesEach; size += kGbkBody1.size() + 2)
         {
-            novel += kBody + "\r\n";
+            novel += kGbkBody1 + "\r\n";
         }
     }
     return novel;
@@ -164,9 +113,10 @@ protected:
 // of it).
 TEST_F(FaultTest, WriteFailureLeavesNoLaterChapterFile)
 {
-    const std::string novel = "intro\r\n" + kChapter1 + "\r\n" + kBody + "\r\n" + kChapter2 +
-                              "\r\n" + std::string(600000, 'w') + "\r\n" + kChapter3 + "\r\n" +
-                              NovelOfChapters(1, 4 << 20).substr(9) + kChapter3 + "\r\nend\r\n";
+    const std::string novel = "intro\r\n" + kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n" +
+                              kGbkChapter2 + "\r\n" + std::string(600000, 'w') + "\r\n" +
+                              kGbkChapter3 + "\r\n" + NovelOfChapters(1, 4 << 20).substr(9) +
+                              kGbkChapter3 + "\r\nend\r\n";
     WriteFileBytes(m_folder.path() / "n.txt", novel);
     const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
     ASSERT_EQ(expected.chapters.size(), 5u);
@@ -191,10 +141,11 @@ TEST_F(FaultTest, WriteFailureLeavesNoLaterChapterFile)
         SCOPED_TRACE(c.chapter + " after " + std::to_string(c.after) + ", errno " +
                      std::to_string(c.error));
         fs::remove_all(m_folder.path() / "n");
-        const Result result = RunWithFaults(
-            m_folder, {"n.txt"},
-            {"VELLOC_FAULT_CHAPTER=" + c.chapter, "VELLOC_FAULT_WRITE_AFTER=" + std::to_string(c.after),
-             "VELLOC_FAULT_WRITE_ERRNO=" + std::to_string(c.error)});
+        const Result result =
+            RunWithFaults(m_folder, {"n.txt"},
+                          {"VELLOC_FAULT_CHAPTER=" + c.chapter,
+                           "VELLOC_FAULT_WRITE_AFTER=" + std::to_string(c.after),
+                           "VELLOC_FAULT_WRITE_ERRNO=" + std::to_string(c.error)});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "velloc-split: 访问 " + Full("n/" + c.chapter) + " " + c.text + "\n");
@@ -208,7 +159,8 @@ TEST_F(FaultTest, WriteFailureLeavesNoLaterChapterFile)
         EXPECT_EQ(names, expectedNames);
         for (std::size_t i = 0; i < c.whole; ++i)
         {
-            EXPECT_TRUE(ReadFileBytes(out / *expected.chapters[i].name) == expected.chapters[i].bytes);
+            EXPECT_TRUE(ReadFileBytes(out / *expected.chapters[i].name) ==
+                        expected.chapters[i].bytes);
         }
         const std::string failed = ReadFileBytes(out / c.chapter);
         EXPECT_EQ(failed.size(), static_cast<std::size_t>(c.after));
@@ -221,8 +173,8 @@ TEST_F(FaultTest, WriteFailureLeavesNoLaterChapterFile)
 TEST_F(FaultTest, ReadErrorOfTheSource)
 {
     const std::string novel = NovelOfChapters(60, 50000); // 3 MB: several fillings of the reader
-    const std::string longLine = "pre\n" + kChapter1 + "\n" + std::string(1500000, 'L') + "\n" +
-                                 kChapter2 + "\nend\n";
+    const std::string longLine =
+        "pre\n" + kGbkChapter1 + "\n" + std::string(1500000, 'L') + "\n" + kGbkChapter2 + "\nend\n";
     const struct
     {
         const char* what;
@@ -234,8 +186,8 @@ TEST_F(FaultTest, ReadErrorOfTheSource)
         {"after 1.5 MB", "VELLOC_FAULT_READ_EIO_AFTER=1500000", &novel, "15", 15},
         {"at the first read", "VELLOC_FAULT_READ_EIO_AFTER=0", &novel, "15", 0},
         // The largest limit makes the long line a candidate, looked at again with pread.
-        {"second look at a long line", "VELLOC_FAULT_PREAD_EIO_AFTER=1000", &longLine,
-         "2147483647", 1},
+        {"second look at a long line", "VELLOC_FAULT_PREAD_EIO_AFTER=1000", &longLine, "2147483647",
+         1},
     };
     for (const auto& c : cases)
     {
@@ -334,12 +286,15 @@ TEST_F(FaultTest, ChapterPathOf260UnitsIsAGapAndReported)
     WriteFileBytes(deep / "n.txt", heading1 + "\r\none\r\n" + heading2 + "\r\ntwo\r\n");
     const Result result = RunWithFaults(m_folder, {(deep / "n.txt").string()});
     EXPECT_EQ(result.status, 4);
-    const std::string path1 = (deep / "n").string() + "/1 第一章" + std::string(title1 - 3, 'a') + " .txt";
-    const std::string path2 = (deep / "n").string() + "/2 第二章" + std::string(title1 - 2, 'b') + " .txt";
+    const std::string path1 =
+        (deep / "n").string() + "/1 第一章" + std::string(title1 - 3, 'a') + " .txt";
+    const std::string path2 =
+        (deep / "n").string() + "/2 第二章" + std::string(title1 - 2, 'b') + " .txt";
     ASSERT_EQ(Utf8ToUtf16(path1).size(), 259u);
     ASSERT_EQ(Utf8ToUtf16(path2).size(), 260u);
     EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 " + (deep / "n").string() +
-                              "\n有 1 个章节文件无法写入，其中第一个是 " + path2 + "：路径太长。\n");
+                              "\n有 1 个章节文件无法写入，其中第一个是 " + path2 +
+                              "：路径太长。\n");
     EXPECT_EQ(ReadFileBytes(path1), heading1 + "\r\none\r\n");
     EXPECT_FALSE(fs::exists(path2));
 }

@@ -18,6 +18,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using test::Bytes;
 using test::ChapterFileNames;
 using test::ConcatenatedChapters;
 using test::ExpectedSplit;
@@ -28,11 +29,6 @@ using test::ReadFileBytes;
 using test::TempFolder;
 using test::WriteFileBytes;
 
-template <std::size_t N> std::string Bytes(const char (&literal)[N])
-{
-    return std::string(literal, N - 1);
-}
-
 // Shows where two long byte strings first differ, instead of printing megabytes.
 std::string FirstDifference(const std::string& actual, const std::string& expected)
 {
@@ -41,7 +37,8 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
     {
         ++at;
     }
-    auto around = [at](const std::string& s) {
+    auto around = [at](const std::string& s)
+    {
         std::string hex;
         static const char* kDigits = "0123456789ABCDEF";
         for (std::size_t i = at >= 8 ? at - 8 : 0; i < s.size() && i < at + 8; ++i)
@@ -54,8 +51,8 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
         return hex;
     };
     return "sizes " + std::to_string(actual.size()) + " vs " + std::to_string(expected.size()) +
-           ", first difference at byte " + std::to_string(at) + "\n  actual:   " +
-           around(actual) + "\n  expected: " + around(expected);
+           ", first difference at byte " + std::to_string(at) + "\n  actual:   " + around(actual) +
+           "\n  expected: " + around(expected);
 }
 
 using RunFunction = SplitOutcome (*)(const SplitSettings&, RunHost&);
@@ -88,7 +85,8 @@ void CheckRun(RunFunction run, const std::string& novel, const std::u16string& k
             EXPECT_EQ(names[i], *chapter.name);
         }
         const std::string bytes = ReadFileBytes(out / names[i]);
-        EXPECT_TRUE(bytes == chapter.bytes) << names[i] << ": " << FirstDifference(bytes, chapter.bytes);
+        EXPECT_TRUE(bytes == chapter.bytes)
+            << names[i] << ": " << FirstDifference(bytes, chapter.bytes);
     }
 
     // The report names what was not written: the lines before the first heading, or that there
@@ -164,15 +162,19 @@ TEST(GuaranteePropertyTest, ModelAgreesWithHandWorkedCases)
     } cases[] = {
         {"empty file", "", "", 0, 0},
         {"no heading", "a\r\nb\n", "", 0, 2},
-        {"heading first and last, no final line end", h1 + "\n" + h2, h1 + "\r\n" + h2 + "\r\n", 2, 0},
+        {"heading first and last, no final line end", h1 + "\n" + h2, h1 + "\r\n" + h2 + "\r\n", 2,
+         0},
         {"lone CR stays, CR LF stays, CR CR LF keeps one CR", h1 + "\ra\r\nb\r\r\n",
          h1 + "\ra\r\nb\r\r\n", 1, 0},
-        {"0x1A inside kept, last dropped", h1 + "\n\x1A\x1A" + "x\x1A", h1 + "\r\n\x1A\x1Ax\r\n", 1, 0},
+        {"0x1A inside kept, last dropped", h1 + "\n\x1A\x1A" + "x\x1A", h1 + "\r\n\x1A\x1Ax\r\n", 1,
+         0},
         {"NUL kept", h1 + Bytes("\0\n\0x\0\n"), h1 + Bytes("\0\r\n\0x\0\r\n"), 1, 0},
-        {"lead byte before LF and at the end", "p\n" + h1 + "\xB5\n\xB5", h1 + "\xB5\r\n\xB5\r\n", 1, 1},
+        {"lead byte before LF and at the end", "p\n" + h1 + "\xB5\n\xB5", h1 + "\xB5\r\n\xB5\r\n",
+         1, 1},
         {"lead byte before the end mark", h1 + "\n\xB5\x1A", h1 + "\r\n\xB5\r\n", 1, 0},
         {"lone 0x1A", "\x1A", "", 0, 0},
-        {"LF CR: the CR opens the next line", h1 + "\n\r" + h2 + "\n", h1 + "\r\n\r" + h2 + "\r\n", 2, 0},
+        {"LF CR: the CR opens the next line", h1 + "\n\r" + h2 + "\n", h1 + "\r\n\r" + h2 + "\r\n",
+         2, 0},
     };
     for (const auto& c : cases)
     {
@@ -235,7 +237,8 @@ TEST(GuaranteePropertyTest, LinesAcrossTheReadWindowLoseNothing)
                     SCOPED_TRACE("limit " + std::to_string(limit) + ", edge " +
                                  std::to_string(layout.edge) + ", shift " + std::to_string(shift) +
                                  ", tail of " + std::to_string(tail.size()) + " bytes");
-                    const std::optional<ExpectedSplit> expected = ModelSplit(novel, u"第  章", limit);
+                    const std::optional<ExpectedSplit> expected =
+                        ModelSplit(novel, u"第  章", limit);
                     ASSERT_TRUE(expected);
                     CheckRun(&RunSplit, novel, u"第  章", limit, *expected);
                     if (HasFailure())

@@ -23,7 +23,7 @@ struct ExpectedSplit
         std::string number; // the decimal prefix of the name, always known
     };
     std::vector<Chapter> chapters;
-    std::string allChapters;                // the chapters concatenated
+    std::string allChapters; // the chapters concatenated
     std::int64_t linesBeforeFirstHeading = 0;
 };
 
@@ -32,8 +32,8 @@ struct ExpectedSplit
 // 936 length is at most 2 × `headingLimit` and it holds every piece of `keywordText`. Keyword
 // characters must be ASCII or in the model's dictionary (KeywordCharacters()); nothing when
 // they are not, or when the settings would be refused.
-std::optional<ExpectedSplit> ModelSplit(const std::string& source, const std::u16string& keywordText,
-                                        std::int32_t headingLimit);
+std::optional<ExpectedSplit>
+ModelSplit(const std::string& source, const std::u16string& keywordText, std::int32_t headingLimit);
 
 // The lines of `source` as a reader must deliver them: the final 0x1A dropped, cut at LF, the CR
 // of CR LF dropped; a last line needs no line end.
