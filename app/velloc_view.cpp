@@ -58,7 +58,7 @@ public:
 
 template <typename Control> Control* FindControl(wxWindow* form, const char* name)
 {
-    Control* control = wxDynamicCast(form->FindWindow(XRCID(name)), Control);
+    Control* control = dynamic_cast<Control*>(form->FindWindow(XRCID(name)));
     wxCHECK_MSG(control != nullptr, nullptr, wxString("template lacks ") + name);
     return control;
 }
@@ -199,7 +199,7 @@ void CVellocView::ApplySystemColours()
     const bool highContrast = SystemIsHighContrast();
     for (wxWindow* child : m_form->GetChildren())
     {
-        if (auto* text = wxDynamicCast(child, wxStaticText))
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
         {
             text->SetForegroundColour(
                 highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT) : wxNullColour);
