@@ -16,8 +16,8 @@ namespace velloc::app
 namespace
 {
 
-// The XDG base directory for configuration: $XDG_CONFIG_HOME when it is an absolute path (the
-// specification ignores a relative one), else ~/.config.
+// The XDG base directory for configuration: $XDG_CONFIG_HOME when it is an absolute path (XDG
+// says a relative one is to be ignored), else ~/.config.
 wxString UserConfigFolder()
 {
     wxString folder;
