@@ -121,7 +121,7 @@ const std::vector<HeadingCase>& HeadingCases()
         {"only-di", u"第二天清晨，他醒得很早。"},
         {"30-units", Paragraph(30, 0)},
         {"31-units", Paragraph(25, 0) + u"123456"}, // 56 bytes: decoded, then too long by units
-        {"300-units", Paragraph(300, 0)}, // refused by its byte count alone
+        {"300-units", Paragraph(300, 0)},           // refused by its byte count alone
     };
     return cases;
 }
@@ -213,14 +213,16 @@ void BM_WholeRun(benchmark::State& state)
 {
     namespace fs = std::filesystem;
     const char* fromEnvironment = std::getenv("VELLOC_BENCH_NOVEL");
-    const fs::path novel = fromEnvironment != nullptr ? fromEnvironment : VELLOC_BENCH_DEFAULT_NOVEL;
+    const fs::path novel =
+        fromEnvironment != nullptr ? fromEnvironment : VELLOC_BENCH_DEFAULT_NOVEL;
     std::error_code error;
     if (!fs::is_regular_file(novel, error))
     {
         state.SkipWithError("no novel: run bench/make_novel.py first, or set VELLOC_BENCH_NOVEL");
         return;
     }
-    const fs::path folder = fs::temp_directory_path() / ("velloc-bench-" + std::to_string(std::random_device()()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("velloc-bench-" + std::to_string(std::random_device()()));
     fs::create_directories(folder);
     const fs::path copy = folder / "novel.txt";
     fs::copy_file(novel, copy, fs::copy_options::overwrite_existing);

@@ -45,7 +45,7 @@ public:
 private:
     const HeadingPattern& m_pattern;
     std::int64_t m_maxUnits;
-    bool m_canMatch; // false when a piece is longer than any heading can be
+    bool m_canMatch;                       // false when a piece is longer than any heading can be
     std::unique_ptr<char16_t[]> m_decoded; // grown to the longest candidate line, never filled
     std::size_t m_decodedCapacity = 0;
     std::size_t m_decodedSize = 0;

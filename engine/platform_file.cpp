@@ -111,7 +111,10 @@ std::error_code Close(FileHandle file)
     return ::CloseHandle(file) ? std::error_code() : LastError();
 }
 
-void RemoveFile(const std::u16string& path) noexcept { ::DeleteFileW(Wide(path).c_str()); }
+void RemoveFile(const std::u16string& path) noexcept
+{
+    ::DeleteFileW(Wide(path).c_str());
+}
 
 std::error_code MakeFolder(const std::u16string& path)
 {

@@ -13,17 +13,20 @@ namespace velloc::fuzz
 
 const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path folder = []
+    {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "velloc-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
         {
             Broken("cannot make a scratch folder");
         }
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ScratchFolder(), ignored);
-        });
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(ScratchFolder(), ignored);
+            });
         return std::filesystem::path(pattern);
     }();
     return folder;

@@ -36,10 +36,24 @@ public:
 
 std::int32_t Limit(std::uint8_t choice)
 {
-    static const std::int32_t kLimits[] = {
-        5, 6, 7, 8, 10, 15, 15, 15, 20, 30, 100, 4, 0, -1,
-        std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max() - 1,
-        std::numeric_limits<std::int32_t>::min(), 1 << 30};
+    static const std::int32_t kLimits[] = {5,
+                                           6,
+                                           7,
+                                           8,
+                                           10,
+                                           15,
+                                           15,
+                                           15,
+                                           20,
+                                           30,
+                                           100,
+                                           4,
+                                           0,
+                                           -1,
+                                           std::numeric_limits<std::int32_t>::max(),
+                                           std::numeric_limits<std::int32_t>::max() - 1,
+                                           std::numeric_limits<std::int32_t>::min(),
+                                           1 << 30};
     return kLimits[choice % (sizeof kLimits / sizeof kLimits[0])];
 }
 
@@ -78,9 +92,9 @@ std::string Concatenated(const fs::path& folder, const velloc::test::ExpectedSpl
         {
             Broken("a chapter file is missing or misnamed: " + name);
         }
-        const auto match = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
-            return n.rfind(chapter.number + " ", 0) == 0;
-        });
+        const auto match = std::find_if(names.begin(), names.end(),
+                                        [&](const std::string& n)
+                                        { return n.rfind(chapter.number + " ", 0) == 0; });
         if (match == names.end())
         {
             Broken("no chapter file numbered " + chapter.number);
@@ -179,4 +193,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return RunByteLoop(data[1], keywords, limit, *expected);
 }
-

@@ -48,7 +48,8 @@ long long Setting(const char* name)
 bool PathHas(const char* path, const char* variable)
 {
     const char* part = std::getenv(variable);
-    return path != nullptr && part != nullptr && *part != '\0' && std::strstr(path, part) != nullptr;
+    return path != nullptr && part != nullptr && *part != '\0' &&
+           std::strstr(path, part) != nullptr;
 }
 
 template <typename F> F Next(const char* name)
@@ -74,7 +75,10 @@ int Watched(int fd, const char* path)
     return fd;
 }
 
-Watch WatchOf(int fd) { return fd >= 0 && fd < kMaxFd ? g_watch[fd] : kNone; }
+Watch WatchOf(int fd)
+{
+    return fd >= 0 && fd < kMaxFd ? g_watch[fd] : kNone;
+}
 
 // How many of `size` bytes a source read may deliver, or -1 when it must fail with EIO.
 long long SourceAllowance(long long done, const char* eioVariable, std::size_t size)
@@ -147,109 +151,111 @@ ssize_t PreadSource(ssize_t (*real)(int, void*, std::size_t, off_t), int fd, voi
 
 } // namespace
 
-extern "C" {
-
-int open(const char* path, int flags, ...)
+extern "C"
 {
-    using OpenFn = int (*)(const char*, int, ...);
-    static const OpenFn real = Next<OpenFn>("open");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
-    va_end(args);
-    return Watched(real(path, flags, mode), path);
-}
 
-int open64(const char* path, int flags, ...)
-{
-    using OpenFn = int (*)(const char*, int, ...);
-    static const OpenFn real = Next<OpenFn>("open64");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
-    va_end(args);
-    return Watched(real(path, flags, mode), path);
-}
-
-int openat(int folder, const char* path, int flags, ...)
-{
-    using OpenAtFn = int (*)(int, const char*, int, ...);
-    static const OpenAtFn real = Next<OpenAtFn>("openat");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
-    va_end(args);
-    return Watched(real(folder, path, flags, mode), path);
-}
-
-int openat64(int folder, const char* path, int flags, ...)
-{
-    using OpenAtFn = int (*)(int, const char*, int, ...);
-    static const OpenAtFn real = Next<OpenAtFn>("openat64");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
-    va_end(args);
-    return Watched(real(folder, path, flags, mode), path);
-}
-
-int close(int fd)
-{
-    using CloseFn = int (*)(int);
-    static const CloseFn real = Next<CloseFn>("close");
-    if (fd >= 0 && fd < kMaxFd)
+    int open(const char* path, int flags, ...)
     {
-        g_watch[fd] = kNone;
+        using OpenFn = int (*)(const char*, int, ...);
+        static const OpenFn real = Next<OpenFn>("open");
+        va_list args;
+        va_start(args, flags);
+        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+        va_end(args);
+        return Watched(real(path, flags, mode), path);
     }
-    return real(fd);
-}
 
-ssize_t read(int fd, void* buffer, std::size_t size)
-{
-    using ReadFn = ssize_t (*)(int, void*, std::size_t);
-    static const ReadFn real = Next<ReadFn>("read");
-    return WatchOf(fd) == kSource ? ReadSource(fd, buffer, size) : real(fd, buffer, size);
-}
-
-ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset)
-{
-    using PreadFn = ssize_t (*)(int, void*, std::size_t, off_t);
-    static const PreadFn real = Next<PreadFn>("pread");
-    return WatchOf(fd) == kSource ? PreadSource(real, fd, buffer, size, offset)
-                                  : real(fd, buffer, size, offset);
-}
-
-ssize_t pread64(int fd, void* buffer, std::size_t size, off_t offset)
-{
-    using PreadFn = ssize_t (*)(int, void*, std::size_t, off_t);
-    static const PreadFn real = Next<PreadFn>("pread64");
-    return WatchOf(fd) == kSource ? PreadSource(real, fd, buffer, size, offset)
-                                  : real(fd, buffer, size, offset);
-}
-
-ssize_t write(int fd, const void* data, std::size_t size)
-{
-    using WriteFn = ssize_t (*)(int, const void*, std::size_t);
-    static const WriteFn real = Next<WriteFn>("write");
-    const long long after = Setting("VELLOC_FAULT_WRITE_AFTER");
-    if (WatchOf(fd) != kChapter || after < 0)
+    int open64(const char* path, int flags, ...)
     {
-        return real(fd, data, size);
+        using OpenFn = int (*)(const char*, int, ...);
+        static const OpenFn real = Next<OpenFn>("open64");
+        va_list args;
+        va_start(args, flags);
+        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+        va_end(args);
+        return Watched(real(path, flags, mode), path);
     }
-    if (g_written >= after)
+
+    int openat(int folder, const char* path, int flags, ...)
     {
-        const long long error = Setting("VELLOC_FAULT_WRITE_ERRNO");
-        errno = error > 0 ? static_cast<int>(error) : ENOSPC;
-        return -1;
+        using OpenAtFn = int (*)(int, const char*, int, ...);
+        static const OpenAtFn real = Next<OpenAtFn>("openat");
+        va_list args;
+        va_start(args, flags);
+        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+        va_end(args);
+        return Watched(real(folder, path, flags, mode), path);
     }
-    const long long room = after - g_written;
-    const std::size_t taken = room < static_cast<long long>(size) ? static_cast<std::size_t>(room) : size;
-    const ssize_t done = real(fd, data, taken); // a short write, as a filling disk gives
-    if (done > 0)
+
+    int openat64(int folder, const char* path, int flags, ...)
     {
-        g_written += done;
+        using OpenAtFn = int (*)(int, const char*, int, ...);
+        static const OpenAtFn real = Next<OpenAtFn>("openat64");
+        va_list args;
+        va_start(args, flags);
+        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+        va_end(args);
+        return Watched(real(folder, path, flags, mode), path);
     }
-    return done;
-}
+
+    int close(int fd)
+    {
+        using CloseFn = int (*)(int);
+        static const CloseFn real = Next<CloseFn>("close");
+        if (fd >= 0 && fd < kMaxFd)
+        {
+            g_watch[fd] = kNone;
+        }
+        return real(fd);
+    }
+
+    ssize_t read(int fd, void* buffer, std::size_t size)
+    {
+        using ReadFn = ssize_t (*)(int, void*, std::size_t);
+        static const ReadFn real = Next<ReadFn>("read");
+        return WatchOf(fd) == kSource ? ReadSource(fd, buffer, size) : real(fd, buffer, size);
+    }
+
+    ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset)
+    {
+        using PreadFn = ssize_t (*)(int, void*, std::size_t, off_t);
+        static const PreadFn real = Next<PreadFn>("pread");
+        return WatchOf(fd) == kSource ? PreadSource(real, fd, buffer, size, offset)
+                                      : real(fd, buffer, size, offset);
+    }
+
+    ssize_t pread64(int fd, void* buffer, std::size_t size, off_t offset)
+    {
+        using PreadFn = ssize_t (*)(int, void*, std::size_t, off_t);
+        static const PreadFn real = Next<PreadFn>("pread64");
+        return WatchOf(fd) == kSource ? PreadSource(real, fd, buffer, size, offset)
+                                      : real(fd, buffer, size, offset);
+    }
+
+    ssize_t write(int fd, const void* data, std::size_t size)
+    {
+        using WriteFn = ssize_t (*)(int, const void*, std::size_t);
+        static const WriteFn real = Next<WriteFn>("write");
+        const long long after = Setting("VELLOC_FAULT_WRITE_AFTER");
+        if (WatchOf(fd) != kChapter || after < 0)
+        {
+            return real(fd, data, size);
+        }
+        if (g_written >= after)
+        {
+            const long long error = Setting("VELLOC_FAULT_WRITE_ERRNO");
+            errno = error > 0 ? static_cast<int>(error) : ENOSPC;
+            return -1;
+        }
+        const long long room = after - g_written;
+        const std::size_t taken =
+            room < static_cast<long long>(size) ? static_cast<std::size_t>(room) : size;
+        const ssize_t done = real(fd, data, taken); // a short write, as a filling disk gives
+        if (done > 0)
+        {
+            g_written += done;
+        }
+        return done;
+    }
 
 } // extern "C"

@@ -103,7 +103,8 @@ TEST_F(HostileSettingsTest, MegabyteOfKeywordText)
     {
         manyPieces += u"章 第 ";
     }
-    outcome = RunAndCheck(ManyShortLines(200), manyPieces, std::numeric_limits<std::int32_t>::max());
+    outcome =
+        RunAndCheck(ManyShortLines(200), manyPieces, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(outcome.chaptersFound, 100);
 }
 
@@ -112,7 +113,8 @@ TEST_F(HostileSettingsTest, LimitsAtTheIntegerEdges)
 {
     const std::string longLine = kHeading2 + std::string(100000, 'x');
     const std::string novel = "pre\n" + kHeading1 + "\n" + longLine + "\n" + kHeading1 + "\n";
-    const std::u16string refusal = u"设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5";
+    const std::u16string refusal =
+        u"设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5";
     const struct
     {
         std::int32_t limit;

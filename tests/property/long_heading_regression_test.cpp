@@ -26,15 +26,14 @@ TEST(LongHeadingRegressionTest, CrOfCrLfAtAChunkEdgeIsNotCountedInTheLength)
     test::TempFolder folder;
     test::WriteFileBytes(folder.path() / "n.txt", "pre\n" + content + "\r\nend\r\n");
     test::FakeHost host;
-    const SplitOutcome outcome =
-        RunSplit({u"第  章", folder.U16("n.txt"), exactLimit}, host);
+    const SplitOutcome outcome = RunSplit({u"第  章", folder.U16("n.txt"), exactLimit}, host);
     EXPECT_EQ(outcome.chaptersFound, 1);
     EXPECT_TRUE(test::ConcatenatedChapters(folder.path() / "n") == content + "\r\nend\r\n");
     // The reference path, which decodes the whole line, agrees.
     std::filesystem::remove_all(folder.path() / "n");
-    EXPECT_EQ(RunSplitDecodingEveryLine({u"第  章", folder.U16("n.txt"), exactLimit}, host)
-                  .chaptersFound,
-              1);
+    EXPECT_EQ(
+        RunSplitDecodingEveryLine({u"第  章", folder.U16("n.txt"), exactLimit}, host).chaptersFound,
+        1);
 }
 
 } // namespace

@@ -17,7 +17,10 @@ using Unit = std::uint32_t;
 constexpr Unit kPair = 0x10000;
 constexpr Unit kLoneByte = 0x20000;
 
-bool IsLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool IsLead(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
 bool IsTrail(unsigned char byte)
 {
     return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
@@ -50,7 +53,8 @@ std::vector<Unit> Characters(const std::string& bytes)
 
 Unit PairOf(const char* gbk)
 {
-    return kPair | Unit{static_cast<unsigned char>(gbk[0])} << 8 | static_cast<unsigned char>(gbk[1]);
+    return kPair | Unit{static_cast<unsigned char>(gbk[0])} << 8 |
+           static_cast<unsigned char>(gbk[1]);
 }
 
 void AppendUtf8(char32_t c, std::string& out)
@@ -131,16 +135,16 @@ bool Contains(const std::vector<Unit>& line, const std::vector<Unit>& piece)
 const std::vector<DictionaryCharacter>& KeywordCharacters()
 {
     static const std::vector<DictionaryCharacter> characters = {
-        {u'第', "\xB5\xDA"}, {u'章', "\xD5\xC2"}, {u'回', "\xBB\xD8"}, {u'卷', "\xBE\xED"},
-        {u'节', "\xBD\xDA"}, {u'一', "\xD2\xBB"}, {u'二', "\xB6\xFE"}, {u'三', "\xC8\xFD"},
-        {u'四', "\xCB\xC4"}, {u'五', "\xCE\xE5"}, {u'六', "\xC1\xF9"}, {u'七', "\xC6\xDF"},
-        {u'八', "\xB0\xCB"}, {u'九', "\xBE\xC5"}, {u'十', "\xCA\xAE"}, {u'百', "\xB0\xD9"},
-        {u'千', "\xC7\xA7"}, {u'零', "\xC1\xE3"}, {u'山', "\xC9\xBD"}, {u'村', "\xB4\xE5"},
-        {u'出', "\xB3\xF6"}, {u'门', "\xC3\xC5"}, {u'天', "\xCC\xEC"}, {u'他', "\xCB\xFB"},
-        {u'走', "\xD7\xDF"}, {u'了', "\xC1\xCB"}, {u'文', "\xCE\xC4"}, {u'看', "\xBF\xB4"},
-        {u'遍', "\xB1\xE9"}, {u'青', "\xC7\xE0"}, {u'云', "\xD4\xC6"}, {u'风', "\xB7\xE7"},
+        {u'第', "\xB5\xDA"}, {u'章', "\xD5\xC2"},     {u'回', "\xBB\xD8"}, {u'卷', "\xBE\xED"},
+        {u'节', "\xBD\xDA"}, {u'一', "\xD2\xBB"},     {u'二', "\xB6\xFE"}, {u'三', "\xC8\xFD"},
+        {u'四', "\xCB\xC4"}, {u'五', "\xCE\xE5"},     {u'六', "\xC1\xF9"}, {u'七', "\xC6\xDF"},
+        {u'八', "\xB0\xCB"}, {u'九', "\xBE\xC5"},     {u'十', "\xCA\xAE"}, {u'百', "\xB0\xD9"},
+        {u'千', "\xC7\xA7"}, {u'零', "\xC1\xE3"},     {u'山', "\xC9\xBD"}, {u'村', "\xB4\xE5"},
+        {u'出', "\xB3\xF6"}, {u'门', "\xC3\xC5"},     {u'天', "\xCC\xEC"}, {u'他', "\xCB\xFB"},
+        {u'走', "\xD7\xDF"}, {u'了', "\xC1\xCB"},     {u'文', "\xCE\xC4"}, {u'看', "\xBF\xB4"},
+        {u'遍', "\xB1\xE9"}, {u'青', "\xC7\xE0"},     {u'云', "\xD4\xC6"}, {u'风', "\xB7\xE7"},
         {u'起', "\xC6\xF0"}, {u'\u3000', "\xA1\xA1"}, {u'。', "\xA1\xA3"}, {u'、', "\xA1\xA2"},
-        {u'：', "\xA3\xBA"}, {u'？', "\xA3\xBF"}, {u'，', "\xA3\xAC"}, {u'的', "\xB5\xC4"},
+        {u'：', "\xA3\xBA"}, {u'？', "\xA3\xBF"},     {u'，', "\xA3\xAC"}, {u'的', "\xB5\xC4"},
         {u'是', "\xCA\xC7"},
     };
     return characters;
@@ -170,10 +174,13 @@ std::vector<std::string> ModelLines(const std::string& source)
     return lines;
 }
 
-std::size_t ModelUnitCount(const std::string& bytes) { return Characters(bytes).size(); }
+std::size_t ModelUnitCount(const std::string& bytes)
+{
+    return Characters(bytes).size();
+}
 
-std::optional<ExpectedSplit> ModelSplit(const std::string& source, const std::u16string& keywordText,
-                                        std::int32_t headingLimit)
+std::optional<ExpectedSplit>
+ModelSplit(const std::string& source, const std::u16string& keywordText, std::int32_t headingLimit)
 {
     if (keywordText.empty() || headingLimit < 5)
     {
@@ -202,8 +209,9 @@ std::optional<ExpectedSplit> ModelSplit(const std::string& source, const std::u1
                 continue;
             }
             const auto& dictionary = KeywordCharacters();
-            const auto known = std::find_if(dictionary.begin(), dictionary.end(),
-                                            [c](const DictionaryCharacter& d) { return d.unit == c; });
+            const auto known =
+                std::find_if(dictionary.begin(), dictionary.end(),
+                             [c](const DictionaryCharacter& d) { return d.unit == c; });
             if (known == dictionary.end())
             {
                 return std::nullopt;
@@ -309,16 +317,26 @@ public:
     {
         switch (m_random.Below(10))
         {
-        case 0: return std::string(1, '\0');
-        case 1: return "\x1A";
-        case 2: return "\r"; // a lone CR stays inside its line
-        case 3: return "\x80\xFF";
-        case 4: return "\xB5"; // a lead byte, which may pair with whatever follows
-        case 5: return "\xB5\x30"; // a lead byte before a byte that makes no pair
-        case 6: return "\xFE\xFE";
-        case 7: return "\t";
-        case 8: return ":/?";
-        default: return std::string(1, static_cast<char>(m_random.Below(256)));
+        case 0:
+            return std::string(1, '\0');
+        case 1:
+            return "\x1A";
+        case 2:
+            return "\r"; // a lone CR stays inside its line
+        case 3:
+            return "\x80\xFF";
+        case 4:
+            return "\xB5"; // a lead byte, which may pair with whatever follows
+        case 5:
+            return "\xB5\x30"; // a lead byte before a byte that makes no pair
+        case 6:
+            return "\xFE\xFE";
+        case 7:
+            return "\t";
+        case 8:
+            return ":/?";
+        default:
+            return std::string(1, static_cast<char>(m_random.Below(256)));
         }
     }
 
@@ -350,10 +368,14 @@ public:
     {
         switch (m_random.Below(9))
         {
-        case 0: return "";
-        case 1: return Gbk(u"他看了第二遍文章。"); // a decoy that holds both pieces
-        case 2: return Gbk(u"\u3000\u3000天刚亮，他走出了山村的门。");
-        case 3: return "ascii text, numbers 12345 and punctuation!";
+        case 0:
+            return "";
+        case 1:
+            return Gbk(u"他看了第二遍文章。"); // a decoy that holds both pieces
+        case 2:
+            return Gbk(u"\u3000\u3000天刚亮，他走出了山村的门。");
+        case 3:
+            return "ascii text, numbers 12345 and punctuation!";
         case 4:
         {
             std::string bytes;
@@ -367,10 +389,14 @@ public:
             }
             return bytes;
         }
-        case 5: return Gbk(u"他走了") + Damage() + Gbk(u"文章");
-        case 6: return std::string(100 + m_random.Below(400), 'b');
-        case 7: return Gbk(u"第一") + Damage() + Gbk(u"章");
-        default: return Gbk(u"青云") + Damage();
+        case 5:
+            return Gbk(u"他走了") + Damage() + Gbk(u"文章");
+        case 6:
+            return std::string(100 + m_random.Below(400), 'b');
+        case 7:
+            return Gbk(u"第一") + Damage() + Gbk(u"章");
+        default:
+            return Gbk(u"青云") + Damage();
         }
     }
 
@@ -379,11 +405,15 @@ public:
         switch (m_random.Below(6))
         {
         case 0:
-        case 1: return "\r\n";
+        case 1:
+            return "\r\n";
         case 2:
-        case 3: return "\n";
-        case 4: return "\r\r\n";
-        default: return "\n\r"; // the CR then starts the next line
+        case 3:
+            return "\n";
+        case 4:
+            return "\r\r\n";
+        default:
+            return "\n\r"; // the CR then starts the next line
         }
     }
 
@@ -423,21 +453,39 @@ public:
             }
             switch (m_random.Below(6))
             {
-            case 0: bytes += "\x1A"; break;     // the end mark
-            case 1: bytes += "\xB5"; break;     // a lead byte that ends the file
-            case 2: bytes += "\xB5\x1A"; break; // ... and before the end mark
-            case 3: bytes += "\x1A\x1A"; break; // only the last one is the mark
-            default: break;
+            case 0:
+                bytes += "\x1A";
+                break; // the end mark
+            case 1:
+                bytes += "\xB5";
+                break; // a lead byte that ends the file
+            case 2:
+                bytes += "\xB5\x1A";
+                break; // ... and before the end mark
+            case 3:
+                bytes += "\x1A\x1A";
+                break; // only the last one is the mark
+            default:
+                break;
             }
         }
         switch (m_random.Below(8))
         {
-        case 0: novel.keywordText = u"第 回"; break;
-        case 1: novel.keywordText = u" 第 章 "; break;
-        case 2: novel.keywordText = u"章 第"; break;
-        default: novel.keywordText = u"第  章"; break;
+        case 0:
+            novel.keywordText = u"第 回";
+            break;
+        case 1:
+            novel.keywordText = u" 第 章 ";
+            break;
+        case 2:
+            novel.keywordText = u"章 第";
+            break;
+        default:
+            novel.keywordText = u"第  章";
+            break;
         }
-        novel.headingLimit = m_random.OneIn(8) ? 2147483647 : static_cast<std::int32_t>(5 + m_random.Below(20));
+        novel.headingLimit =
+            m_random.OneIn(8) ? 2147483647 : static_cast<std::int32_t>(5 + m_random.Below(20));
         novel.expected = *ModelSplit(novel.bytes, novel.keywordText, novel.headingLimit);
         return novel;
     }
@@ -448,6 +496,9 @@ private:
 
 } // namespace
 
-GeneratedNovel GenerateNovel(std::uint64_t seed) { return NovelWriter(seed).Make(seed); }
+GeneratedNovel GenerateNovel(std::uint64_t seed)
+{
+    return NovelWriter(seed).Make(seed);
+}
 
 } // namespace velloc::test
