@@ -12,7 +12,7 @@ namespace velloc
 namespace
 {
 
-constexpr std::size_t kBlockCount = 8; // bounds the bytes read but not yet written
+constexpr std::size_t kBlockCount = 16; // bounds the bytes read but not yet written
 constexpr unsigned char kCrLf[2] = {'\r', '\n'};
 constexpr unsigned char kEndMark[1] = {0x1A};
 
