@@ -36,12 +36,13 @@ BlockRef::~BlockRef()
     }
 }
 
-BlockPool::BlockPool(std::size_t count, std::size_t blockSize) : m_blockSize(blockSize)
+BlockPool::BlockPool(std::size_t count, std::size_t blockSize)
+    : m_blockSize(blockSize), m_region(platform::AllocateLargeBuffer(count * blockSize))
 {
     for (std::size_t i = 0; i < count; ++i)
     {
         auto block = std::make_unique<Block>();
-        block->data.reset(new unsigned char[blockSize]); // not zeroed: every byte is read in first
+        block->data = m_region.get() + i * blockSize;
         block->pool = this;
         m_free.push_back(block.get());
         m_blocks.push_back(std::move(block));

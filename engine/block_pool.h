@@ -3,6 +3,8 @@
 // for one to come back, which is what bounds a run's memory.
 #pragma once
 
+#include "engine/platform_file.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -17,7 +19,7 @@ class BlockPool;
 
 struct Block
 {
-    std::unique_ptr<unsigned char[]> data;
+    unsigned char* data = nullptr; // a slice of the pool's one region
     std::atomic<int> references{0};
     BlockPool* pool = nullptr;
 };
@@ -33,7 +35,7 @@ public:
     BlockRef& operator=(BlockRef other) noexcept;
     ~BlockRef();
 
-    unsigned char* data() const { return m_block->data.get(); }
+    unsigned char* data() const { return m_block->data; }
     explicit operator bool() const { return m_block != nullptr; }
 
 private:
@@ -60,6 +62,7 @@ private:
     void Release(Block* block);
 
     std::size_t m_blockSize;
+    platform::LargeBuffer m_region;
     std::vector<std::unique_ptr<Block>> m_blocks;
     std::vector<Block*> m_free;
     std::mutex m_mutex;

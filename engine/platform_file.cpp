@@ -3,13 +3,16 @@
 
 #include "engine/utf8.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -309,6 +312,40 @@ std::u16string FullPath(const std::u16string& path)
     return Utf8ToUtf16(full.native());
 }
 
+#endif
+
+#if defined(__linux__)
+namespace
+{
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+}
+
+LargeBuffer AllocateLargeBuffer(std::size_t size)
+{
+    const std::size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
+    void* p = std::aligned_alloc(kLargePage, rounded);
+    if (p == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    ::madvise(p, rounded, MADV_HUGEPAGE); // a hint: without large pages the region still works
+    return LargeBuffer(static_cast<unsigned char*>(p));
+}
+
+void LargeBufferFree::operator()(unsigned char* p) const noexcept
+{
+    std::free(p);
+}
+#else
+LargeBuffer AllocateLargeBuffer(std::size_t size)
+{
+    return LargeBuffer(new unsigned char[size]);
+}
+
+void LargeBufferFree::operator()(unsigned char* p) const noexcept
+{
+    delete[] p;
+}
 #endif
 
 } // namespace velloc::platform

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -42,6 +43,15 @@ void RemoveFile(const std::u16string& path) noexcept;
 
 // Makes one folder. No error when a folder already stands there.
 std::error_code MakeFolder(const std::u16string& path);
+
+// Memory for the read blocks: one region, in large pages where the system offers them, so that
+// first touching it costs a few page faults instead of one per 4 KiB. Not zeroed.
+struct LargeBufferFree
+{
+    void operator()(unsigned char* p) const noexcept;
+};
+using LargeBuffer = std::unique_ptr<unsigned char[], LargeBufferFree>;
+LargeBuffer AllocateLargeBuffer(std::size_t size);
 
 // The absolute form of `path`, with "." and ".." resolved lexically against the current folder.
 std::u16string FullPath(const std::u16string& path);
