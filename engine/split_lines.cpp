@@ -12,7 +12,7 @@ namespace velloc
 namespace
 {
 
-constexpr std::size_t kBlockCount = 16; // bounds the bytes read but not yet written
+constexpr std::size_t kBlockCount = 6; // bounds the bytes read but not yet written
 constexpr unsigned char kCrLf[2] = {'\r', '\n'};
 constexpr unsigned char kEndMark[1] = {0x1A};
 
@@ -115,7 +115,8 @@ private:
                 {
                     --contentSize; // the CR of CR LF is not part of the line
                 }
-                if (m_classifier.IsHeadingBytes(p, contentSize))
+                if (m_classifier.MayBeHeadingByBytes(contentSize) &&
+                    m_classifier.IsHeadingBytes(p, contentSize))
                 {
                     Emit(block, span, p);
                     span = p;

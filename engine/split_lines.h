@@ -21,7 +21,7 @@ struct LineLoopResult
 // decodes only lines short enough to be headings; chapter files are written by worker threads
 // while the scan goes on. Memory stays bounded whatever the novel's size or line lengths.
 // `blockSize` is the unit of reading; it shows in no result (the tests vary it).
-inline constexpr std::size_t kDefaultBlockSize = std::size_t{256} << 10;
+inline constexpr std::size_t kDefaultBlockSize = std::size_t{1024} << 10;
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder,
                                  std::size_t blockSize = kDefaultBlockSize);
