@@ -86,7 +86,7 @@ std::error_code ChapterTextReader::Open(const std::u16string& path)
     m_fullPath = std::move(fullPath);
     m_begin = m_end = 0;
     m_offset = 0;
-    m_eof = m_droppedEndMark = false;
+    m_eof = false;
     return {};
 }
 
@@ -154,7 +154,6 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
             if (m_end > 0 && m_buffer[m_end - 1] == 0x1A)
             {
                 --m_end;
-                m_droppedEndMark = true;
             }
             break;
         }

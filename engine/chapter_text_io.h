@@ -39,7 +39,7 @@ public:
     void Close() noexcept;
 
     // The next line without its line end, decoded. False when no line is left. Holds the whole
-    // line in memory: the byte-level interface below is the one for large novels.
+    // line in memory: large novels go through ReadRaw in blocks instead (see split_lines.h).
     bool ReadString(std::u16string& line);
 
     // Byte-level access. The window is the bytes from the read position on as far as they have
@@ -80,11 +80,10 @@ private:
     std::u16string m_fullPath;
     std::size_t m_capacity;
     std::unique_ptr<unsigned char[]> m_buffer;
-    std::size_t m_begin = 0;       // read position in the buffer
-    std::size_t m_end = 0;         // end of the bytes read into the buffer
-    std::uint64_t m_offset = 0;    // file position of m_buffer[m_begin]
-    bool m_eof = false;            // the system has reported the end of the file
-    bool m_droppedEndMark = false; // the final 0x1A has been taken off m_end
+    std::size_t m_begin = 0;    // read position in the buffer
+    std::size_t m_end = 0;      // end of the bytes read into the buffer
+    std::uint64_t m_offset = 0; // file position of m_buffer[m_begin]
+    bool m_eof = false;         // the system has reported the end of the file
 };
 
 class ChapterTextWriter
