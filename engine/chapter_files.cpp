@@ -7,22 +7,15 @@
 namespace velloc
 {
 
-ChapterNamer::ChapterNamer(std::u16string outputFolder)
-    : m_outputFolder(std::move(outputFolder)), m_fullFolder(platform::FullPath(m_outputFolder))
-{
-}
-
 ChapterNamer::Name ChapterNamer::Next(std::u16string_view heading)
 {
-    const std::u16string title = MakeChapterFileTitle(heading);
-    Name name{m_next, MakeChapterFilePath(m_outputFolder, m_next, title),
-              MakeChapterFilePath(m_fullFolder, m_next, title)};
-    ++m_next;
-    return name;
+    m_fileName.clear();
+    AppendChapterFileName(m_fileName, m_next, heading);
+    return Name{m_next++, m_fileName};
 }
 
-ChapterFiles::ChapterFiles(std::u16string outputFolder, ChapterTextWriter& writer)
-    : m_namer(std::move(outputFolder)), m_writer(writer)
+ChapterFiles::ChapterFiles(const ChapterFolder& folder, ChapterTextWriter& writer)
+    : m_folder(folder), m_writer(writer)
 {
 }
 
@@ -30,12 +23,12 @@ void ChapterFiles::StartChapter(std::u16string_view heading)
 {
     m_writer.Close();
     const ChapterNamer::Name name = m_namer.Next(heading);
-    if (const std::error_code error = m_writer.Open(name.path, name.fullPath))
+    if (const std::error_code error = m_writer.Open(m_folder, name.fileName))
     {
         if (!m_tally.firstFailure)
         {
             m_tally.firstFailure = error;
-            m_tally.firstFailedPath = name.path;
+            m_tally.firstFailedPath = m_folder.PathOf(name.fileName);
         }
         return;
     }

@@ -2,6 +2,7 @@
 // decoding path) opening them in turn and counting those that could not be created.
 #pragma once
 
+#include "engine/chapter_folder.h"
 #include "engine/chapter_text_io.h"
 #include "engine/parallel_chapter_writer.h"
 
@@ -13,18 +14,15 @@
 namespace velloc
 {
 
-// Numbers from 1 and names chapter files inside one output folder. A number is used up by
-// every heading, also one whose file then cannot be created.
+// Numbers from 1 and names chapter files. A number is used up by every heading, also one whose
+// file then cannot be created.
 class ChapterNamer
 {
 public:
-    explicit ChapterNamer(std::u16string outputFolder);
-
     struct Name
     {
         std::int64_t number;
-        std::u16string path;
-        std::u16string fullPath;
+        std::u16string_view fileName; // valid until the next call of Next
     };
     // `heading` needs to hold only the line's first 30 units.
     Name Next(std::u16string_view heading);
@@ -32,16 +30,15 @@ public:
     std::int64_t found() const { return m_next - 1; }
 
 private:
-    std::u16string m_outputFolder;
-    std::u16string m_fullFolder;
     std::int64_t m_next = 1;
+    std::u16string m_fileName;
 };
 
 // Chapter files opened one after another by the calling thread.
 class ChapterFiles
 {
 public:
-    ChapterFiles(std::u16string outputFolder, ChapterTextWriter& writer);
+    ChapterFiles(const ChapterFolder& folder, ChapterTextWriter& writer);
 
     // A heading line starts the next chapter: the open file is closed, the next number is
     // used up and its file created.
@@ -55,6 +52,7 @@ public:
     ChapterTally Finish();
 
 private:
+    const ChapterFolder& m_folder;
     ChapterNamer m_namer;
     ChapterTextWriter& m_writer;
     ChapterTally m_tally;

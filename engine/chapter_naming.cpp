@@ -3,6 +3,8 @@
 
 #include "engine/cp936.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace velloc
@@ -32,23 +34,47 @@ std::u16string MakeOutputFolder(std::u16string_view sourcePath)
     return std::u16string(sourcePath) + u"_章节";
 }
 
-std::u16string MakeChapterFileTitle(std::u16string_view headingLine)
+namespace
+{
+
+void AppendChapterFileTitle(std::u16string& out, std::u16string_view headingLine)
 {
     constexpr std::size_t kTitleUnits = 30;
     constexpr std::u16string_view kRemoved = u":/\\*?\"<>|\u3001";
-    std::u16string cut(headingLine.substr(0, kTitleUnits));
-    cut += u" .txt";
-    std::u16string title;
-    title.reserve(cut.size());
-    for (char16_t unit : cut)
+    for (const char16_t unit : headingLine.substr(0, kTitleUnits))
     {
         if (unit == u'\0' || kRemoved.find(unit) != std::u16string_view::npos)
         {
             continue;
         }
-        title += cp936::IsByteEscape(unit) ? u'\uFFFD' : unit;
+        out += cp936::IsByteEscape(unit) ? u'\uFFFD' : unit;
     }
+    out += u" .txt";
+}
+
+void AppendNumber(std::u16string& out, std::int64_t number)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, end.ptr);
+}
+
+} // namespace
+
+std::u16string MakeChapterFileTitle(std::u16string_view headingLine)
+{
+    std::u16string title;
+    title.reserve(std::min<std::size_t>(headingLine.size(), 30) + 5);
+    AppendChapterFileTitle(title, headingLine);
     return title;
+}
+
+void AppendChapterFileName(std::u16string& out, std::int64_t chapterNumber,
+                           std::u16string_view headingLine)
+{
+    AppendNumber(out, chapterNumber);
+    out += u' ';
+    AppendChapterFileTitle(out, headingLine);
 }
 
 std::u16string MakeChapterFilePath(std::u16string_view outputFolder, std::int64_t chapterNumber,
@@ -56,8 +82,7 @@ std::u16string MakeChapterFilePath(std::u16string_view outputFolder, std::int64_
 {
     std::u16string path(outputFolder);
     path += kPathSeparator;
-    const std::string number = std::to_string(chapterNumber);
-    path.append(number.begin(), number.end());
+    AppendNumber(path, chapterNumber);
     path += u' ';
     path += title;
     return path;

@@ -25,6 +25,11 @@ std::u16string MakeOutputFolder(std::u16string_view sourcePath);
 // byte of the novel that is no code page 936 character shows as U+FFFD.
 std::u16string MakeChapterFileTitle(std::u16string_view headingLine);
 
+// The chapter file's name inside the output folder, appended to `out`: the number in decimal,
+// one space, the title of `headingLine`. Takes no memory when `out` has room.
+void AppendChapterFileName(std::u16string& out, std::int64_t chapterNumber,
+                           std::u16string_view headingLine);
+
 // outputFolder, one separator, the number in decimal, one space, the title.
 std::u16string MakeChapterFilePath(std::u16string_view outputFolder, std::int64_t chapterNumber,
                                    std::u16string_view title);

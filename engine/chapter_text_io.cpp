@@ -1,6 +1,8 @@
 // The chapter text reader and writer.
 #include "engine/chapter_text_io.h"
 
+#include "engine/chapter_folder.h"
+#include "engine/chapter_naming.h"
 #include "engine/cp936.h"
 #include "engine/file_error.h"
 
@@ -274,14 +276,33 @@ std::error_code ChapterTextWriter::Open(const std::u16string& path, const std::u
     {
         return error;
     }
+    Adopt(file);
+    m_fullPath = std::move(checkedFullPath);
+    return {};
+}
+
+std::error_code ChapterTextWriter::Open(const ChapterFolder& folder, std::u16string_view name)
+{
+    platform::FileHandle file = platform::kNoFile;
+    if (const std::error_code error = folder.Create(name, m_nativeName, file))
+    {
+        return error;
+    }
+    Adopt(file);
+    m_fullPath.assign(folder.fullPath());
+    m_fullPath += kPathSeparator;
+    m_fullPath += name;
+    return {};
+}
+
+void ChapterTextWriter::Adopt(platform::FileHandle file)
+{
     if (!m_buffer)
     {
         m_buffer.reset(new unsigned char[m_capacity]); // not zeroed: only written bytes are read
     }
     m_file = file;
-    m_fullPath = std::move(checkedFullPath);
     m_used = 0;
-    return {};
 }
 
 void ChapterTextWriter::Fail(int systemError)

@@ -19,6 +19,8 @@
 namespace velloc
 {
 
+class ChapterFolder;
+
 // Paths, and their full forms, of this many units or more cannot be opened.
 inline constexpr std::size_t kMaxPathUnits = 260;
 
@@ -78,6 +80,7 @@ private:
 
     platform::FileHandle m_file = platform::kNoFile;
     std::u16string m_fullPath;
+    platform::NativeName m_nativeName; // scratch for opening in a folder
     std::size_t m_capacity;
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_begin = 0;    // read position in the buffer
@@ -101,6 +104,9 @@ public:
     std::error_code Open(const std::u16string& path);
     // The same, for a caller that already knows the path's full form.
     std::error_code Open(const std::u16string& path, const std::u16string& fullPath);
+    // The same for the file `name` in `folder`. Takes no memory once a few files have been
+    // opened, so that worker threads do not contend for the allocator.
+    std::error_code Open(const ChapterFolder& folder, std::u16string_view name);
     bool IsOpen() const { return m_file != platform::kNoFile; }
     const std::u16string& fullPath() const { return m_fullPath; }
 
@@ -121,11 +127,13 @@ public:
     void Close();
 
 private:
+    void Adopt(platform::FileHandle file);
     void Flush();
     void Fail(int systemError);
 
     platform::FileHandle m_file = platform::kNoFile;
     std::u16string m_fullPath;
+    platform::NativeName m_nativeName; // scratch for opening in a folder
     std::size_t m_capacity;
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_used = 0;

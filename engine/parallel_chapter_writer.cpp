@@ -8,7 +8,30 @@
 namespace velloc
 {
 
-ParallelChapterWriter::ParallelChapterWriter(std::size_t workers)
+namespace
+{
+// Chapters started before the queued work is handed over even in mid-block: small enough that
+// the workers start early, large enough that hand-overs stay rare.
+constexpr std::size_t kChaptersPerHandOver = 16;
+} // namespace
+
+void ParallelChapterWriter::Batch::Take(Batch& other)
+{
+    const std::size_t base = names.size();
+    names += other.names;
+    for (Command& command : other.commands)
+    {
+        if (command.kind == Command::Kind::Open)
+        {
+            command.nameAt += base;
+        }
+        commands.push_back(std::move(command));
+    }
+    other.clear();
+}
+
+ParallelChapterWriter::ParallelChapterWriter(const ChapterFolder& folder, std::size_t workers)
+    : m_folder(folder)
 {
     for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i)
     {
@@ -26,17 +49,23 @@ ParallelChapterWriter::~ParallelChapterWriter()
     Stop();
 }
 
-void ParallelChapterWriter::StartChapter(std::int64_t number, std::u16string path,
-                                         std::u16string fullPath)
+void ParallelChapterWriter::StartChapter(std::int64_t number, std::u16string_view name)
 {
+    if (m_chaptersQueued >= kChaptersPerHandOver)
+    {
+        Flush();
+    }
+    ++m_chaptersQueued;
     m_current = m_workers[m_next].get();
     m_next = (m_next + 1) % m_workers.size();
+    Batch& batch = m_current->pending;
     Command command;
     command.kind = Command::Kind::Open;
     command.number = number;
-    command.path = std::move(path);
-    command.fullPath = std::move(fullPath);
-    m_current->batch.push_back(std::move(command));
+    command.nameAt = batch.names.size();
+    command.nameSize = name.size();
+    batch.names += name;
+    batch.commands.push_back(std::move(command));
 }
 
 void ParallelChapterWriter::Write(const BlockRef& block, const unsigned char* data,
@@ -52,7 +81,7 @@ void ParallelChapterWriter::Write(const BlockRef& block, const unsigned char* da
     command.size = size;
     command.convertLineEnds = convertLineEnds;
     command.previous = previous;
-    m_current->batch.push_back(std::move(command));
+    m_current->pending.commands.push_back(std::move(command));
 }
 
 void ParallelChapterWriter::WriteStatic(const unsigned char* data, std::size_t size)
@@ -64,20 +93,29 @@ void ParallelChapterWriter::Flush()
 {
     for (auto& worker : m_workers)
     {
-        if (worker->batch.empty())
+        if (!worker->pending.empty())
         {
-            continue;
+            HandOver(*worker);
         }
-        {
-            const std::lock_guard<std::mutex> lock(worker->mutex);
-            for (Command& command : worker->batch)
-            {
-                worker->inbox.push_back(std::move(command));
-            }
-        }
-        worker->batch.clear();
-        worker->wake.notify_one();
     }
+    m_chaptersQueued = 0;
+}
+
+void ParallelChapterWriter::HandOver(Worker& worker)
+{
+    {
+        const std::lock_guard<std::mutex> lock(worker.mutex);
+        if (worker.inbox.empty())
+        {
+            worker.inbox.swap(worker.pending); // pending gets the emptied batch back
+        }
+        else
+        {
+            worker.inbox.Take(worker.pending);
+        }
+    }
+    worker.pending.clear();
+    worker.wake.notify_one();
 }
 
 void ParallelChapterWriter::Stop() noexcept
@@ -91,7 +129,7 @@ void ParallelChapterWriter::Stop() noexcept
     {
         Command finish;
         finish.kind = Command::Kind::Finish;
-        worker->batch.push_back(std::move(finish));
+        worker->pending.commands.push_back(std::move(finish));
     }
     Flush();
     for (auto& worker : m_workers)
@@ -128,11 +166,11 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found)
     {
         for (const auto& worker : m_workers)
         {
-            for (const auto& [number, path] : worker->created)
+            for (const auto& [number, name] : worker->created)
             {
                 if (number > failed->errorNumber)
                 {
-                    platform::RemoveFile(path);
+                    m_folder.Remove(name);
                 }
             }
         }
@@ -156,29 +194,30 @@ void ParallelChapterWriter::Run(Worker& worker)
     ChapterTextWriter writer;
     std::int64_t current = 0;
     bool discarding = true; // no chapter yet
-    std::deque<Command> work;
+    Batch work;
     for (;;)
     {
         {
             std::unique_lock<std::mutex> lock(worker.mutex);
             worker.wake.wait(lock, [&] { return !worker.inbox.empty(); });
-            work.swap(worker.inbox);
+            work.swap(worker.inbox); // the inbox gets the emptied batch back
         }
-        while (!work.empty())
+        for (Command& command : work.commands)
         {
-            Command command = std::move(work.front());
-            work.pop_front();
-            Carry(worker, writer, command, current, discarding);
+            Carry(worker, writer, command, work.names, current, discarding);
+            command.block = BlockRef(); // the block goes back to the pool once written
             if (command.kind == Command::Kind::Finish)
             {
                 return;
             }
         }
+        work.clear();
     }
 }
 
-void ParallelChapterWriter::Carry(Worker& worker, ChapterTextWriter& writer, Command& command,
-                                  std::int64_t& current, bool& discarding)
+void ParallelChapterWriter::Carry(Worker& worker, ChapterTextWriter& writer, const Command& command,
+                                  std::u16string_view names, std::int64_t& current,
+                                  bool& discarding)
 {
     if (worker.error)
     {
@@ -189,29 +228,32 @@ void ParallelChapterWriter::Carry(Worker& worker, ChapterTextWriter& writer, Com
         switch (command.kind)
         {
         case Command::Kind::Open:
+        {
             writer.Close();
             current = command.number;
-            if (const std::error_code error = writer.Open(command.path, command.fullPath))
+            const std::u16string_view name = names.substr(command.nameAt, command.nameSize);
+            if (const std::error_code error = writer.Open(m_folder, name))
             {
                 discarding = true;
                 if (!worker.firstLost)
                 {
                     worker.firstLost = error;
                     worker.firstLostNumber = command.number;
-                    worker.firstLostPath = command.path;
+                    worker.firstLostPath = m_folder.PathOf(name);
                 }
                 return;
             }
             discarding = false;
             ++worker.written;
             worker.currentNumber.store(command.number, std::memory_order_release);
-            worker.created.emplace_back(command.number, command.path);
+            worker.created.emplace_back(command.number, std::u16string(name));
             // Every chapter below the lowest current number has been closed without error.
             while (!worker.created.empty() && worker.created.front().first < LowestCurrentNumber())
             {
                 worker.created.pop_front();
             }
             return;
+        }
         case Command::Kind::Write:
             if (discarding)
             {

@@ -1,9 +1,12 @@
 // Chapter files written by worker threads while the novel is still being scanned. Chapters go
 // to the workers in turn, so the system's work of creating, filling and closing files runs on
-// both cores; each chapter's bytes reach its file in order.
+// both cores; each chapter's bytes reach its file in order. Work is handed over in batches whose
+// memory goes back and forth between the threads: once the first batches have grown, a chapter
+// costs no allocation, and no thread frees memory that another one took.
 #pragma once
 
 #include "engine/block_pool.h"
+#include "engine/chapter_folder.h"
 #include "engine/chapter_text_io.h"
 #include "engine/file_error.h"
 
@@ -15,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,16 +40,17 @@ struct ChapterTally
 class ParallelChapterWriter
 {
 public:
-    explicit ParallelChapterWriter(std::size_t workers = 2);
+    // The files are created in `folder`, which outlives the writer.
+    explicit ParallelChapterWriter(const ChapterFolder& folder, std::size_t workers = 2);
     // Lets the workers finish what they were given and stops them; errors are swallowed (the
     // run is being abandoned for another one).
     ~ParallelChapterWriter();
     ParallelChapterWriter(const ParallelChapterWriter&) = delete;
     ParallelChapterWriter& operator=(const ParallelChapterWriter&) = delete;
 
-    // The bytes written from now on belong to chapter `number` at `path` (`fullPath` its
-    // absolute form). Its file is created by a worker; one that cannot be created is counted.
-    void StartChapter(std::int64_t number, std::u16string path, std::u16string fullPath);
+    // The bytes written from now on belong to chapter `number`, the file `name` in the folder.
+    // Its file is created by a worker; one that cannot be created is counted.
+    void StartChapter(std::int64_t number, std::u16string_view name);
 
     // Bytes of the current chapter; `block` keeps them alive until written. With
     // `convertLineEnds`, every LF not preceded by CR (`previous` is the byte before data[0])
@@ -55,7 +60,8 @@ public:
     // Bytes in static storage, as they are.
     void WriteStatic(const unsigned char* data, std::size_t size);
 
-    // Hands what has been queued to the workers.
+    // Hands what has been queued to the workers. Also done every few chapters by StartChapter,
+    // so that the workers start on the first chapters while the rest of a block is scanned.
     void Flush();
 
     // A worker has met a file error: nothing more will be written and the run should stop.
@@ -77,8 +83,9 @@ private:
             Finish
         } kind = Kind::Write;
         std::int64_t number = 0;
-        std::u16string path;
-        std::u16string fullPath;
+        // Open: the file name, as units [nameAt, nameAt + nameSize) of the batch's names.
+        std::size_t nameAt = 0;
+        std::size_t nameSize = 0;
         BlockRef block;
         const unsigned char* data = nullptr;
         std::size_t size = 0;
@@ -86,13 +93,32 @@ private:
         unsigned char previous = 0;
     };
 
+    struct Batch
+    {
+        std::vector<Command> commands;
+        std::u16string names;
+        bool empty() const { return commands.empty(); }
+        void clear()
+        {
+            commands.clear();
+            names.clear();
+        }
+        // Moves the commands of `other` to the end of this batch; `other` is left empty.
+        void Take(Batch& other);
+        void swap(Batch& other) noexcept
+        {
+            commands.swap(other.commands);
+            names.swap(other.names);
+        }
+    };
+
     struct Worker
     {
         std::thread thread;
         std::mutex mutex;
         std::condition_variable wake;
-        std::deque<Command> inbox;
-        std::vector<Command> batch; // queued by the scanning thread, not yet handed over
+        Batch inbox;   // handed over, not yet taken by the worker; guarded by `mutex`
+        Batch pending; // queued by the scanning thread, not yet handed over
         // Results, read after the thread has ended.
         std::int64_t written = 0;
         std::int64_t firstLostNumber = 0;
@@ -104,19 +130,22 @@ private:
         // of this worker has been closed without error.
         std::atomic<std::int64_t> currentNumber{0};
         // Files this worker created that a failure of a lower-numbered chapter could still
-        // make void: those from the lowest current number of all workers on.
+        // make void: those from the lowest current number of all workers on, by name.
         std::deque<std::pair<std::int64_t, std::u16string>> created;
     };
 
     void Run(Worker& worker);
-    void Carry(Worker& worker, ChapterTextWriter& writer, Command& command, std::int64_t& current,
-               bool& discarding);
+    void Carry(Worker& worker, ChapterTextWriter& writer, const Command& command,
+               std::u16string_view names, std::int64_t& current, bool& discarding);
+    void HandOver(Worker& worker);
     void Stop() noexcept;
     std::int64_t LowestCurrentNumber() const;
 
+    const ChapterFolder& m_folder;
     std::vector<std::unique_ptr<Worker>> m_workers;
     Worker* m_current = nullptr;
     std::size_t m_next = 0;
+    std::size_t m_chaptersQueued = 0; // chapters started since the last hand-over
     std::atomic<bool> m_failed{false};
     bool m_stopped = false;
 };

@@ -58,6 +58,62 @@ std::error_code OpenForWriting(const std::u16string& path, FileHandle& file)
     return {};
 }
 
+std::error_code OpenFolder(const std::u16string& path, FolderHandle& folder)
+{
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+    {
+        return LastError();
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    folder.path = path;
+    return {};
+}
+
+void CloseFolder(FolderHandle& folder) noexcept
+{
+    folder.path.clear();
+}
+
+bool IsOpen(const FolderHandle& folder)
+{
+    return !folder.path.empty();
+}
+
+std::error_code OpenForWritingIn(const FolderHandle& folder, std::u16string_view name,
+                                 NativeName& scratch, FileHandle& file)
+{
+    scratch.assign(folder.path.begin(), folder.path.end());
+    scratch += L'\\';
+    scratch.append(name.begin(), name.end());
+    HANDLE h = ::CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        return LastError();
+    }
+    file = h;
+    return {};
+}
+
+void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept
+{
+    try
+    {
+        std::wstring path(folder.path.begin(), folder.path.end());
+        path += L'\\';
+        path.append(name.begin(), name.end());
+        ::DeleteFileW(path.c_str());
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the file stays.
+    }
+}
+
 std::size_t Read(FileHandle file, void* buffer, std::size_t size, std::error_code& error)
 {
     DWORD got = 0;
@@ -196,6 +252,63 @@ std::error_code OpenForWriting(const std::u16string& path, FileHandle& file)
     }
     file = fd;
     return {};
+}
+
+std::error_code OpenFolder(const std::u16string& path, FolderHandle& folder)
+{
+#ifdef O_PATH
+    // Creating files in a folder needs the right to search and write it, not to read it.
+    constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    const int fd = ::open(Utf16ToUtf8(path).c_str(), kFlags);
+    if (fd < 0)
+    {
+        return Errno();
+    }
+    folder = fd;
+    return {};
+}
+
+void CloseFolder(FolderHandle& folder) noexcept
+{
+    if (folder >= 0)
+    {
+        ::close(folder);
+        folder = -1;
+    }
+}
+
+bool IsOpen(const FolderHandle& folder)
+{
+    return folder >= 0;
+}
+
+std::error_code OpenForWritingIn(const FolderHandle& folder, std::u16string_view name,
+                                 NativeName& scratch, FileHandle& file)
+{
+    Utf16ToUtf8(name, scratch);
+    const int fd = ::openat(folder, scratch.c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+    {
+        return Errno();
+    }
+    file = fd;
+    return {};
+}
+
+void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept
+{
+    try
+    {
+        ::unlinkat(folder, Utf16ToUtf8(name).c_str(), 0);
+    }
+    catch (...)
+    {
+        // Out of memory for the name: the file stays.
+    }
 }
 
 std::size_t Read(FileHandle file, void* buffer, std::size_t size, std::error_code& error)

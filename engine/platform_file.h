@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace velloc::platform
@@ -14,9 +15,19 @@ namespace velloc::platform
 #ifdef _WIN32
 using FileHandle = void*;
 inline const FileHandle kNoFile = nullptr;
+// Windows creates files in a folder by its path.
+struct FolderHandle
+{
+    std::u16string path;
+};
+inline const FolderHandle kNoFolder{};
+using NativeName = std::wstring;
 #else
 using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
+using FolderHandle = int;
+inline constexpr FolderHandle kNoFolder = -1;
+using NativeName = std::string;
 #endif
 
 // Opens an existing regular file for reading. A folder or another kind of file is refused.
@@ -24,6 +35,20 @@ std::error_code OpenForReading(const std::u16string& path, FileHandle& file);
 
 // Creates the file, or empties it when it exists, for writing.
 std::error_code OpenForWriting(const std::u16string& path, FileHandle& file);
+
+// Opens a folder to create files in by name. On failure `folder` is left as it was.
+std::error_code OpenFolder(const std::u16string& path, FolderHandle& folder);
+void CloseFolder(FolderHandle& folder) noexcept;
+bool IsOpen(const FolderHandle& folder);
+
+// Creates the file `name` inside `folder`, or empties it when it exists, for writing: the
+// system resolves one name, not the folder's whole path again. `scratch` holds the system's
+// form of the name and keeps its memory from one call to the next.
+std::error_code OpenForWritingIn(const FolderHandle& folder, std::u16string_view name,
+                                 NativeName& scratch, FileHandle& file);
+
+// Removes the file `name` inside `folder`; a failure is ignored.
+void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept;
 
 // Reads up to `size` bytes at the current position; 0 at the end of the file.
 std::size_t Read(FileHandle file, void* buffer, std::size_t size, std::error_code& error);

@@ -24,8 +24,8 @@ class ByteSplitter
 public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier,
                  const std::u16string& outputFolder, std::size_t blockSize)
-        : m_reader(reader), m_classifier(classifier), m_namer(outputFolder),
-          m_blocks(kBlockCount, blockSize), m_readAhead(reader, m_blocks)
+        : m_reader(reader), m_classifier(classifier), m_folder(outputFolder),
+          m_blocks(kBlockCount, blockSize), m_writers(m_folder), m_readAhead(reader, m_blocks)
     {
     }
 
@@ -54,8 +54,8 @@ public:
 private:
     void StartChapter(std::u16string_view heading)
     {
-        ChapterNamer::Name name = m_namer.Next(heading);
-        m_writers.StartChapter(name.number, std::move(name.path), std::move(name.fullPath));
+        const ChapterNamer::Name name = m_namer.Next(heading);
+        m_writers.StartChapter(name.number, name.fileName);
         m_anyChapter = true;
     }
 
@@ -164,6 +164,7 @@ private:
 
     ChapterTextReader& m_reader;
     HeadingClassifier& m_classifier;
+    ChapterFolder m_folder;
     ChapterNamer m_namer;
     BlockPool m_blocks;
     ParallelChapterWriter m_writers; // after m_blocks: stopped before the blocks go away
@@ -192,8 +193,9 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
 LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
                                     const std::u16string& outputFolder)
 {
+    const ChapterFolder folder(outputFolder);
     ChapterTextWriter writer;
-    ChapterFiles chapters(outputFolder, writer);
+    ChapterFiles chapters(folder, writer);
     LineLoopResult result;
     std::u16string line;
     while (reader.ReadString(line))

@@ -129,6 +129,13 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
 std::string Utf16ToUtf8(std::u16string_view utf16)
 {
     std::string out;
+    Utf16ToUtf8(utf16, out);
+    return out;
+}
+
+void Utf16ToUtf8(std::u16string_view utf16, std::string& out)
+{
+    out.clear();
     out.reserve(utf16.size() * 3);
     for (std::size_t i = 0; i < utf16.size(); ++i)
     {
@@ -154,7 +161,6 @@ std::string Utf16ToUtf8(std::u16string_view utf16)
             AppendUtf8(out, unit);
         }
     }
-    return out;
 }
 
 } // namespace velloc

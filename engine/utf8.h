@@ -11,5 +11,7 @@ namespace velloc
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// The same into `out`, which keeps its memory from one call to the next.
+void Utf16ToUtf8(std::u16string_view utf16, std::string& out);
 
 } // namespace velloc

@@ -1,0 +1,70 @@
+// The output folder held open.
+#include "engine/chapter_folder.h"
+
+#include "engine/chapter_naming.h"
+#include "engine/chapter_text_io.h"
+
+namespace velloc
+{
+
+ChapterFolder::ChapterFolder(std::u16string path)
+    : m_path(std::move(path)), m_fullPath(platform::FullPath(m_path))
+{
+    // A folder that cannot be opened is no error yet: each file then reports its own.
+    (void)platform::OpenFolder(m_path, m_handle);
+}
+
+ChapterFolder::~ChapterFolder()
+{
+    platform::CloseFolder(m_handle);
+}
+
+std::u16string ChapterFolder::PathOf(std::u16string_view name) const
+{
+    std::u16string path = m_path;
+    path += kPathSeparator;
+    path += name;
+    return path;
+}
+
+std::u16string ChapterFolder::FullPathOf(std::u16string_view name) const
+{
+    std::u16string path = m_fullPath;
+    path += kPathSeparator;
+    path += name;
+    return path;
+}
+
+std::error_code ChapterFolder::Create(std::u16string_view name, platform::NativeName& scratch,
+                                      platform::FileHandle& file) const
+{
+    if (m_path.size() + 1 + name.size() >= kMaxPathUnits ||
+        m_fullPath.size() + 1 + name.size() >= kMaxPathUnits)
+    {
+        return std::make_error_code(std::errc::filename_too_long);
+    }
+    if (platform::IsOpen(m_handle))
+    {
+        return platform::OpenForWritingIn(m_handle, name, scratch, file);
+    }
+    return platform::OpenForWriting(PathOf(name), file);
+}
+
+void ChapterFolder::Remove(std::u16string_view name) const noexcept
+{
+    if (platform::IsOpen(m_handle))
+    {
+        platform::RemoveFileIn(m_handle, name);
+        return;
+    }
+    try
+    {
+        platform::RemoveFile(PathOf(name));
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the file stays.
+    }
+}
+
+} // namespace velloc

@@ -1,0 +1,45 @@
+// The output folder of a run, held open while its chapter files are created in it by name.
+#pragma once
+
+#include "engine/platform_file.h"
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace velloc
+{
+
+class ChapterFolder
+{
+public:
+    // `path` is the folder as the run names it; it exists. When the system will not hold it
+    // open, files are created by their whole path instead, with the same results.
+    explicit ChapterFolder(std::u16string path);
+    ~ChapterFolder();
+    ChapterFolder(const ChapterFolder&) = delete;
+    ChapterFolder& operator=(const ChapterFolder&) = delete;
+
+    const std::u16string& path() const { return m_path; }
+    const std::u16string& fullPath() const { return m_fullPath; }
+
+    // The path of the file `name` in the folder, in the run's form or in full.
+    std::u16string PathOf(std::u16string_view name) const;
+    std::u16string FullPathOf(std::u16string_view name) const;
+
+    // Creates the file `name`, or empties it when it exists, for writing; the length rule of
+    // paths applies to both forms of its path. `scratch` keeps its memory between calls. Safe to
+    // call from several threads, each with its own scratch.
+    std::error_code Create(std::u16string_view name, platform::NativeName& scratch,
+                           platform::FileHandle& file) const;
+
+    // Removes the file `name`; a failure is ignored.
+    void Remove(std::u16string_view name) const noexcept;
+
+private:
+    std::u16string m_path;
+    std::u16string m_fullPath;
+    platform::FolderHandle m_handle = platform::kNoFolder;
+};
+
+} // namespace velloc
