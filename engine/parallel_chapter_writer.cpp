@@ -8,13 +8,6 @@
 namespace velloc
 {
 
-namespace
-{
-// Chapters started before the queued work is handed over even in mid-block: small enough that
-// the workers start early, large enough that hand-overs stay rare.
-constexpr std::size_t kChaptersPerHandOver = 16;
-} // namespace
-
 void ParallelChapterWriter::Batch::Take(Batch& other)
 {
     const std::size_t base = names.size();
@@ -51,11 +44,6 @@ ParallelChapterWriter::~ParallelChapterWriter()
 
 void ParallelChapterWriter::StartChapter(std::int64_t number, std::u16string_view name)
 {
-    if (m_chaptersQueued >= kChaptersPerHandOver)
-    {
-        Flush();
-    }
-    ++m_chaptersQueued;
     m_current = m_workers[m_next].get();
     m_next = (m_next + 1) % m_workers.size();
     Batch& batch = m_current->pending;
@@ -98,7 +86,6 @@ void ParallelChapterWriter::Flush()
             HandOver(*worker);
         }
     }
-    m_chaptersQueued = 0;
 }
 
 void ParallelChapterWriter::HandOver(Worker& worker)

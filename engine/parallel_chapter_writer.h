@@ -60,8 +60,7 @@ public:
     // Bytes in static storage, as they are.
     void WriteStatic(const unsigned char* data, std::size_t size);
 
-    // Hands what has been queued to the workers. Also done every few chapters by StartChapter,
-    // so that the workers start on the first chapters while the rest of a block is scanned.
+    // Hands what has been queued to the workers (the scan does it once a block).
     void Flush();
 
     // A worker has met a file error: nothing more will be written and the run should stop.
@@ -145,7 +144,6 @@ private:
     std::vector<std::unique_ptr<Worker>> m_workers;
     Worker* m_current = nullptr;
     std::size_t m_next = 0;
-    std::size_t m_chaptersQueued = 0; // chapters started since the last hand-over
     std::atomic<bool> m_failed{false};
     bool m_stopped = false;
 };
