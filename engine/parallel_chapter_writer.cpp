@@ -7,6 +7,15 @@
 
 namespace velloc
 {
+namespace
+{
+// Bounds on the work queued for one worker, so that memory stays small however many chapters a
+// block holds (a novel of nothing but heading lines has one per few bytes): the scanning thread
+// hands its batch over at kHandOverAt commands, and waits while the worker has kInboxLimit or
+// more still to take.
+constexpr std::size_t kHandOverAt = 1024;
+constexpr std::size_t kInboxLimit = 4096;
+} // namespace
 
 void ParallelChapterWriter::Batch::Take(Batch& other)
 {
@@ -54,6 +63,10 @@ void ParallelChapterWriter::StartChapter(std::int64_t number, std::u16string_vie
     command.nameSize = name.size();
     batch.names += name;
     batch.commands.push_back(std::move(command));
+    if (batch.commands.size() >= kHandOverAt)
+    {
+        HandOver(*m_current);
+    }
 }
 
 void ParallelChapterWriter::Write(const BlockRef& block, const unsigned char* data,
@@ -70,6 +83,10 @@ void ParallelChapterWriter::Write(const BlockRef& block, const unsigned char* da
     command.convertLineEnds = convertLineEnds;
     command.previous = previous;
     m_current->pending.commands.push_back(std::move(command));
+    if (m_current->pending.commands.size() >= kHandOverAt)
+    {
+        HandOver(*m_current);
+    }
 }
 
 void ParallelChapterWriter::WriteStatic(const unsigned char* data, std::size_t size)
@@ -91,7 +108,8 @@ void ParallelChapterWriter::Flush()
 void ParallelChapterWriter::HandOver(Worker& worker)
 {
     {
-        const std::lock_guard<std::mutex> lock(worker.mutex);
+        std::unique_lock<std::mutex> lock(worker.mutex);
+        worker.taken.wait(lock, [&] { return worker.inbox.commands.size() < kInboxLimit; });
         if (worker.inbox.empty())
         {
             worker.inbox.swap(worker.pending); // pending gets the emptied batch back
@@ -189,6 +207,7 @@ void ParallelChapterWriter::Run(Worker& worker)
             worker.wake.wait(lock, [&] { return !worker.inbox.empty(); });
             work.swap(worker.inbox); // the inbox gets the emptied batch back
         }
+        worker.taken.notify_one();
         for (Command& command : work.commands)
         {
             Carry(worker, writer, command, work.names, current, discarding);

@@ -115,7 +115,8 @@ private:
     {
         std::thread thread;
         std::mutex mutex;
-        std::condition_variable wake;
+        std::condition_variable wake;  // the inbox has work
+        std::condition_variable taken; // the worker has taken its inbox
         Batch inbox;   // handed over, not yet taken by the worker; guarded by `mutex`
         Batch pending; // queued by the scanning thread, not yet handed over
         // Results, read after the thread has ended.

@@ -435,19 +435,17 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 LargeBuffer AllocateLargeBuffer(std::size_t size)
 {
+    // Through operator new, like every other allocation of the engine, so that one count of
+    // operator new sees all the memory a run takes.
     const std::size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
-    void* p = std::aligned_alloc(kLargePage, rounded);
-    if (p == nullptr)
-    {
-        throw std::bad_alloc();
-    }
+    void* p = ::operator new (rounded, std::align_val_t{kLargePage});
     ::madvise(p, rounded, MADV_HUGEPAGE); // a hint: without large pages the region still works
     return LargeBuffer(static_cast<unsigned char*>(p));
 }
 
 void LargeBufferFree::operator()(unsigned char* p) const noexcept
 {
-    std::free(p);
+    ::operator delete (p, std::align_val_t{kLargePage});
 }
 #else
 LargeBuffer AllocateLargeBuffer(std::size_t size)

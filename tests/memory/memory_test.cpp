@@ -1,6 +1,7 @@
-// A run's heap stays bounded whatever the novel's size or line lengths: the guard that keeps
-// memory from silently growing with the input. Counts the bytes allocated through operator new
-// (the engine allocates nothing else) and compares the peak with the bound.
+// A run's heap stays bounded whatever the novel's size, line lengths or number of chapters: the
+// guard that keeps memory from silently growing with the input. Counts the bytes allocated
+// through operator new (the engine allocates nothing else, its read blocks included) and
+// compares the peak with the bound.
 #include "engine/split_run.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -21,23 +23,35 @@ namespace
 std::atomic<std::size_t> g_current{0};
 std::atomic<std::size_t> g_peak{0};
 
-// Each block carries its size in front, so delete knows how much goes.
+// Each block carries its size in front, so delete knows how much goes; an aligned block keeps
+// a whole alignment unit in front for it.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-void* Allocate(std::size_t size)
+void Count(std::size_t size)
 {
-    void* raw = std::malloc(size + kHeader);
-    if (raw == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    *static_cast<std::size_t*>(raw) = size;
     const std::size_t now = g_current.fetch_add(size) + size;
     std::size_t peak = g_peak.load();
     while (now > peak && !g_peak.compare_exchange_weak(peak, now))
     {
     }
-    return static_cast<char*>(raw) + kHeader;
+}
+
+void* Allocate(std::size_t size, std::size_t alignment = kHeader)
+{
+    const std::size_t front = std::max(alignment, kHeader);
+    void* raw =
+        alignment > kHeader
+            ? std::aligned_alloc(alignment, (size + front + alignment - 1) / alignment * alignment)
+            : std::malloc(size + front);
+    if (raw == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    char* p = static_cast<char*>(raw) + front;
+    reinterpret_cast<std::size_t*>(p)[-1] = size;
+    reinterpret_cast<std::size_t*>(p)[-2] = front;
+    Count(size);
+    return p;
 }
 
 void Free(void* p) noexcept
@@ -46,9 +60,10 @@ void Free(void* p) noexcept
     {
         return;
     }
-    void* raw = static_cast<char*>(p) - kHeader;
-    g_current.fetch_sub(*static_cast<std::size_t*>(raw));
-    std::free(raw);
+    const std::size_t size = static_cast<std::size_t*>(p)[-1];
+    const std::size_t front = static_cast<std::size_t*>(p)[-2];
+    g_current.fetch_sub(size);
+    std::free(static_cast<char*>(p) - front);
 }
 
 } // namespace
@@ -74,6 +89,30 @@ void operator delete(void* p, std::size_t) noexcept
     Free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return Allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return Allocate(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    Free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    Free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    Free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
     Free(p);
 }
@@ -146,6 +185,29 @@ TEST(MemoryTest, LargeChapterIsWrittenInBoundedMemory)
     const std::size_t peak = PeakOfRun({u"第  章", folder.U16("n.txt"), 15});
     EXPECT_LT(peak, kBound) << peak;
     EXPECT_GT(fs::file_size(folder.path() / "n" / "1 第一章 .txt"), std::uintmax_t{90} << 20);
+}
+
+// A novel of nothing but heading lines: tens of thousands of chapters in one block. The work
+// queued for the chapter writers, not only the blocks, must stay bounded.
+TEST(MemoryTest, ManyChaptersInOneBlockStayBounded)
+{
+    test::TempFolder folder;
+    constexpr int kChapters = 80000;
+    {
+        std::ofstream novel(folder.path() / "n.txt", std::ios::binary);
+        for (int i = 1; i <= kChapters; ++i)
+        {
+            novel << "\xB5\xDA" << i << "\xD5\xC2\r\n"; // 第<i>章
+        }
+    }
+    test::FakeHost host;
+    g_peak = g_current.load();
+    const std::size_t before = g_current.load();
+    const SplitOutcome outcome = RunSplit({u"第  章", folder.U16("n.txt"), 15}, host);
+    const std::size_t peak = g_peak.load() - before;
+    EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_EQ(outcome.chaptersFound, kChapters);
+    EXPECT_LT(peak, kBound) << peak;
 }
 
 } // namespace
