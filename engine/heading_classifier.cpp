@@ -5,10 +5,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace velloc
 {
+namespace
+{
+
+bool ContainsBytes(const unsigned char* bytes, std::size_t size, const std::string& needle)
+{
+#if defined(__GLIBC__)
+    return ::memmem(bytes, size, needle.data(), needle.size()) != nullptr;
+#else
+    return std::string_view(reinterpret_cast<const char*>(bytes), size).find(needle) !=
+           std::string_view::npos;
+#endif
+}
+
+} // namespace
 
 HeadingClassifier::HeadingClassifier(const HeadingPattern& pattern, std::int32_t headingLimit)
     : m_pattern(pattern), m_maxUnits(2 * static_cast<std::int64_t>(headingLimit)),
@@ -27,6 +43,25 @@ HeadingClassifier::HeadingClassifier(const HeadingPattern& pattern, std::int32_t
         m_matcher = std::make_unique<StreamingHeadingMatcher>(pattern);
         m_matchAllAtOnce = true;
     }
+    if (m_canMatch && pattern.pieces.size() <= kPiecesSearchedOneByOne)
+    {
+        for (const std::u16string& piece : pattern.pieces)
+        {
+            std::string bytes;
+            bool encodable = true;
+            for (const char16_t unit : piece)
+            {
+                unsigned char encoded[2];
+                const std::size_t count = cp936::EncodeUnit(unit, encoded);
+                encodable = encodable && count > 0;
+                bytes.append(reinterpret_cast<const char*>(encoded), count);
+            }
+            if (encodable)
+            {
+                m_pieceBytes.push_back(std::move(bytes));
+            }
+        }
+    }
 }
 
 bool HeadingClassifier::IsHeading(std::u16string_view line)
@@ -43,6 +78,13 @@ bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t s
     if (!MayBeHeadingByBytes(size))
     {
         return false;
+    }
+    for (const std::string& piece : m_pieceBytes)
+    {
+        if (!ContainsBytes(bytes, size, piece))
+        {
+            return false;
+        }
     }
     if (size > m_decodedCapacity)
     {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velloc
 {
@@ -53,6 +54,10 @@ private:
     // many distinct pieces that one search per piece would cost more than one pass.
     std::unique_ptr<StreamingHeadingMatcher> m_matcher;
     bool m_matchAllAtOnce = false; // use m_matcher for whole lines too
+    // The code page 936 bytes of the pieces. Decoding and encoding back give the same bytes, so
+    // a line whose bytes lack one of these lacks that piece: it is refused without decoding,
+    // which is what most body lines cost. A piece with a unit the code page lacks has none.
+    std::vector<std::string> m_pieceBytes;
 };
 
 } // namespace velloc

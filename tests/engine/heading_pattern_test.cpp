@@ -1,4 +1,6 @@
 // The keyword text's pieces and the heading-line test.
+#include "engine/cp936.h"
+#include "engine/heading_classifier.h"
 #include "engine/heading_matcher.h"
 #include "engine/heading_pattern.h"
 #include "tests/support/fake_host.h"
@@ -126,6 +128,65 @@ TEST(HeadingPatternTest, AllAtOnceSearchAgreesWithPieceByPieceSearch)
             ASSERT_EQ(matcher.Matches(text), IsHeadingLine(pattern, text)) << Printable(text);
         }
     }
+}
+
+// The test on a line's bytes refuses most lines before decoding them; it must still agree with
+// the test on the decoded line, also where a piece's bytes occur only astride two characters,
+// and for pieces of escape units or of characters the code page lacks.
+TEST(HeadingPatternTest, ByteTestAgreesWithDecodedTest)
+{
+    std::mt19937 random(11);
+    const unsigned char alphabet[] = {0xB5, 0xDA, 0xD5, 0xC2, 'a', 0x80, 0xFF, 0x81, 0x40, 0x00};
+    auto randomBytes = [&](std::size_t maxLength)
+    {
+        std::string bytes(std::uniform_int_distribution<std::size_t>(0, maxLength)(random), 'a');
+        for (char& byte : bytes)
+        {
+            byte = static_cast<char>(alphabet[std::uniform_int_distribution<std::size_t>(
+                0, sizeof alphabet - 1)(random)]);
+        }
+        return bytes;
+    };
+    auto decode = [](const std::string& bytes)
+    {
+        std::u16string text;
+        cp936::DecodeAppend(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            text);
+        return text;
+    };
+    const std::u16string fixedPieces[] = {u"第", u"章", u"\u0E01", u"\xB5"};
+    int headings = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        HeadingPattern pattern;
+        for (int i = std::uniform_int_distribution<int>(1, 3)(random); i > 0; --i)
+        {
+            const std::u16string piece =
+                round % 3 == 0 ? fixedPieces[std::uniform_int_distribution<int>(0, 3)(random)]
+                               : decode(randomBytes(3));
+            if (!piece.empty() && piece.find(u' ') == std::u16string::npos)
+            {
+                pattern.pieces.push_back(piece);
+            }
+        }
+        HeadingClassifier classifier(pattern, 15);
+        for (int line = 0; line < 40; ++line)
+        {
+            const std::string bytes = randomBytes(24);
+            const std::u16string text = decode(bytes);
+            const bool expected = classifier.IsHeading(text);
+            headings += expected ? 1 : 0;
+            ASSERT_EQ(classifier.IsHeadingBytes(
+                          reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+                      expected)
+                << Printable(text);
+            if (expected)
+            {
+                EXPECT_EQ(classifier.decoded(), text);
+            }
+        }
+    }
+    EXPECT_GT(headings, 100); // the cases reach both answers
 }
 
 } // namespace
