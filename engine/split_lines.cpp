@@ -4,8 +4,8 @@
 #include "engine/block_pool.h"
 #include "engine/block_reader.h"
 #include "engine/chapter_files.h"
+#include "engine/line_feed_finder.h"
 
-#include <cstring>
 
 namespace velloc
 {
@@ -100,10 +100,10 @@ private:
         const unsigned char* const end = data + size;
         const unsigned char* p = data; // start of the line in progress, once it starts here
         const unsigned char* span = data;
+        LineFeedFinder lineFeeds(data, size);
         for (;;)
         {
-            const auto* lf = static_cast<const unsigned char*>(
-                std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const unsigned char* const lf = lineFeeds.Next();
             if (lf == nullptr)
             {
                 break;

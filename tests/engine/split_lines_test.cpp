@@ -3,15 +3,18 @@
 // that start in one block and end in the next.
 #include "engine/heading_classifier.h"
 #include "engine/heading_pattern.h"
+#include "engine/line_feed_finder.h"
 #include "engine/split_lines.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace velloc
 {
@@ -88,6 +91,41 @@ TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopAtEveryBlockSize)
             EXPECT_EQ(actual.chapters.written, expected.chapters.written);
             EXPECT_EQ(actual.linesBeforeFirstHeading, expected.linesBeforeFirstHeading);
             ASSERT_EQ(FolderContents(temp.path() / name), expectedFiles);
+        }
+    }
+}
+
+// The wide LF search against memchr at every size around the 64-byte chunks and at every
+// density of LFs, from none to nothing else, with bytes that differ from LF by one bit.
+TEST(SplitLinesTest, LineFeedFinderFindsWhatMemchrFinds)
+{
+    std::mt19937 random(5);
+    const unsigned char alphabet[] = {'\n', '\n' ^ 0x80, '\r', 0x0B, 'a', 0xB5};
+    for (std::size_t size = 0; size <= 260; ++size)
+    {
+        for (int density = 0; density <= 4; ++density)
+        {
+            std::vector<unsigned char> bytes(size + 1, '\n'); // one LF past the end, never seen
+            for (std::size_t i = 0; i < size; ++i)
+            {
+                const bool lf = std::uniform_int_distribution<int>(0, 3)(random) < density;
+                bytes[i] = lf ? '\n' : alphabet[1 + random() % (sizeof alphabet - 1)];
+            }
+            std::vector<const unsigned char*> expected;
+            for (const unsigned char* p = bytes.data();
+                 const void* lf =
+                     std::memchr(p, '\n', size - static_cast<std::size_t>(p - bytes.data()));)
+            {
+                expected.push_back(static_cast<const unsigned char*>(lf));
+                p = expected.back() + 1;
+            }
+            std::vector<const unsigned char*> found;
+            LineFeedFinder finder(bytes.data(), size);
+            while (const unsigned char* lf = finder.Next())
+            {
+                found.push_back(lf);
+            }
+            ASSERT_EQ(found, expected) << "size " << size << " density " << density;
         }
     }
 }
