@@ -3,6 +3,7 @@
 #include "engine/cp936.h"
 #include "engine/heading_classifier.h"
 #include "engine/heading_pattern.h"
+#include "engine/line_scan.h"
 #include "engine/run_host.h"
 #include "engine/split_run.h"
 #include "engine/utf8.h"
@@ -100,6 +101,24 @@ void BM_LineScan(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
 }
 BENCHMARK(BM_LineScan);
+
+// The same lines found by the engine's wide search, 64 bytes at a time.
+void BM_LineFeedFinder(benchmark::State& state)
+{
+    const Bytes& buffer = WindowOfLines();
+    for (auto _ : state)
+    {
+        velloc::LineFeedFinder lineFeeds(buffer.data(), buffer.size());
+        std::size_t lines = 0;
+        while (lineFeeds.Next() != nullptr)
+        {
+            ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
+}
+BENCHMARK(BM_LineFeedFinder);
 
 const velloc::HeadingPattern& DefaultPattern()
 {

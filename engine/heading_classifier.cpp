@@ -24,6 +24,22 @@ bool ContainsBytes(const unsigned char* bytes, std::size_t size, const std::stri
 #endif
 }
 
+// The code page 936 bytes of `piece`; false when the code page lacks one of its units.
+bool EncodePiece(std::u16string_view piece, std::string& bytes)
+{
+    for (const char16_t unit : piece)
+    {
+        unsigned char encoded[2];
+        const std::size_t count = cp936::EncodeUnit(unit, encoded);
+        if (count == 0)
+        {
+            return false;
+        }
+        bytes.append(reinterpret_cast<const char*>(encoded), count);
+    }
+    return true;
+}
+
 } // namespace
 
 HeadingClassifier::HeadingClassifier(const HeadingPattern& pattern, std::int32_t headingLimit)
@@ -43,23 +59,16 @@ HeadingClassifier::HeadingClassifier(const HeadingPattern& pattern, std::int32_t
         m_matcher = std::make_unique<StreamingHeadingMatcher>(pattern);
         m_matchAllAtOnce = true;
     }
-    if (m_canMatch && pattern.pieces.size() <= kPiecesSearchedOneByOne)
+    if (!m_canMatch || pattern.pieces.size() > kPiecesSearchedOneByOne)
     {
-        for (const std::u16string& piece : pattern.pieces)
+        return;
+    }
+    for (const std::u16string& piece : pattern.pieces)
+    {
+        std::string bytes;
+        if (EncodePiece(piece, bytes)) // a piece that no line can hold filters nothing
         {
-            std::string bytes;
-            bool encodable = true;
-            for (const char16_t unit : piece)
-            {
-                unsigned char encoded[2];
-                const std::size_t count = cp936::EncodeUnit(unit, encoded);
-                encodable = encodable && count > 0;
-                bytes.append(reinterpret_cast<const char*>(encoded), count);
-            }
-            if (encodable)
-            {
-                m_pieceBytes.push_back(std::move(bytes));
-            }
+            m_pieceBytes.push_back(std::move(bytes));
         }
     }
 }

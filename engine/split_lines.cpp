@@ -4,8 +4,7 @@
 #include "engine/block_pool.h"
 #include "engine/block_reader.h"
 #include "engine/chapter_files.h"
-#include "engine/line_feed_finder.h"
-
+#include "engine/line_scan.h"
 
 namespace velloc
 {
@@ -73,12 +72,54 @@ private:
 
     void EndLine()
     {
-        if (m_lineBeforeFirstHeading)
+        if (!m_anyChapter) // a line decided while no chapter had begun
         {
             ++m_linesBefore;
         }
         m_lineDecided = false;
         m_lineHasBytes = false;
+    }
+
+    // The line [p, lf) that has not been decided yet: a heading starts a chapter at p.
+    bool DecideLine(const BlockRef& block, const unsigned char* p, const unsigned char* lf,
+                    const unsigned char*& span)
+    {
+        std::size_t contentSize = static_cast<std::size_t>(lf - p);
+        if (contentSize > 0 && lf[-1] == '\r')
+        {
+            --contentSize; // the CR of CR LF is not part of the line
+        }
+        if (!m_classifier.MayBeHeadingByBytes(contentSize) ||
+            !m_classifier.IsHeadingBytes(p, contentSize))
+        {
+            return false;
+        }
+        Emit(block, span, p);
+        span = p;
+        StartChapter(m_classifier.decoded());
+        return true;
+    }
+
+    // Every line that ends in the block, one by one; `p` ends as the start of the line in
+    // progress at the block's end.
+    void ScanLines(const BlockRef& block, std::size_t size, const unsigned char*& p,
+                   const unsigned char*& span)
+    {
+        const unsigned char* const data = block.data();
+        LineFeedFinder lineFeeds(data, size);
+        while (const unsigned char* const lf = lineFeeds.Next())
+        {
+            if (!m_lineDecided)
+            {
+                DecideLine(block, p, lf, span);
+            }
+            if ((lf > data ? lf[-1] : m_previous) != '\r')
+            {
+                m_spanHasBareLf = true;
+            }
+            EndLine();
+            p = lf + 1;
+        }
     }
 
     void ScanBlock(const BlockRef& block, std::size_t rawSize, bool atEnd)
@@ -100,38 +141,7 @@ private:
         const unsigned char* const end = data + size;
         const unsigned char* p = data; // start of the line in progress, once it starts here
         const unsigned char* span = data;
-        LineFeedFinder lineFeeds(data, size);
-        for (;;)
-        {
-            const unsigned char* const lf = lineFeeds.Next();
-            if (lf == nullptr)
-            {
-                break;
-            }
-            if (!m_lineDecided)
-            {
-                std::size_t contentSize = static_cast<std::size_t>(lf - p);
-                if (contentSize > 0 && lf[-1] == '\r')
-                {
-                    --contentSize; // the CR of CR LF is not part of the line
-                }
-                if (m_classifier.MayBeHeadingByBytes(contentSize) &&
-                    m_classifier.IsHeadingBytes(p, contentSize))
-                {
-                    Emit(block, span, p);
-                    span = p;
-                    StartChapter(m_classifier.decoded());
-                }
-                m_lineBeforeFirstHeading = !m_anyChapter;
-            }
-            const unsigned char before = lf > data ? lf[-1] : m_previous;
-            if (before != '\r')
-            {
-                m_spanHasBareLf = true;
-            }
-            EndLine();
-            p = lf + 1;
-        }
+        ScanLines(block, size, p, span);
         // The line in progress goes on past this block (or ends the file without a line end).
         const std::size_t partial = static_cast<std::size_t>(end - p) + (m_heldEndMark ? 1 : 0);
         if (partial > 0 && !m_lineDecided)
@@ -145,7 +155,6 @@ private:
                 span = p;
                 StartChapter(firstUnits);
             }
-            m_lineBeforeFirstHeading = !m_anyChapter;
             m_lineDecided = true;
         }
         if (end > p)
@@ -173,9 +182,8 @@ private:
     std::uint64_t m_blockOffset = 0;
     unsigned char m_previous = '\n'; // the byte before the current block
     bool m_anyChapter = false;
-    bool m_lineDecided = false;  // the line in progress began in an earlier block
-    bool m_lineHasBytes = false; // the line in progress is not empty
-    bool m_lineBeforeFirstHeading = false;
+    bool m_lineDecided = false;   // the line in progress began in an earlier block
+    bool m_lineHasBytes = false;  // the line in progress is not empty
     bool m_heldEndMark = false;   // the previous block ended in 0x1A
     bool m_spanHasBareLf = false; // the span being gathered holds an LF without CR
     std::int64_t m_linesBefore = 0;

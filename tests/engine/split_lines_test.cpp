@@ -3,7 +3,7 @@
 // that start in one block and end in the next.
 #include "engine/heading_classifier.h"
 #include "engine/heading_pattern.h"
-#include "engine/line_feed_finder.h"
+#include "engine/line_scan.h"
 #include "engine/split_lines.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -12,8 +12,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace velloc
@@ -59,10 +61,50 @@ std::string RandomNovel(std::mt19937& random)
     return novel;
 }
 
-LineLoopResult RunPath(const test::TempFolder& temp, const std::string& name, bool bytes,
-                       std::size_t blockSize, std::int32_t limit)
+// A longer novel of whole lines, so that the 64-byte chunks of a block matter: prefaces without
+// any heading key, headings at every offset of a chunk (their key astride two chunks too), keys
+// in lines too long to be headings, and line ends with and without CR.
+std::string RandomLongNovel(std::mt19937& random)
 {
-    const HeadingPattern pattern = ParseHeadingPattern(u"第 章");
+    static const std::string kBody[] = {"x",    "\xA1\xA1", "\xB5\xC4", "\xD5\xC2",
+                                        "\xDA", "\xB5",     "\r",       std::string(1, '\0')};
+    static const std::string kEnds[] = {"\r\n", "\n", "\r\n\r\n", "\n\r\n"};
+    std::uniform_int_distribution<int> percent(0, 99);
+    auto body = [&](int maxPieces)
+    {
+        std::string text;
+        for (int i = std::uniform_int_distribution<int>(0, maxPieces)(random); i > 0; --i)
+        {
+            text +=
+                kBody[std::uniform_int_distribution<std::size_t>(0, std::size(kBody) - 1)(random)];
+        }
+        return text;
+    };
+    std::string novel = body(400); // a preface, maybe long, that no key occurs in but by chance
+    for (int line = std::uniform_int_distribution<int>(0, 300)(random); line > 0; --line)
+    {
+        const int kind = percent(random);
+        if (kind < 15)
+        {
+            novel += body(6) + "\xB5\xDA" + body(4) + "\xD5\xC2" + body(6); // a heading
+        }
+        else if (kind < 20)
+        {
+            novel += body(80) + "\xB5\xDA\xD5\xC2" + body(80); // a key in a long line
+        }
+        else
+        {
+            novel += body(120);
+        }
+        novel += kEnds[std::uniform_int_distribution<std::size_t>(0, std::size(kEnds) - 1)(random)];
+    }
+    return novel + body(3);
+}
+
+LineLoopResult RunPath(const test::TempFolder& temp, const std::string& name, bool bytes,
+                       std::size_t blockSize, std::int32_t limit, std::u16string_view keywords)
+{
+    const HeadingPattern pattern = ParseHeadingPattern(keywords);
     HeadingClassifier classifier(pattern, limit);
     ChapterTextReader reader;
     EXPECT_FALSE(reader.Open(temp.U16("novel.txt")));
@@ -73,6 +115,7 @@ LineLoopResult RunPath(const test::TempFolder& temp, const std::string& name, bo
 
 TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopAtEveryBlockSize)
 {
+    static constexpr std::u16string_view kKeywords[] = {u"第 章", u"a b", u"章节", u"第 章"};
     std::mt19937 random(936);
     for (int round = 0; round < 200; ++round)
     {
@@ -80,15 +123,41 @@ TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopAtEveryBlockSize)
         const std::string novel = RandomNovel(random);
         test::WriteFileBytes(temp.path() / "novel.txt", novel);
         const std::int32_t limit = round % 3 == 0 ? 5 : 15;
-        const LineLoopResult expected = RunPath(temp, "reference", false, 0, limit);
+        // A key of two bytes (第), of one byte (b), and none (the empty pattern: every short
+        // line is a heading), so that both byte loops are checked.
+        const std::u16string_view keywords =
+            kKeywords[static_cast<std::size_t>(round) % std::size(kKeywords)];
+        const LineLoopResult expected = RunPath(temp, "reference", false, 0, limit, keywords);
         const auto expectedFiles = FolderContents(temp.path() / "reference");
         for (const std::size_t blockSize : {1u, 2u, 3u, 7u, 64u, 4096u})
         {
             SCOPED_TRACE(testing::PrintToString(novel) + " block " + std::to_string(blockSize));
             const std::string name = "bytes" + std::to_string(blockSize);
-            const LineLoopResult actual = RunPath(temp, name, true, blockSize, limit);
+            const LineLoopResult actual = RunPath(temp, name, true, blockSize, limit, keywords);
             EXPECT_EQ(actual.chapters.found, expected.chapters.found);
             EXPECT_EQ(actual.chapters.written, expected.chapters.written);
+            EXPECT_EQ(actual.linesBeforeFirstHeading, expected.linesBeforeFirstHeading);
+            ASSERT_EQ(FolderContents(temp.path() / name), expectedFiles);
+        }
+    }
+}
+
+TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopOnLongNovels)
+{
+    std::mt19937 random(2936);
+    for (int round = 0; round < 60; ++round)
+    {
+        test::TempFolder temp;
+        const std::string novel = RandomLongNovel(random);
+        test::WriteFileBytes(temp.path() / "novel.txt", novel);
+        const LineLoopResult expected = RunPath(temp, "reference", false, 0, 15, u"第 章");
+        const auto expectedFiles = FolderContents(temp.path() / "reference");
+        for (const std::size_t blockSize : {64u, 100u, 4096u, 1u << 20})
+        {
+            SCOPED_TRACE("round " + std::to_string(round) + " block " + std::to_string(blockSize));
+            const std::string name = "bytes" + std::to_string(blockSize);
+            const LineLoopResult actual = RunPath(temp, name, true, blockSize, 15, u"第 章");
+            EXPECT_EQ(actual.chapters.found, expected.chapters.found);
             EXPECT_EQ(actual.linesBeforeFirstHeading, expected.linesBeforeFirstHeading);
             ASSERT_EQ(FolderContents(temp.path() / name), expectedFiles);
         }
