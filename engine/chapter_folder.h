@@ -1,4 +1,5 @@
-// The output folder of a run, held open while its chapter files are created in it by name.
+// The output folder of a run, held open while its chapter files are created in it by name. A
+// folder renamed or replaced during the run is still the one written to (and removed from).
 #pragma once
 
 #include "engine/platform_file.h"

@@ -104,8 +104,8 @@ public:
     std::error_code Open(const std::u16string& path);
     // The same, for a caller that already knows the path's full form.
     std::error_code Open(const std::u16string& path, const std::u16string& fullPath);
-    // The same for the file `name` in `folder`. Takes no memory once a few files have been
-    // opened, so that worker threads do not contend for the allocator.
+    // The same for the file `name` in `folder`. Reuses this writer's memory for the name and
+    // the full path, so that after the first files it allocates nothing.
     std::error_code Open(const ChapterFolder& folder, std::u16string_view name);
     bool IsOpen() const { return m_file != platform::kNoFile; }
     const std::u16string& fullPath() const { return m_fullPath; }

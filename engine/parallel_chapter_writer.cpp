@@ -19,6 +19,9 @@ constexpr std::size_t kInboxLimit = 4096;
 
 void ParallelChapterWriter::Batch::Take(Batch& other)
 {
+    // Room first: once commands are being moved, nothing may throw halfway.
+    commands.reserve(commands.size() + other.commands.size());
+    names.reserve(names.size() + other.names.size());
     const std::size_t base = names.size();
     names += other.names;
     for (Command& command : other.commands)

@@ -1,8 +1,9 @@
 // Chapter files written by worker threads while the novel is still being scanned. Chapters go
 // to the workers in turn, so the system's work of creating, filling and closing files runs on
 // both cores; each chapter's bytes reach its file in order. Work is handed over in batches whose
-// memory goes back and forth between the threads: once the first batches have grown, a chapter
-// costs no allocation, and no thread frees memory that another one took.
+// memory goes back and forth between the threads: once the first batches have grown, queueing a
+// chapter costs the scanning thread no allocation, and the workers free none of its memory while
+// the run goes on (what a worker allocates for itself, it frees itself).
 #pragma once
 
 #include "engine/block_pool.h"

@@ -123,8 +123,8 @@ TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopAtEveryBlockSize)
         const std::string novel = RandomNovel(random);
         test::WriteFileBytes(temp.path() / "novel.txt", novel);
         const std::int32_t limit = round % 3 == 0 ? 5 : 15;
-        // A key of two bytes (第), of one byte (b), and none (the empty pattern: every short
-        // line is a heading), so that both byte loops are checked.
+        // Pieces of two bytes (第 章, the default, run twice as often), of one byte (a b), and
+        // none at all (the empty pattern: every short line is a heading).
         const std::u16string_view keywords =
             kKeywords[static_cast<std::size_t>(round) % std::size(kKeywords)];
         const LineLoopResult expected = RunPath(temp, "reference", false, 0, limit, keywords);

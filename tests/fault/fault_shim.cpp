@@ -10,6 +10,7 @@
 //   VELLOC_FAULT_CHAPTER=<part of a chapter file's path>  the file whose writes are watched
 //   VELLOC_FAULT_WRITE_AFTER=<n>       write() takes n bytes of it, then fails
 //   VELLOC_FAULT_WRITE_ERRNO=<errno>   with this error (default ENOSPC)
+//   VELLOC_FAULT_FOLDER_OPEN=<errno>   opening any folder (O_DIRECTORY) fails with this error
 #undef _FORTIFY_SOURCE // the wrappers below must be the real entry points
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -55,6 +56,18 @@ bool PathHas(const char* path, const char* variable)
 template <typename F> F Next(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// Whether an open with `flags` is to fail as a folder that cannot be opened (errno is set).
+bool FolderOpenFails(int flags)
+{
+    const long long error = Setting("VELLOC_FAULT_FOLDER_OPEN");
+    if ((flags & O_DIRECTORY) == 0 || error <= 0)
+    {
+        return false;
+    }
+    errno = static_cast<int>(error);
+    return true;
 }
 
 int Watched(int fd, const char* path)
@@ -158,6 +171,10 @@ extern "C"
     {
         using OpenFn = int (*)(const char*, int, ...);
         static const OpenFn real = Next<OpenFn>("open");
+        if (FolderOpenFails(flags))
+        {
+            return -1;
+        }
         va_list args;
         va_start(args, flags);
         const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
@@ -169,6 +186,10 @@ extern "C"
     {
         using OpenFn = int (*)(const char*, int, ...);
         static const OpenFn real = Next<OpenFn>("open64");
+        if (FolderOpenFails(flags))
+        {
+            return -1;
+        }
         va_list args;
         va_start(args, flags);
         const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
@@ -180,6 +201,10 @@ extern "C"
     {
         using OpenAtFn = int (*)(int, const char*, int, ...);
         static const OpenAtFn real = Next<OpenAtFn>("openat");
+        if (FolderOpenFails(flags))
+        {
+            return -1;
+        }
         va_list args;
         va_start(args, flags);
         const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
@@ -191,6 +216,10 @@ extern "C"
     {
         using OpenAtFn = int (*)(int, const char*, int, ...);
         static const OpenAtFn real = Next<OpenAtFn>("openat64");
+        if (FolderOpenFails(flags))
+        {
+            return -1;
+        }
         va_list args;
         va_start(args, flags);
         const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;

@@ -168,6 +168,36 @@ TEST_F(FaultTest, WriteFailureLeavesNoLaterChapterFile)
     }
 }
 
+// An output folder that the system will not hold open: the chapter files are created by their
+// whole paths instead, with the same files, and a write failure still removes the later ones.
+TEST_F(FaultTest, OutputFolderThatCannotBeHeldOpen)
+{
+    const std::string novel = NovelOfChapters(6, 300000);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    ASSERT_EQ(expected.chapters.size(), 6u);
+    const fs::path out = m_folder.path() / "n";
+
+    Result result = RunWithFaults(m_folder, {"n.txt"}, {"VELLOC_FAULT_FOLDER_OPEN=13"}); // EACCES
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> names = ChapterFileNames(out);
+    ASSERT_EQ(names.size(), expected.chapters.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(names[i], *expected.chapters[i].name);
+        EXPECT_TRUE(ReadFileBytes(out / names[i]) == expected.chapters[i].bytes) << names[i];
+    }
+
+    fs::remove_all(out);
+    result = RunWithFaults(m_folder, {"n.txt"},
+                           {"VELLOC_FAULT_FOLDER_OPEN=13", "VELLOC_FAULT_CHAPTER=2 ",
+                            "VELLOC_FAULT_WRITE_AFTER=1000"});
+    EXPECT_EQ(result.status, 2);
+    names = ChapterFileNames(out);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{*expected.chapters[0].name, *expected.chapters[1].name}));
+}
+
 // A read error of the system stops the run with the generic text naming the novel's full path;
 // the chapters written before it are whole, the one in progress holds the start of its text.
 TEST_F(FaultTest, ReadErrorOfTheSource)
