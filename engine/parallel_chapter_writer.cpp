@@ -19,9 +19,18 @@ constexpr std::size_t kInboxLimit = 4096;
 
 void ParallelChapterWriter::Batch::Take(Batch& other)
 {
-    // Room first: once commands are being moved, nothing may throw halfway.
-    commands.reserve(commands.size() + other.commands.size());
-    names.reserve(names.size() + other.names.size());
+    // Room first, growing as push_back would: once commands are being moved, nothing may throw
+    // halfway.
+    const std::size_t neededCommands = commands.size() + other.commands.size();
+    if (neededCommands > commands.capacity())
+    {
+        commands.reserve(std::max(neededCommands, 2 * commands.capacity()));
+    }
+    const std::size_t neededUnits = names.size() + other.names.size();
+    if (neededUnits > names.capacity())
+    {
+        names.reserve(std::max(neededUnits, 2 * names.capacity()));
+    }
     const std::size_t base = names.size();
     names += other.names;
     for (Command& command : other.commands)
