@@ -3,8 +3,8 @@
 
     bench/run_peers.py [--rounds N] [--quick] [--inputs NAME,...] [--tools NAME,...] [--no-build]
 
-Every round runs every tool once on every input, tools and inputs in an order that rotates
-from round to round. Before each run the previous output is deleted and `sync` is run, outside
+Every round runs every tool once on every input, in an order that changes from round to round:
+the inputs rotate, and on each input the first tool and the tool each one follows change. Before each run the previous output is deleted and `sync` is run, outside
 the timing; the page cache stays warm (the inputs are read once before the first round). Each
 run is timed as a whole process by bench's own launcher (velloc_measure), which also gives its
 peak RSS. The table gives medians over the rounds; the ratios velloc/cp and velloc/csplit are
@@ -17,6 +17,7 @@ full run.
 
 import argparse
 import datetime
+import math
 import os
 import platform
 import shlex
@@ -142,6 +143,17 @@ def measure(argv, env, timeout):
         os.unlink(result_path)
 
 
+def tool_order(tools, turn):
+    """The tools in the order of one turn. Both the first tool and the step between neighbours
+    change from turn to turn, so that no tool runs after the same other tool every time: a run
+    can be slowed by what ran just before it (on this kind of machine, writing into page cache
+    right after a long run has given memory back is several times slower for a while)."""
+    n = len(tools)
+    steps = [s for s in range(1, n) if math.gcd(s, n) == 1] or [1]
+    step = steps[turn % len(steps)]
+    return [tools[(turn + j * step) % n] for j in range(n)]
+
+
 def clear(path, make):
     shutil.rmtree(path, ignore_errors=True)
     if make:
@@ -218,9 +230,8 @@ def main():
         if r > 0:
             loads.append(os.getloadavg()[0])
         order_in = inputs[r % len(inputs):] + inputs[:r % len(inputs)]
-        for i, name in enumerate(order_in):
-            shift = (r + i) % len(tools)
-            for tool in tools[shift:] + tools[:shift]:
+        for name in order_in:
+            for tool in tool_order(tools, r + inputs.index(name)):
                 key = (name, tool.name)
                 if key in stopped:
                     continue
@@ -279,8 +290,8 @@ def render(inputs, tools, sizes, times, peaks, by_round, outputs, notes, rounds,
     lines.append(f"- velloc commit measured: `{commit}`" +
                  (" with uncommitted changes in engine/ or cli/" if dirty else "") +
                  ("" if built else " (binary NOT rebuilt by this run: --no-build)"))
-    lines.append(f"- rounds: {rounds}; each round runs every tool once on every input, in rotating "
-                 "order; output deleted and `sync` run before each run, outside the timing; "
+    lines.append(f"- rounds: {rounds}; each round runs every tool once on every input, in an order "
+                 "that changes each round (no tool always follows the same one); output deleted and `sync` run before each run, outside the timing; "
                  "inputs in the page cache")
     lines.append(f"- timing: whole process, wall clock, by `velloc_measure` (fork, exec, wait4); "
                  f"starting and reaping `true` takes {floor * 1000:.1f} ms (median of 5), "
