@@ -27,14 +27,6 @@ std::u16string ChapterFolder::PathOf(std::u16string_view name) const
     return path;
 }
 
-std::u16string ChapterFolder::FullPathOf(std::u16string_view name) const
-{
-    std::u16string path = m_fullPath;
-    path += kPathSeparator;
-    path += name;
-    return path;
-}
-
 std::error_code ChapterFolder::Create(std::u16string_view name, platform::NativeName& scratch,
                                       platform::FileHandle& file) const
 {

@@ -24,9 +24,8 @@ public:
     const std::u16string& path() const { return m_path; }
     const std::u16string& fullPath() const { return m_fullPath; }
 
-    // The path of the file `name` in the folder, in the run's form or in full.
+    // The path of the file `name` in the folder, in the run's form.
     std::u16string PathOf(std::u16string_view name) const;
-    std::u16string FullPathOf(std::u16string_view name) const;
 
     // Creates the file `name`, or empties it when it exists, for writing; the length rule of
     // paths applies to both forms of its path. `scratch` keeps its memory between calls. Safe to

@@ -35,21 +35,13 @@ enum class OpenFor
     Writing
 };
 
-// Opens `path` after the length rule. `fullPath` is the path's full form when the caller knows
-// it (not empty), and is computed otherwise.
+// Opens `path` after the length rule; `fullPath` receives the path's full form.
 std::error_code OpenWithinLength(const std::u16string& path, std::u16string& fullPath,
                                  OpenFor purpose, platform::FileHandle& file)
 {
-    if (fullPath.empty())
+    if (const std::error_code error = CheckPathLength(path, fullPath))
     {
-        if (const std::error_code error = CheckPathLength(path, fullPath))
-        {
-            return error;
-        }
-    }
-    else if (path.size() >= kMaxPathUnits || fullPath.size() >= kMaxPathUnits)
-    {
-        return std::make_error_code(std::errc::filename_too_long);
+        return error;
     }
     return purpose == OpenFor::Reading ? platform::OpenForReading(path, file)
                                        : platform::OpenForWriting(path, file);
@@ -264,20 +256,14 @@ ChapterTextWriter::~ChapterTextWriter()
 
 std::error_code ChapterTextWriter::Open(const std::u16string& path)
 {
-    return Open(path, platform::FullPath(path));
-}
-
-std::error_code ChapterTextWriter::Open(const std::u16string& path, const std::u16string& fullPath)
-{
-    std::u16string checkedFullPath = fullPath;
+    std::u16string fullPath;
     platform::FileHandle file = platform::kNoFile;
-    if (const std::error_code error =
-            OpenWithinLength(path, checkedFullPath, OpenFor::Writing, file))
+    if (const std::error_code error = OpenWithinLength(path, fullPath, OpenFor::Writing, file))
     {
         return error;
     }
     Adopt(file);
-    m_fullPath = std::move(checkedFullPath);
+    m_fullPath = std::move(fullPath);
     return {};
 }
 

@@ -102,8 +102,6 @@ public:
 
     // Creates the file, or empties an existing one; on failure returns the reason, stays closed.
     std::error_code Open(const std::u16string& path);
-    // The same, for a caller that already knows the path's full form.
-    std::error_code Open(const std::u16string& path, const std::u16string& fullPath);
     // The same for the file `name` in `folder`. Reuses this writer's memory for the name and
     // the full path, so that after the first files it allocates nothing.
     std::error_code Open(const ChapterFolder& folder, std::u16string_view name);

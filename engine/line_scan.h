@@ -19,7 +19,18 @@ namespace velloc
 
 inline constexpr std::size_t kScanChunk = 64;
 
-// Bit i set where p[i] == byte, for the kScanChunk bytes at p.
+// Bit i set where p[i] == byte, for the `count` (at most kScanChunk) bytes at p.
+inline std::uint64_t ByteMask(const unsigned char* p, std::size_t count, unsigned char byte)
+{
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        mask |= std::uint64_t{p[i] == byte} << i;
+    }
+    return mask;
+}
+
+// The same for the kScanChunk bytes at p, with wide compares where the machine has them.
 inline std::uint64_t ByteMask(const unsigned char* p, unsigned char byte)
 {
 #ifdef VELLOC_LINE_FEEDS_SSE2
@@ -34,24 +45,8 @@ inline std::uint64_t ByteMask(const unsigned char* p, unsigned char byte)
     }
     return mask;
 #else
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < kScanChunk; ++i)
-    {
-        mask |= std::uint64_t{p[i] == byte} << i;
-    }
-    return mask;
+    return ByteMask(p, kScanChunk, byte);
 #endif
-}
-
-// The same for the `count` (< kScanChunk) bytes at p.
-inline std::uint64_t ByteMask(const unsigned char* p, std::size_t count, unsigned char byte)
-{
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        mask |= std::uint64_t{p[i] == byte} << i;
-    }
-    return mask;
 }
 
 inline unsigned LowestBit(std::uint64_t mask)

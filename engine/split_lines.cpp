@@ -81,7 +81,7 @@ private:
     }
 
     // The line [p, lf) that has not been decided yet: a heading starts a chapter at p.
-    bool DecideLine(const BlockRef& block, const unsigned char* p, const unsigned char* lf,
+    void DecideLine(const BlockRef& block, const unsigned char* p, const unsigned char* lf,
                     const unsigned char*& span)
     {
         std::size_t contentSize = static_cast<std::size_t>(lf - p);
@@ -89,15 +89,13 @@ private:
         {
             --contentSize; // the CR of CR LF is not part of the line
         }
-        if (!m_classifier.MayBeHeadingByBytes(contentSize) ||
-            !m_classifier.IsHeadingBytes(p, contentSize))
+        if (m_classifier.MayBeHeadingByBytes(contentSize) &&
+            m_classifier.IsHeadingBytes(p, contentSize))
         {
-            return false;
+            Emit(block, span, p);
+            span = p;
+            StartChapter(m_classifier.decoded());
         }
-        Emit(block, span, p);
-        span = p;
-        StartChapter(m_classifier.decoded());
-        return true;
     }
 
     // Every line that ends in the block, one by one; `p` ends as the start of the line in

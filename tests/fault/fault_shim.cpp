@@ -162,6 +162,22 @@ ssize_t PreadSource(ssize_t (*real)(int, void*, std::size_t, off_t), int fd, voi
     return got;
 }
 
+using OpenFn = int (*)(const char*, int, ...);
+using OpenAtFn = int (*)(int, const char*, int, ...);
+
+// What every open call of the program goes through: a folder may be made to fail, and the
+// descriptor is watched by its path. `args` holds the mode when the flags create a file.
+int WatchedOpen(OpenFn real, OpenAtFn realAt, int folder, const char* path, int flags, va_list args)
+{
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+    if (FolderOpenFails(flags))
+    {
+        return -1;
+    }
+    const int fd = realAt != nullptr ? realAt(folder, path, flags, mode) : real(path, flags, mode);
+    return Watched(fd, path);
+}
+
 } // namespace
 
 extern "C"
@@ -169,62 +185,42 @@ extern "C"
 
     int open(const char* path, int flags, ...)
     {
-        using OpenFn = int (*)(const char*, int, ...);
         static const OpenFn real = Next<OpenFn>("open");
-        if (FolderOpenFails(flags))
-        {
-            return -1;
-        }
         va_list args;
         va_start(args, flags);
-        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+        const int fd = WatchedOpen(real, nullptr, AT_FDCWD, path, flags, args);
         va_end(args);
-        return Watched(real(path, flags, mode), path);
+        return fd;
     }
 
     int open64(const char* path, int flags, ...)
     {
-        using OpenFn = int (*)(const char*, int, ...);
         static const OpenFn real = Next<OpenFn>("open64");
-        if (FolderOpenFails(flags))
-        {
-            return -1;
-        }
         va_list args;
         va_start(args, flags);
-        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+        const int fd = WatchedOpen(real, nullptr, AT_FDCWD, path, flags, args);
         va_end(args);
-        return Watched(real(path, flags, mode), path);
+        return fd;
     }
 
     int openat(int folder, const char* path, int flags, ...)
     {
-        using OpenAtFn = int (*)(int, const char*, int, ...);
         static const OpenAtFn real = Next<OpenAtFn>("openat");
-        if (FolderOpenFails(flags))
-        {
-            return -1;
-        }
         va_list args;
         va_start(args, flags);
-        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+        const int fd = WatchedOpen(nullptr, real, folder, path, flags, args);
         va_end(args);
-        return Watched(real(folder, path, flags, mode), path);
+        return fd;
     }
 
     int openat64(int folder, const char* path, int flags, ...)
     {
-        using OpenAtFn = int (*)(int, const char*, int, ...);
         static const OpenAtFn real = Next<OpenAtFn>("openat64");
-        if (FolderOpenFails(flags))
-        {
-            return -1;
-        }
         va_list args;
         va_start(args, flags);
-        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+        const int fd = WatchedOpen(nullptr, real, folder, path, flags, args);
         va_end(args);
-        return Watched(real(folder, path, flags, mode), path);
+        return fd;
     }
 
     int close(int fd)
