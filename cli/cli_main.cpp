@@ -41,6 +41,7 @@ constexpr const char* kHelp =
     "  2  a file error while reading or writing, or the output folder could not be made\n"
     "  3  a novel could not be opened\n"
     "  4  some chapter files could not be created (the rest were written)\n"
+    "  5  no heading was found: no chapter file was written\n"
     "With several novels, the highest status of them all.\n";
 
 std::string Narrow(const std::u16string& text)
@@ -89,6 +90,10 @@ int StatusOf(SplitStatus status)
         return kExitFileError;
     case SplitStatus::CompletedWithLoss:
         return kExitChaptersLost;
+    case SplitStatus::NoChapter:
+        return kExitNoChapter;
+    case SplitStatus::Cancelled: // the command line never cancels
+        return kExitFileError;
     case SplitStatus::Completed:
         break;
     }
@@ -100,8 +105,8 @@ int StatusOf(SplitStatus status)
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     SplitSettings settings;
-    settings.keywordText = u"第  章";
-    settings.headingLimit = 15;
+    settings.keywordText = kDefaultKeywordText;
+    settings.headingLimit = kDefaultHeadingLimit;
     std::vector<std::string> novels;
 
     auto takeLimit = [&](const std::string& text) -> bool

@@ -16,6 +16,7 @@ enum ExitStatus : int
     kExitFileError = 2, // a read/write/close error, or an unusable output folder
     kExitSourceNotOpened = 3,
     kExitChaptersLost = 4, // some chapter files could not be created
+    kExitNoChapter = 5,    // no heading was found: no chapter file was written
 };
 
 // `args` are the arguments after the program name, in UTF-8. Completion messages, --help and

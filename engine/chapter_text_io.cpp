@@ -76,8 +76,15 @@ std::error_code ChapterTextReader::Open(const std::u16string& path)
     {
         return error;
     }
+    platform::FileIdentity identity;
+    if (const std::error_code error = platform::Identify(file, identity))
+    {
+        platform::Close(file);
+        return error;
+    }
     m_file = file;
     m_fullPath = std::move(fullPath);
+    m_identity = identity;
     m_begin = m_end = 0;
     m_offset = 0;
     m_eof = false;

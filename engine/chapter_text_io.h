@@ -38,6 +38,8 @@ public:
     std::error_code Open(const std::u16string& path);
     bool IsOpen() const { return m_file != platform::kNoFile; }
     const std::u16string& fullPath() const { return m_fullPath; }
+    // Which file was opened, and its size then.
+    const platform::FileIdentity& identity() const { return m_identity; }
     void Close() noexcept;
 
     // The next line without its line end, decoded. False when no line is left. Holds the whole
@@ -80,7 +82,7 @@ private:
 
     platform::FileHandle m_file = platform::kNoFile;
     std::u16string m_fullPath;
-    platform::NativeName m_nativeName; // scratch for opening in a folder
+    platform::FileIdentity m_identity;
     std::size_t m_capacity;
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_begin = 0;    // read position in the buffer

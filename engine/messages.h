@@ -27,6 +27,10 @@ inline constexpr std::u16string_view kLooksLikeUtf16 =
 inline constexpr std::u16string_view kLinesBeforeFirstHeading =
     u"\n第一个章节标题之前的 %1 行没有写入任何章节文件。";
 
+// A run that the host cancelled.
+inline constexpr std::u16string_view kCancelled =
+    u"分割已取消。\n已写完的 %1 个章节文件位于文件夹 %2，正在写的章节和之后的章节没有写出。";
+
 // Failures that end a run before it writes anything.
 inline constexpr std::u16string_view kSourceNotOpened = u"无法打开txt文件 %1\n%2";
 inline constexpr std::u16string_view kFolderUnusable = u"无法创建文件夹 %1\n%2";

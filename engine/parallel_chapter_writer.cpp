@@ -158,7 +158,7 @@ void ParallelChapterWriter::Stop() noexcept
     }
 }
 
-ChapterTally ParallelChapterWriter::Finish(std::int64_t found)
+ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::int64_t keepBelow)
 {
     Stop();
     ChapterTally tally;
@@ -192,6 +192,21 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found)
             }
         }
         throw *failed->error;
+    }
+    if (keepBelow > 0)
+    {
+        for (const auto& worker : m_workers)
+        {
+            for (const auto& [number, name] : worker->created)
+            {
+                if (number >= keepBelow)
+                {
+                    m_folder.Remove(name);
+                    --tally.written;
+                }
+            }
+        }
+        tally.found = std::min(found, keepBelow - 1);
     }
     return tally;
 }

@@ -70,8 +70,9 @@ public:
     // Waits until everything queued is written and the files are closed. Throws the file error
     // of the lowest-numbered chapter that met one, after removing the files of later chapters:
     // the run stops at the failing chapter, and a later file that the other worker had begun
-    // would otherwise stay behind cut short, with no message naming it.
-    ChapterTally Finish(std::int64_t found);
+    // would otherwise stay behind cut short, with no message naming it. With `keepBelow` above
+    // 0, the files of chapter `keepBelow` and later are removed too (a cancelled run).
+    ChapterTally Finish(std::int64_t found, std::int64_t keepBelow = 0);
 
 private:
     struct Command

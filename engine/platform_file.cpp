@@ -34,6 +34,19 @@ std::error_code LastError()
 }
 } // namespace
 
+std::error_code Identify(FileHandle file, FileIdentity& identity)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info))
+    {
+        return LastError();
+    }
+    identity.device = info.dwVolumeSerialNumber;
+    identity.number = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    return {};
+}
+
 std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
 {
     HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -190,6 +203,24 @@ std::error_code MakeFolder(const std::u16string& path)
     return error;
 }
 
+bool IsFolder(const std::u16string& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveEmptyFolder(const std::u16string& path) noexcept
+{
+    try
+    {
+        ::RemoveDirectoryW(Wide(path).c_str());
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the folder stays.
+    }
+}
+
 std::u16string FullPath(const std::u16string& path)
 {
     std::error_code ignored;
@@ -208,6 +239,21 @@ std::error_code Errno()
     return std::error_code(errno, std::generic_category());
 }
 } // namespace
+
+std::error_code Identify(FileHandle file, FileIdentity& identity)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(file, &info) != 0)
+    {
+        return Errno();
+    }
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.number = static_cast<std::uint64_t>(info.st_ino);
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    return {};
+}
 
 std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
 {
@@ -414,6 +460,26 @@ std::error_code MakeFolder(const std::u16string& path)
         return std::make_error_code(std::errc::file_exists);
     }
     return error;
+}
+
+bool IsFolder(const std::u16string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(Utf16ToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void RemoveEmptyFolder(const std::u16string& path) noexcept
+{
+    try
+    {
+        ::rmdir(Utf16ToUtf8(path).c_str());
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the folder stays.
+    }
 }
 
 std::u16string FullPath(const std::u16string& path)

@@ -30,6 +30,20 @@ inline constexpr FolderHandle kNoFolder = -1;
 using NativeName = std::string;
 #endif
 
+// What tells one file from another, and its size when asked: the same device and file number
+// are the same file, whatever names lead to it.
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    std::uint64_t size = 0;
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && number == other.number;
+    }
+};
+std::error_code Identify(FileHandle file, FileIdentity& identity);
+
 // Opens an existing regular file for reading. A folder or another kind of file is refused.
 std::error_code OpenForReading(const std::u16string& path, FileHandle& file);
 
@@ -65,6 +79,12 @@ std::error_code Close(FileHandle file);
 
 // Removes a file; a failure is ignored (there is nothing better to do with it).
 void RemoveFile(const std::u16string& path) noexcept;
+
+// Whether a folder stands at `path` (a link to one counts).
+bool IsFolder(const std::u16string& path);
+
+// Removes the folder at `path` if it is empty; a failure is ignored.
+void RemoveEmptyFolder(const std::u16string& path) noexcept;
 
 // Makes one folder. No error when a folder already stands there.
 std::error_code MakeFolder(const std::u16string& path);

@@ -1,4 +1,5 @@
-// The folder creation that every host shares unless it has reasons of its own.
+// What every host shares unless it has reasons of its own: folder creation, no progress display
+// and no cancelling.
 #include "engine/run_host.h"
 
 #include "engine/platform_file.h"
@@ -9,6 +10,13 @@ namespace velloc
 std::error_code RunHost::CreateFolder(const std::u16string& path)
 {
     return platform::MakeFolder(path);
+}
+
+void RunHost::ReportProgress(std::uint64_t, std::uint64_t) {}
+
+bool RunHost::CancelRequested()
+{
+    return false;
 }
 
 } // namespace velloc

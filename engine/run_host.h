@@ -1,7 +1,9 @@
-// What a split run needs from its surroundings: a place to show messages and a way to make one
-// folder. The window and the command line each provide one; tests provide fakes.
+// What a split run needs from its surroundings: a place to show messages, a way to make one
+// folder, and a listener for progress that may also cancel. The window and the command line each
+// provide one; tests provide fakes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -31,6 +33,17 @@ public:
     // folder stands at `path` afterwards, also one that existed before; otherwise returns the
     // system's reason.
     virtual std::error_code CreateFolder(const std::u16string& path);
+
+    // Called on the run's thread once a block of the novel has been scanned, and once at the
+    // end: `done` bytes of `total` (the novel's size when it was opened; `done` may pass it when
+    // the novel grows during the run). Does nothing by default.
+    virtual void ReportProgress(std::uint64_t done, std::uint64_t total);
+
+    // Asked on the run's thread once a block; true stops the run there. The chapters finished
+    // so far are kept, the chapter in progress and every later one are not written, and the
+    // run ends as SplitStatus::Cancelled. Never cancels by default. May be called from a thread
+    // other than the one that asks the host to cancel: make it thread-safe.
+    virtual bool CancelRequested();
 };
 
 } // namespace velloc

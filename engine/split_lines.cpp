@@ -22,30 +22,39 @@ class ByteSplitter
 {
 public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier,
-                 const std::u16string& outputFolder, std::size_t blockSize)
-        : m_reader(reader), m_classifier(classifier), m_folder(outputFolder),
+                 const std::u16string& outputFolder, RunHost& host, std::size_t blockSize)
+        : m_reader(reader), m_classifier(classifier), m_host(host), m_folder(outputFolder),
           m_blocks(kBlockCount, blockSize), m_writers(m_folder), m_readAhead(reader, m_blocks)
     {
     }
 
     LineLoopResult Run()
     {
+        const std::uint64_t total = m_reader.identity().size;
+        LineLoopResult result;
         for (;;)
         {
             if (m_writers.Failed())
             {
                 break;
             }
+            if (m_host.CancelRequested())
+            {
+                result.cancelled = true;
+                break;
+            }
             const BlockReader::Filled filled = m_readAhead.Next();
             ScanBlock(filled.block, filled.size, filled.atEnd);
             m_writers.Flush();
+            m_host.ReportProgress(m_blockOffset, total);
             if (filled.atEnd)
             {
                 break;
             }
         }
-        LineLoopResult result;
-        result.chapters = m_writers.Finish(m_namer.found());
+        // A cancelled run keeps the chapters before the one in progress: that one is cut short.
+        const std::int64_t keepBelow = result.cancelled ? m_namer.found() : 0;
+        result.chapters = m_writers.Finish(m_namer.found(), keepBelow);
         result.linesBeforeFirstHeading = m_linesBefore;
         return result;
     }
@@ -171,6 +180,7 @@ private:
 
     ChapterTextReader& m_reader;
     HeadingClassifier& m_classifier;
+    RunHost& m_host;
     ChapterFolder m_folder;
     ChapterNamer m_namer;
     BlockPool m_blocks;
@@ -190,9 +200,10 @@ private:
 } // namespace
 
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder, std::size_t blockSize)
+                                 const std::u16string& outputFolder, RunHost& host,
+                                 std::size_t blockSize)
 {
-    ByteSplitter splitter(reader, classifier, outputFolder, blockSize);
+    ByteSplitter splitter(reader, classifier, outputFolder, host, blockSize);
     return splitter.Run();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/chapter_text_io.h"
 #include "engine/heading_classifier.h"
 #include "engine/parallel_chapter_writer.h"
+#include "engine/run_host.h"
 
 #include <cstdint>
 #include <string>
@@ -15,15 +16,17 @@ struct LineLoopResult
 {
     ChapterTally chapters;
     std::int64_t linesBeforeFirstHeading = 0;
+    bool cancelled = false; // the host cancelled; the chapter in progress was not kept
 };
 
 // Reads the novel in blocks, copies body lines as bytes (each line end written as CR LF) and
 // decodes only lines short enough to be headings; chapter files are written by worker threads
 // while the scan goes on. Memory stays bounded whatever the novel's size or line lengths.
-// `blockSize` is the unit of reading; it shows in no result (the tests vary it).
+// `blockSize` is the unit of reading; it shows in no result (the tests vary it). `host` hears of
+// the progress once a block and may cancel there.
 inline constexpr std::size_t kDefaultBlockSize = std::size_t{1024} << 10;
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder,
+                                 const std::u16string& outputFolder, RunHost& host,
                                  std::size_t blockSize = kDefaultBlockSize);
 
 // The reference loop: every line decoded, tested and encoded back, on the calling thread.

@@ -7,6 +7,7 @@
 #include "engine/heading_classifier.h"
 #include "engine/heading_pattern.h"
 #include "engine/messages.h"
+#include "engine/platform_file.h"
 #include "engine/split_lines.h"
 #include "engine/system_reason.h"
 
@@ -25,15 +26,11 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
                               EncodingGuess guess)
 {
     namespace m = messages;
-    std::u16string text = m::FormatMessage(m::kCompleted, outcome.outputFolder);
-    if (chapters.failed() > 0)
-    {
-        text += m::FormatMessage(m::kChaptersLost, Decimal(chapters.failed()),
-                                 chapters.firstFailedPath, SystemReason(chapters.firstFailure));
-    }
+    std::u16string text;
     if (chapters.found == 0)
     {
-        text += m::kNoHeadingFound;
+        // Not a success: the message starts with what went wrong.
+        text = m::kNoHeadingFound.substr(1);
         if (guess == EncodingGuess::Utf8)
         {
             text += m::kLooksLikeUtf8;
@@ -42,8 +39,15 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         {
             text += m::kLooksLikeUtf16;
         }
+        return text;
     }
-    else if (outcome.linesBeforeFirstHeading > 0)
+    text = m::FormatMessage(m::kCompleted, outcome.outputFolder);
+    if (chapters.failed() > 0)
+    {
+        text += m::FormatMessage(m::kChaptersLost, Decimal(chapters.failed()),
+                                 chapters.firstFailedPath, SystemReason(chapters.firstFailure));
+    }
+    if (outcome.linesBeforeFirstHeading > 0)
     {
         text +=
             m::FormatMessage(m::kLinesBeforeFirstHeading, Decimal(outcome.linesBeforeFirstHeading));
@@ -57,7 +61,8 @@ enum class LinePath
     Decoding
 };
 
-SplitOutcome Run(const SplitSettings& settings, RunHost& host, LinePath path)
+SplitOutcome Run(const SplitSettings& settings, [[maybe_unused]] const SplitOptions& options,
+                 RunHost& host, LinePath path)
 {
     namespace m = messages;
     SplitOutcome outcome;
@@ -87,6 +92,7 @@ SplitOutcome Run(const SplitSettings& settings, RunHost& host, LinePath path)
     }
 
     outcome.outputFolder = MakeOutputFolder(settings.sourcePath);
+    const bool folderWasThere = platform::IsFolder(outcome.outputFolder);
     if (const std::error_code error = host.CreateFolder(outcome.outputFolder))
     {
         outcome.status = SplitStatus::FolderUnusable;
@@ -99,7 +105,7 @@ SplitOutcome Run(const SplitSettings& settings, RunHost& host, LinePath path)
 
     HeadingClassifier classifier(pattern, settings.headingLimit);
     const LineLoopResult result =
-        path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder)
+        path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host)
                                 : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
     const ChapterTally& chapters = result.chapters;
     const EncodingGuess guess =
@@ -109,8 +115,21 @@ SplitOutcome Run(const SplitSettings& settings, RunHost& host, LinePath path)
     outcome.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
     outcome.chaptersFound = chapters.found;
     outcome.chaptersWritten = chapters.written;
-    outcome.status =
-        chapters.failed() > 0 ? SplitStatus::CompletedWithLoss : SplitStatus::Completed;
+    if (result.cancelled)
+    {
+        outcome.status = SplitStatus::Cancelled;
+        host.ShowMessage(
+            MessageKind::Completion,
+            m::FormatMessage(m::kCancelled, Decimal(chapters.written), outcome.outputFolder), {});
+        return outcome;
+    }
+    if (chapters.found == 0 && !folderWasThere)
+    {
+        platform::RemoveEmptyFolder(outcome.outputFolder); // only if nothing else went into it
+    }
+    outcome.status = chapters.found == 0     ? SplitStatus::NoChapter
+                     : chapters.failed() > 0 ? SplitStatus::CompletedWithLoss
+                                             : SplitStatus::Completed;
     host.ShowMessage(MessageKind::Completion, CompletionText(outcome, chapters, guess), {});
     return outcome;
 }
@@ -119,12 +138,17 @@ SplitOutcome Run(const SplitSettings& settings, RunHost& host, LinePath path)
 
 SplitOutcome RunSplit(const SplitSettings& settings, RunHost& host)
 {
-    return Run(settings, host, LinePath::Bytes);
+    return Run(settings, SplitOptions{}, host, LinePath::Bytes);
+}
+
+SplitOutcome RunSplit(const SplitSettings& settings, const SplitOptions& options, RunHost& host)
+{
+    return Run(settings, options, host, LinePath::Bytes);
 }
 
 SplitOutcome RunSplitDecodingEveryLine(const SplitSettings& settings, RunHost& host)
 {
-    return Run(settings, host, LinePath::Decoding);
+    return Run(settings, SplitOptions{}, host, LinePath::Decoding);
 }
 
 } // namespace velloc

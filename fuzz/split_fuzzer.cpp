@@ -120,8 +120,9 @@ int RunByteLoop(std::uint8_t blockChoice, const std::u16string& keywords, std::i
     }
     const velloc::HeadingPattern pattern = velloc::ParseHeadingPattern(keywords);
     velloc::HeadingClassifier classifier(pattern, limit);
-    const velloc::LineLoopResult result =
-        velloc::SplitLinesByBytes(reader, classifier, velloc::Utf8ToUtf16(out.string()), blockSize);
+    QuietHost host;
+    const velloc::LineLoopResult result = velloc::SplitLinesByBytes(
+        reader, classifier, velloc::Utf8ToUtf16(out.string()), host, blockSize);
     if (result.chapters.found != static_cast<std::int64_t>(expected.chapters.size()) ||
         result.linesBeforeFirstHeading != expected.linesBeforeFirstHeading)
     {

@@ -5,6 +5,7 @@
 #include "engine/heading_pattern.h"
 #include "engine/line_scan.h"
 #include "engine/split_lines.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -109,7 +110,8 @@ LineLoopResult RunPath(const test::TempFolder& temp, const std::string& name, bo
     ChapterTextReader reader;
     EXPECT_FALSE(reader.Open(temp.U16("novel.txt")));
     fs::create_directory(temp.path() / name);
-    return bytes ? SplitLinesByBytes(reader, classifier, temp.U16(name), blockSize)
+    test::FakeHost host;
+    return bytes ? SplitLinesByBytes(reader, classifier, temp.U16(name), host, blockSize)
                  : SplitLinesByDecoding(reader, classifier, temp.U16(name));
 }
 

@@ -178,14 +178,12 @@ TEST_F(SplitRunTest, NoHeadingFoundIsSaidAndOtherEncodingsAreNamed)
         m_host.messages.clear();
         const SplitSettings settings = Settings(c.bytes);
         const SplitOutcome outcome = RunSplit(settings, m_host);
-        EXPECT_EQ(outcome.status, SplitStatus::Completed);
+        EXPECT_EQ(outcome.status, SplitStatus::NoChapter);
         EXPECT_EQ(outcome.chaptersFound, 0);
-        EXPECT_TRUE(fs::is_directory(Out()));
-        EXPECT_TRUE(ChapterFileNames(Out()).empty());
+        EXPECT_FALSE(fs::exists(Out())) << "the folder the run made stays behind empty";
         ASSERT_EQ(m_host.messages.size(), 1u);
         EXPECT_EQ(Printable(m_host.messages[0].text),
-                  Printable(u"分割完成，打开看看吧!!\n各章节位于文件夹 " + m_folder.U16("凡人") +
-                            u"\n没有找到任何章节标题行，没有写出章节文件。" + c.extra));
+                  Printable(u"没有找到任何章节标题行，没有写出章节文件。" + c.extra));
     }
 }
 

@@ -67,7 +67,8 @@ void CheckRun(RunFunction run, const std::string& novel, const std::u16string& k
     const SplitOutcome outcome = run({keywords, folder.U16("n.txt"), limit}, host);
     const fs::path out = folder.path() / "n";
 
-    EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_EQ(outcome.status,
+              expected.chapters.empty() ? SplitStatus::NoChapter : SplitStatus::Completed);
     EXPECT_EQ(outcome.chaptersFound, static_cast<std::int64_t>(expected.chapters.size()));
     EXPECT_EQ(outcome.chaptersWritten, outcome.chaptersFound);
     EXPECT_EQ(outcome.linesBeforeFirstHeading, expected.linesBeforeFirstHeading);
@@ -93,8 +94,10 @@ void CheckRun(RunFunction run, const std::string& novel, const std::u16string& k
     // was no heading at all.
     ASSERT_EQ(host.messages.size(), 1u);
     const std::u16string& text = host.messages[0].text;
-    EXPECT_EQ(text.rfind(u"分割完成，打开看看吧!!\n各章节位于文件夹 " + folder.U16("n"), 0), 0u)
-        << Printable(text);
+    // A run that wrote nothing does not begin with the success line.
+    const bool saysDone =
+        text.rfind(u"分割完成，打开看看吧!!\n各章节位于文件夹 " + folder.U16("n"), 0) == 0;
+    EXPECT_EQ(saysDone, !expected.chapters.empty()) << Printable(text);
     const bool saysNoHeading = text.find(u"没有找到任何章节标题行") != std::u16string::npos;
     EXPECT_EQ(saysNoHeading, expected.chapters.empty()) << Printable(text);
     if (!expected.chapters.empty() && expected.linesBeforeFirstHeading > 0)

@@ -56,7 +56,8 @@ protected:
         const std::optional<test::ExpectedSplit> expected = ModelSplit(novel, keywords, limit);
         if (expected)
         {
-            EXPECT_EQ(outcome.status, SplitStatus::Completed);
+            EXPECT_EQ(outcome.status,
+                      expected->chapters.empty() ? SplitStatus::NoChapter : SplitStatus::Completed);
             EXPECT_EQ(outcome.chaptersFound, static_cast<std::int64_t>(expected->chapters.size()));
             EXPECT_TRUE(ConcatenatedChapters(m_folder.path() / "n") == expected->allChapters);
         }
