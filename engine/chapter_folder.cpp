@@ -7,9 +7,13 @@
 namespace velloc
 {
 
-ChapterFolder::ChapterFolder(std::u16string path)
+ChapterFolder::ChapterFolder(std::u16string path, const platform::FileIdentity* novel)
     : m_path(std::move(path)), m_fullPath(platform::FullPath(m_path))
 {
+    if (novel != nullptr)
+    {
+        m_novel = *novel;
+    }
     // A folder that cannot be opened is no error yet: each file then reports its own.
     (void)platform::OpenFolder(m_path, m_handle);
 }
@@ -37,9 +41,10 @@ std::error_code ChapterFolder::Create(std::u16string_view name, platform::Native
     }
     if (platform::IsOpen(m_handle))
     {
-        return platform::OpenForWritingIn(m_handle, name, scratch, file);
+        return platform::CreateChapterFileIn(m_handle, name, m_novel ? &*m_novel : nullptr, scratch,
+                                             file);
     }
-    return platform::OpenForWriting(PathOf(name), file);
+    return platform::CreateChapterFile(PathOf(name), m_novel ? &*m_novel : nullptr, file);
 }
 
 void ChapterFolder::Remove(std::u16string_view name) const noexcept

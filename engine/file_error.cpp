@@ -11,12 +11,23 @@ namespace velloc
 namespace
 {
 
+std::u16string_view TextOf(FileErrorCause cause)
+{
+    switch (cause)
+    {
+    case FileErrorCause::DiskFull:
+        return messages::kFileErrorDiskFull;
+    case FileErrorCause::TooLarge:
+        return messages::kFileErrorTooLarge;
+    case FileErrorCause::Generic:
+        break;
+    }
+    return messages::kFileErrorGeneric;
+}
+
 std::string NarrowWhat(FileErrorCause cause, const std::u16string& path)
 {
-    return Utf16ToUtf8(messages::FormatMessage(cause == FileErrorCause::DiskFull
-                                                   ? messages::kFileErrorDiskFull
-                                                   : messages::kFileErrorGeneric,
-                                               path));
+    return Utf16ToUtf8(messages::FormatMessage(TextOf(cause), path));
 }
 
 } // namespace
@@ -29,10 +40,7 @@ FileError::FileError(FileErrorCause cause, int systemError, std::u16string fullP
 
 std::u16string FileError::Message() const
 {
-    return messages::FormatMessage(m_cause == FileErrorCause::DiskFull
-                                       ? messages::kFileErrorDiskFull
-                                       : messages::kFileErrorGeneric,
-                                   m_fullPath);
+    return messages::FormatMessage(TextOf(m_cause), m_fullPath);
 }
 
 FileErrorCause CauseOfWriteError(int systemError) noexcept
@@ -43,6 +51,10 @@ FileErrorCause CauseOfWriteError(int systemError) noexcept
         return FileErrorCause::DiskFull;
     }
 #endif
+    if (systemError == EFBIG)
+    {
+        return FileErrorCause::TooLarge;
+    }
     return systemError == ENOSPC ? FileErrorCause::DiskFull : FileErrorCause::Generic;
 }
 

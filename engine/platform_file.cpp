@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -59,6 +60,90 @@ std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
     return {};
 }
 
+namespace
+{
+
+// Creates `path` as a regular file of its own; see platform_file.h.
+std::error_code CreateOwnFile(const wchar_t* path, const FileIdentity* novel, FileHandle& file)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            file = h;
+            return {};
+        }
+        const DWORD created = ::GetLastError();
+        if (created != ERROR_FILE_EXISTS && created != ERROR_ALREADY_EXISTS)
+        {
+            return std::error_code(static_cast<int>(created), std::system_category());
+        }
+        const DWORD attributes = ::GetFileAttributesW(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+        {
+            continue; // removed meanwhile: create it afresh
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        {
+            return std::make_error_code(std::errc::is_a_directory);
+        }
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        {
+            // Opened without following a reparse point that appeared after the look.
+            h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (h == INVALID_HANDLE_VALUE)
+            {
+                return LastError();
+            }
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (!::GetFileInformationByHandle(h, &info))
+            {
+                const std::error_code error = LastError();
+                ::CloseHandle(h);
+                return error;
+            }
+            const FileIdentity identity{
+                info.dwVolumeSerialNumber,
+                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 0};
+            if (novel != nullptr && identity == *novel)
+            {
+                ::CloseHandle(h);
+                return std::make_error_code(std::errc::text_file_busy);
+            }
+            if (info.nNumberOfLinks == 1 &&
+                (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+            {
+                if (!::SetEndOfFile(h)) // the position is 0: this empties it
+                {
+                    const std::error_code error = LastError();
+                    ::CloseHandle(h);
+                    return error;
+                }
+                file = h;
+                return {};
+            }
+            ::CloseHandle(h);
+        }
+        // A link of either kind: the name gets a new file, what it led to stays as it was.
+        if (!::DeleteFileW(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        {
+            return LastError();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+} // namespace
+
+std::error_code CreateChapterFile(const std::u16string& path, const FileIdentity* novel,
+                                  FileHandle& file)
+{
+    return CreateOwnFile(Wide(path).c_str(), novel, file);
+}
+
 std::error_code OpenForWriting(const std::u16string& path, FileHandle& file)
 {
     HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -96,20 +181,14 @@ bool IsOpen(const FolderHandle& folder)
     return !folder.path.empty();
 }
 
-std::error_code OpenForWritingIn(const FolderHandle& folder, std::u16string_view name,
-                                 NativeName& scratch, FileHandle& file)
+std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_view name,
+                                    const FileIdentity* novel, NativeName& scratch,
+                                    FileHandle& file)
 {
     scratch.assign(folder.path.begin(), folder.path.end());
     scratch += L'\\';
     scratch.append(name.begin(), name.end());
-    HANDLE h = ::CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-    {
-        return LastError();
-    }
-    file = h;
-    return {};
+    return CreateOwnFile(scratch.c_str(), novel, file);
 }
 
 void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept
@@ -203,6 +282,8 @@ std::error_code MakeFolder(const std::u16string& path)
     return error;
 }
 
+void ReportOversizedWrites() noexcept {}
+
 bool IsFolder(const std::u16string& path)
 {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
@@ -287,11 +368,136 @@ std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
     return {};
 }
 
+namespace
+{
+
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+
+bool IsNovel(const struct stat& info, const FileIdentity* novel)
+{
+    return novel != nullptr && static_cast<std::uint64_t>(info.st_dev) == novel->device &&
+           static_cast<std::uint64_t>(info.st_ino) == novel->number;
+}
+
+// A regular file that no other name shares, and not the novel: safe to empty in place.
+bool IsOwnRegularFile(const struct stat& info, const FileIdentity* novel)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && !IsNovel(info, novel);
+}
+
+// Empties the existing entry `name` of `folder` in place when it is a file of its own.
+enum class Emptied
+{
+    Done,    // `fd` is open on it
+    Replace, // something else stands there: give the name a new file
+    Failed,  // errno says why
+};
+Emptied EmptyOwnFile(int folder, const char* name, const FileIdentity* novel, int& fd)
+{
+    // O_NONBLOCK: a FIFO swapped in after the check must not make the open wait.
+    fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+    {
+        return errno == ELOOP || errno == ENXIO ? Emptied::Replace : Emptied::Failed;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+    {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return Emptied::Failed;
+    }
+    if (!IsOwnRegularFile(info, novel))
+    {
+        ::close(fd);
+        return Emptied::Replace;
+    }
+    if (::ftruncate(fd, 0) != 0)
+    {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return Emptied::Failed;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return Emptied::Done;
+}
+
+// Creates `name` in `folder` (AT_FDCWD for a whole path) as a regular file of its own.
+std::error_code CreateOwnFile(int folder, const char* name, const FileIdentity* novel,
+                              FileHandle& file)
+{
+    // Twice at most: a name taken between the removal and the creation is a lost race, not a
+    // reason to loop.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        int fd = ::openat(folder, name, kCreateFlags, 0666);
+        if (fd >= 0)
+        {
+            file = fd;
+            return {};
+        }
+        if (errno != EEXIST)
+        {
+            return Errno();
+        }
+        struct stat info
+        {
+        };
+        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            if (errno == ENOENT)
+            {
+                continue; // removed meanwhile: create it afresh
+            }
+            return Errno();
+        }
+        if (IsNovel(info, novel))
+        {
+            return std::make_error_code(std::errc::text_file_busy);
+        }
+        if (S_ISDIR(info.st_mode))
+        {
+            return std::make_error_code(std::errc::is_a_directory);
+        }
+        if (IsOwnRegularFile(info, novel))
+        {
+            const Emptied emptied = EmptyOwnFile(folder, name, novel, fd);
+            if (emptied == Emptied::Done)
+            {
+                file = fd;
+                return {};
+            }
+            if (emptied == Emptied::Failed)
+            {
+                return Errno();
+            }
+        }
+        // A link, a FIFO, a device, a socket, or a file that another name shares: the name is
+        // given a new file, and what it led to is left as it was.
+        if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT)
+        {
+            return Errno();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+} // namespace
+
+std::error_code CreateChapterFile(const std::u16string& path, const FileIdentity* novel,
+                                  FileHandle& file)
+{
+    return CreateOwnFile(AT_FDCWD, Utf16ToUtf8(path).c_str(), novel, file);
+}
+
 std::error_code OpenForWriting(const std::u16string& path, FileHandle& file)
 {
-    const std::string native = Utf16ToUtf8(path);
-    const int fd =
-        ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = ::open(Utf16ToUtf8(path).c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
     {
         return Errno();
@@ -331,18 +537,12 @@ bool IsOpen(const FolderHandle& folder)
     return folder >= 0;
 }
 
-std::error_code OpenForWritingIn(const FolderHandle& folder, std::u16string_view name,
-                                 NativeName& scratch, FileHandle& file)
+std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_view name,
+                                    const FileIdentity* novel, NativeName& scratch,
+                                    FileHandle& file)
 {
     Utf16ToUtf8(name, scratch);
-    const int fd = ::openat(folder, scratch.c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0)
-    {
-        return Errno();
-    }
-    file = fd;
-    return {};
+    return CreateOwnFile(folder, scratch.c_str(), novel, file);
 }
 
 void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept
@@ -460,6 +660,11 @@ std::error_code MakeFolder(const std::u16string& path)
         return std::make_error_code(std::errc::file_exists);
     }
     return error;
+}
+
+void ReportOversizedWrites() noexcept
+{
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool IsFolder(const std::u16string& path)

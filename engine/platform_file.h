@@ -47,7 +47,15 @@ std::error_code Identify(FileHandle file, FileIdentity& identity);
 // Opens an existing regular file for reading. A folder or another kind of file is refused.
 std::error_code OpenForReading(const std::u16string& path, FileHandle& file);
 
-// Creates the file, or empties it when it exists, for writing.
+// Creates a chapter file for writing. Whatever stood under the name before is never written
+// through: an existing regular file of its own is emptied; a link (symbolic or hard), a FIFO, a
+// device or a socket is replaced by a new file; the file `novel` (reached by any name) is left
+// alone and refused with text_file_busy. Never waits on what stands there.
+std::error_code CreateChapterFile(const std::u16string& path, const FileIdentity* novel,
+                                  FileHandle& file);
+
+// Opens `path` for writing as it is, emptying it (a device such as /dev/full stays a device).
+// For the tests' own files; chapter files go through CreateChapterFile.
 std::error_code OpenForWriting(const std::u16string& path, FileHandle& file);
 
 // Opens a folder to create files in by name. On failure `folder` is left as it was.
@@ -55,11 +63,12 @@ std::error_code OpenFolder(const std::u16string& path, FolderHandle& folder);
 void CloseFolder(FolderHandle& folder) noexcept;
 bool IsOpen(const FolderHandle& folder);
 
-// Creates the file `name` inside `folder`, or empties it when it exists, for writing: the
-// system resolves one name, not the folder's whole path again. `scratch` holds the system's
-// form of the name and keeps its memory from one call to the next.
-std::error_code OpenForWritingIn(const FolderHandle& folder, std::u16string_view name,
-                                 NativeName& scratch, FileHandle& file);
+// The same for the file `name` inside `folder`: the system resolves one name, not the folder's
+// whole path again. `scratch` holds the system's form of the name and keeps its memory from one
+// call to the next.
+std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_view name,
+                                    const FileIdentity* novel, NativeName& scratch,
+                                    FileHandle& file);
 
 // Removes the file `name` inside `folder`; a failure is ignored.
 void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept;
@@ -79,6 +88,10 @@ std::error_code Close(FileHandle file);
 
 // Removes a file; a failure is ignored (there is nothing better to do with it).
 void RemoveFile(const std::u16string& path) noexcept;
+
+// Makes a write past the process's file size limit fail with file_too_large instead of ending
+// the process by a signal. Process-wide and idempotent; a no-op where there is no such signal.
+void ReportOversizedWrites() noexcept;
 
 // Whether a folder stands at `path` (a link to one counts).
 bool IsFolder(const std::u16string& path);

@@ -23,8 +23,9 @@ class ByteSplitter
 public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier,
                  const std::u16string& outputFolder, RunHost& host, std::size_t blockSize)
-        : m_reader(reader), m_classifier(classifier), m_host(host), m_folder(outputFolder),
-          m_blocks(kBlockCount, blockSize), m_writers(m_folder), m_readAhead(reader, m_blocks)
+        : m_reader(reader), m_classifier(classifier), m_host(host),
+          m_folder(outputFolder, &reader.identity()), m_blocks(kBlockCount, blockSize),
+          m_writers(m_folder), m_readAhead(reader, m_blocks)
     {
     }
 
@@ -210,7 +211,7 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
 LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
                                     const std::u16string& outputFolder)
 {
-    const ChapterFolder folder(outputFolder);
+    const ChapterFolder folder(outputFolder, &reader.identity());
     ChapterTextWriter writer;
     ChapterFiles chapters(folder, writer);
     LineLoopResult result;

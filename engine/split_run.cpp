@@ -103,6 +103,7 @@ SplitOutcome Run(const SplitSettings& settings, [[maybe_unused]] const SplitOpti
         return outcome;
     }
 
+    platform::ReportOversizedWrites();
     HeadingClassifier classifier(pattern, settings.headingLimit);
     const LineLoopResult result =
         path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host)

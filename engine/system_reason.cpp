@@ -28,6 +28,8 @@ std::u16string SystemReason(std::error_code error)
         {std::errc::device_or_resource_busy, u"文件正被其他程序使用。"},
         {std::errc::invalid_argument, u"这不是一个普通文件。"},
         {std::errc::too_many_symbolic_link_levels, u"符号链接的层数太多。"},
+        {std::errc::text_file_busy, u"这是正在分割的txt文件本身。"},
+        {std::errc::file_too_large, u"文件太大。"},
     };
     for (const Known& known : kKnown)
     {

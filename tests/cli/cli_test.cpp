@@ -135,7 +135,8 @@ TEST(CliTest, SeveralNovelsExitWithTheHighestStatus)
         << result.err;
 }
 
-TEST(CliTest, WriteErrorExitsTwoAndKeepsEarlierChapters)
+// A link under a chapter's name once sent the chapter into the device it pointed at.
+TEST(CliTest, LinkUnderAChapterNameIsReplacedNotWrittenThrough)
 {
     if (!fs::exists("/dev/full"))
     {
@@ -144,15 +145,12 @@ TEST(CliTest, WriteErrorExitsTwoAndKeepsEarlierChapters)
     TempFolder folder;
     WriteFileBytes(folder.path() / "n.txt", kNovel);
     fs::create_directory(folder.path() / "n");
-    fs::create_symlink("/dev/full", folder.path() / "n" / "2 第二章　出门 .txt");
+    const fs::path chapter2 = folder.path() / "n" / "2 第二章　出门 .txt";
+    fs::create_symlink("/dev/full", chapter2);
     const Result result = RunBinary(folder, {"n.txt"});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "velloc-split: 访问 " +
-                              (folder.path() / "n" / "2 第二章　出门 .txt").string() +
-                              " 时磁盘已满。\n");
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(ReadFileBytes(folder.path() / "n" / "1 第一章　山村 .txt"),
-              kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n\r\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(fs::is_symlink(chapter2));
+    EXPECT_EQ(ReadFileBytes(chapter2), kGbkChapter2 + "\r\nend\r\n");
 }
 
 TEST(CliTest, LostChapterFilesExitFour)

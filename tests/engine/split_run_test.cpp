@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <limits>
 
@@ -255,31 +257,33 @@ TEST_F(SplitRunTest, ChapterThatCannotBeCreatedIsCountedAndReported)
 }
 
 // A write failure leaves the run as a file error; the chapters closed before it stay.
-TEST_F(SplitRunTest, WriteErrorLeavesTheRunWithDiskFull)
+// A file size limit once ended the process by a signal, with no message.
+TEST_F(SplitRunTest, WriteErrorPastTheFileSizeLimitLeavesTheRunAsFileTooLarge)
 {
-    if (!fs::exists("/dev/full"))
-    {
-        GTEST_SKIP() << "no /dev/full";
-    }
+    const std::string chapter1 = kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n";
     const SplitSettings settings =
-        Settings(kGbkChapter1 + "\n" + kGbkBody1 + "\n" + kGbkChapter2 + "\nx\n");
-    fs::create_directory(Out());
-    fs::create_symlink("/dev/full", Out() / "2 第二章　出门 .txt");
+        Settings(chapter1 + kGbkChapter2 + "\n" + std::string(4 * chapter1.size(), 'x') + "\n");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limit = saved;
+    limit.rlim_cur = chapter1.size();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     try
     {
         RunSplit(settings, m_host);
-        FAIL() << "no error";
+        ADD_FAILURE() << "no error";
     }
     catch (const FileError& error)
     {
-        EXPECT_EQ(error.cause(), FileErrorCause::DiskFull);
+        EXPECT_EQ(error.cause(), FileErrorCause::TooLarge);
         EXPECT_EQ(
             Printable(error.Message()),
-            Printable(u"访问 " + m_folder.U16("凡人/2 第二章　出门 .txt") + u" 时磁盘已满。"));
+            Printable(u"访问 " + m_folder.U16("凡人/2 第二章　出门 .txt") + u" 时文件太大。"));
     }
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
     EXPECT_TRUE(m_host.messages.empty());
-    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"),
-              kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n");
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"), chapter1);
+    EXPECT_EQ(fs::file_size(Out() / "2 第二章　出门 .txt"), chapter1.size());
 }
 
 // Nothing is lost: from the first heading on, the chapter files hold exactly the novel's bytes

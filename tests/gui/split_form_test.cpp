@@ -7,6 +7,8 @@
 #include "tests/gui/gui_session.h"
 #include "tests/support/file_bytes.h"
 
+#include <sys/resource.h>
+
 #include <wx/button.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
@@ -214,26 +216,29 @@ TEST_F(SplitFormTest, LimitTransferReadsTheLeadingInteger)
 
 TEST_F(SplitFormTest, FileErrorIsShownWithTheStopIconAndTheWindowWaitsAgain)
 {
-    if (!fs::exists("/dev/full"))
-    {
-        GTEST_SKIP() << "no /dev/full";
-    }
     const fs::path novel = WriteFile("凡人.txt", kNovel);
     const fs::path folder = temp.path() / fs::u8path("凡人");
-    fs::create_directory(folder);
-    fs::create_symlink("/dev/full", folder / fs::u8path("2 第二章　出门 .txt"));
     SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
 
+    // A file size limit of a few bytes makes the first chapter's write fail.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     ClickButton(IDC_READY_BUTTON);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
     ASSERT_EQ(recorder.Dialogs().size(), 1u) << "no completion after a file error";
     const RecordedDialog& error = recorder.Dialogs()[0];
-    EXPECT_EQ(error.message, wxString(L"访问 ") + Wx(folder / fs::u8path("2 第二章　出门 .txt")) +
-                                 L" 时磁盘已满。");
+    EXPECT_EQ(error.message, wxString(L"访问 ") + Wx(folder / fs::u8path("1 第一章　山村 .txt")) +
+                                 L" 时文件太大。");
     EXPECT_EQ(error.caption, wxString(L"Velloc"));
     EXPECT_EQ(IconOf(error.style), wxICON_STOP);
-    // The chapter written before the error stays, and the window takes the next click.
-    EXPECT_TRUE(fs::exists(folder / fs::u8path("1 第一章　山村 .txt")));
+    // The failing chapter holds what the system took, no later one is left, and the window takes
+    // the next click.
+    EXPECT_EQ(fs::file_size(folder / fs::u8path("1 第一章　山村 .txt")), 4u);
+    EXPECT_FALSE(fs::exists(folder / fs::u8path("2 第二章　出门 .txt")));
     ASSERT_NE(Frame(), nullptr);
     recorder.Clear();
     SetFieldText(IDC_KEYWORD_EDIT, L"");
