@@ -18,7 +18,8 @@ class BlockReader
 {
 public:
     // `reader` and `pool` must outlive this object; nothing else may read `reader` in order
-    // (ReadAt stays free to use) while it exists.
+    // (ReadRaw, Refill) while it exists. ReadAt stays free to use on another thread: every read
+    // names its own offset.
     BlockReader(ChapterTextReader& reader, BlockPool& pool);
     ~BlockReader();
     BlockReader(const BlockReader&) = delete;

@@ -87,6 +87,7 @@ std::error_code ChapterTextReader::Open(const std::u16string& path)
     m_identity = identity;
     m_begin = m_end = 0;
     m_offset = 0;
+    m_next = 0;
     m_eof = false;
     return {};
 }
@@ -144,7 +145,7 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
     {
         std::error_code error;
         const std::size_t got =
-            platform::Read(m_file, m_buffer.get() + m_end, m_capacity - m_end, error);
+            platform::ReadAt(m_file, m_buffer.get() + m_end, m_capacity - m_end, m_next, error);
         if (error)
         {
             throw FileError(FileErrorCause::Generic, ErrorNumber(error), m_fullPath);
@@ -159,6 +160,7 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
             break;
         }
         m_end += got;
+        m_next += got;
         if (m_end - before >= m_capacity / 2)
         {
             break; // enough for this round; a short read is no reason to stop early
@@ -173,16 +175,14 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
 }
 
 std::size_t ChapterTextReader::ReadFully(unsigned char* buffer, std::size_t size,
-                                         const std::uint64_t* offset)
+                                         std::uint64_t offset)
 {
     std::size_t total = 0;
     while (total < size)
     {
         std::error_code error;
         const std::size_t got =
-            offset == nullptr
-                ? platform::Read(m_file, buffer + total, size - total, error)
-                : platform::ReadAt(m_file, buffer + total, size - total, *offset + total, error);
+            platform::ReadAt(m_file, buffer + total, size - total, offset + total, error);
         if (error)
         {
             throw FileError(FileErrorCause::Generic, ErrorNumber(error), m_fullPath);
@@ -198,12 +198,14 @@ std::size_t ChapterTextReader::ReadFully(unsigned char* buffer, std::size_t size
 
 std::size_t ChapterTextReader::ReadRaw(unsigned char* buffer, std::size_t size)
 {
-    return ReadFully(buffer, size, nullptr);
+    const std::size_t got = ReadFully(buffer, size, m_next);
+    m_next += got;
+    return got;
 }
 
 std::size_t ChapterTextReader::ReadAt(std::uint64_t offset, unsigned char* buffer, std::size_t size)
 {
-    return ReadFully(buffer, size, &offset);
+    return ReadFully(buffer, size, offset);
 }
 
 bool ChapterTextReader::ReadString(std::u16string& line)

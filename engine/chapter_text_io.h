@@ -69,7 +69,8 @@ public:
     Fill Refill();
 
     // Reads the next `size` bytes of the file as they are, bypassing the window; fewer only at
-    // the end of the file. Throws FileError. (For callers that do their own buffering.)
+    // the end of the file. Throws FileError. (For callers that do their own buffering.) Safe
+    // beside a ReadAt on another thread: neither moves a position the other uses.
     std::size_t ReadRaw(unsigned char* buffer, std::size_t size);
 
     // Reads up to `size` bytes at file position `offset` (for a second look at a line that did
@@ -77,8 +78,8 @@ public:
     std::size_t ReadAt(std::uint64_t offset, unsigned char* buffer, std::size_t size);
 
 private:
-    // Reads until `size` bytes or the end, at the current position or at `*offset`.
-    std::size_t ReadFully(unsigned char* buffer, std::size_t size, const std::uint64_t* offset);
+    // Reads at `offset` until `size` bytes or the end.
+    std::size_t ReadFully(unsigned char* buffer, std::size_t size, std::uint64_t offset);
 
     platform::FileHandle m_file = platform::kNoFile;
     std::u16string m_fullPath;
@@ -88,7 +89,10 @@ private:
     std::size_t m_begin = 0;    // read position in the buffer
     std::size_t m_end = 0;      // end of the bytes read into the buffer
     std::uint64_t m_offset = 0; // file position of m_buffer[m_begin]
-    bool m_eof = false;         // the system has reported the end of the file
+    // File position of the next read in order (Refill, ReadRaw). Every read names its offset,
+    // so that a ReadAt on another thread cannot move where the next one lands.
+    std::uint64_t m_next = 0;
+    bool m_eof = false; // the system has reported the end of the file
 };
 
 class ChapterTextWriter

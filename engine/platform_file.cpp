@@ -206,34 +206,24 @@ void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept
     }
 }
 
-std::size_t Read(FileHandle file, void* buffer, std::size_t size, std::error_code& error)
-{
-    DWORD got = 0;
-    const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    if (!::ReadFile(file, buffer, want, &got, nullptr))
-    {
-        error = LastError();
-        return 0;
-    }
-    return got;
-}
-
 std::size_t ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset,
                    std::error_code& error)
 {
+    // On a handle opened for synchronous access the system serialises the reads and each one
+    // reads at its own OVERLAPPED offset, whatever the others do. (It also moves the file
+    // pointer, which nothing reads.)
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD got = 0;
     const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    LARGE_INTEGER here{};
-    LARGE_INTEGER zero{};
-    ::SetFilePointerEx(file, zero, &here, FILE_CURRENT);
-    const BOOL ok = ::ReadFile(file, buffer, want, &got, &at);
-    const DWORD failure = ok ? 0 : ::GetLastError();
-    ::SetFilePointerEx(file, here, nullptr, FILE_BEGIN);
-    if (!ok && failure != ERROR_HANDLE_EOF)
+    if (!::ReadFile(file, buffer, want, &got, &at))
     {
+        const DWORD failure = ::GetLastError();
+        if (failure == ERROR_HANDLE_EOF)
+        {
+            return 0;
+        }
         error = std::error_code(static_cast<int>(failure), std::system_category());
         return 0;
     }
@@ -554,23 +544,6 @@ void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept
     catch (...)
     {
         // Out of memory for the name: the file stays.
-    }
-}
-
-std::size_t Read(FileHandle file, void* buffer, std::size_t size, std::error_code& error)
-{
-    for (;;)
-    {
-        const ssize_t got = ::read(file, buffer, size);
-        if (got >= 0)
-        {
-            return static_cast<std::size_t>(got);
-        }
-        if (errno != EINTR)
-        {
-            error = Errno();
-            return 0;
-        }
     }
 }
 

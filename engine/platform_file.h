@@ -73,10 +73,9 @@ std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_v
 // Removes the file `name` inside `folder`; a failure is ignored.
 void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept;
 
-// Reads up to `size` bytes at the current position; 0 at the end of the file.
-std::size_t Read(FileHandle file, void* buffer, std::size_t size, std::error_code& error);
-
-// Reads up to `size` bytes at `offset` without moving the current position.
+// Reads up to `size` bytes at `offset`; 0 at or past the end of the file. The only read of a
+// file: every caller names its offset, so that two threads may read one handle at once (the
+// read-ahead and a second look at a long line). Nothing depends on the file pointer.
 std::size_t ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset,
                    std::error_code& error);
 

@@ -1,11 +1,15 @@
 // System faults for velloc-split, preloaded with LD_PRELOAD: read errors, a source that is cut
 // short or removed mid-run, and write failures of a chosen chapter file. Root cannot get around
-// these, unlike permissions. Which file and when are set by environment variables:
+// these, unlike permissions. Every read of the novel is positional (pread); the reads in file
+// order are those of the thread that read it first (the read-ahead), a second look at a long
+// line comes from another thread. Which file and when are set by environment variables:
 //
 //   VELLOC_FAULT_SOURCE=<part of the novel's path>  the file whose reads are watched
-//   VELLOC_FAULT_READ_EIO_AFTER=<n>    read() delivers n bytes of it, then fails with EIO
-//   VELLOC_FAULT_PREAD_EIO_AFTER=<n>   pread() delivers n bytes of it, then fails with EIO
-//   VELLOC_FAULT_TRUNCATE_AFTER=<n>    after read() has delivered n bytes, the file is cut to n
+//   VELLOC_FAULT_READ_EIO_AFTER=<n>    the reads in file order deliver n bytes of it, then fail
+//                                      with EIO
+//   VELLOC_FAULT_PREAD_EIO_AFTER=<n>   the second looks deliver n bytes of it, then fail with EIO
+//   VELLOC_FAULT_TRUNCATE_AFTER=<n>    after the reads in file order have delivered n bytes, the
+//                                      file is cut to n
 //   VELLOC_FAULT_UNLINK=1              the file is removed at its first read
 //   VELLOC_FAULT_CHAPTER=<part of a chapter file's path>  the file whose writes are watched
 //   VELLOC_FAULT_WRITE_AFTER=<n>       write() takes n bytes of it, then fails
@@ -14,6 +18,7 @@
 #undef _FORTIFY_SOURCE // the wrappers below must be the real entry points
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -34,8 +39,10 @@ enum Watch : unsigned char
 };
 Watch g_watch[kMaxFd];
 char g_sourcePath[4096];
-long long g_read = 0;  // bytes read() has delivered from the source
-long long g_pread = 0; // bytes pread() has delivered from the source
+long long g_read = 0;  // bytes the reads in file order have delivered from the source
+long long g_pread = 0; // bytes the second looks have delivered from the source
+bool g_haveReader = false;
+pthread_t g_reader; // the thread whose reads of the source are the reads in file order
 long long g_written = 0;
 bool g_truncated = false;
 bool g_unlinked = false;
@@ -109,10 +116,9 @@ long long SourceAllowance(long long done, const char* eioVariable, std::size_t s
     return allowed;
 }
 
-ssize_t ReadSource(int fd, void* buffer, std::size_t size)
+// `read` reads the source as the system would, for the allowed number of bytes.
+template <typename ReadFn> ssize_t ReadSourceInOrder(std::size_t size, ReadFn read)
 {
-    using ReadFn = ssize_t (*)(int, void*, std::size_t);
-    static const ReadFn real = Next<ReadFn>("read");
     if (Setting("VELLOC_FAULT_UNLINK") == 1 && !g_unlinked)
     {
         g_unlinked = true;
@@ -137,7 +143,7 @@ ssize_t ReadSource(int fd, void* buffer, std::size_t size)
             allowed = truncateAfter - g_read;
         }
     }
-    const ssize_t got = real(fd, buffer, static_cast<std::size_t>(allowed));
+    const ssize_t got = read(static_cast<std::size_t>(allowed));
     if (got > 0)
     {
         g_read += got;
@@ -148,6 +154,16 @@ ssize_t ReadSource(int fd, void* buffer, std::size_t size)
 ssize_t PreadSource(ssize_t (*real)(int, void*, std::size_t, off_t), int fd, void* buffer,
                     std::size_t size, off_t offset)
 {
+    if (!g_haveReader)
+    {
+        g_haveReader = true;
+        g_reader = pthread_self();
+    }
+    if (pthread_equal(g_reader, pthread_self()))
+    {
+        return ReadSourceInOrder(size, [&](std::size_t allowed)
+                                 { return real(fd, buffer, allowed, offset); });
+    }
     const long long allowed = SourceAllowance(g_pread, "VELLOC_FAULT_PREAD_EIO_AFTER", size);
     if (allowed < 0)
     {
@@ -238,7 +254,12 @@ extern "C"
     {
         using ReadFn = ssize_t (*)(int, void*, std::size_t);
         static const ReadFn real = Next<ReadFn>("read");
-        return WatchOf(fd) == kSource ? ReadSource(fd, buffer, size) : real(fd, buffer, size);
+        if (WatchOf(fd) != kSource)
+        {
+            return real(fd, buffer, size);
+        }
+        return ReadSourceInOrder(size,
+                                 [&](std::size_t allowed) { return real(fd, buffer, allowed); });
     }
 
     ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset)
