@@ -1,27 +1,71 @@
 // The read-ahead thread.
 #include "engine/block_reader.h"
 
+#include <system_error>
+
 namespace velloc
 {
 
-BlockReader::BlockReader(ChapterTextReader& reader, BlockPool& pool)
-    : m_reader(reader), m_pool(pool), m_thread([this] { Run(); })
+BlockReader::BlockReader(ChapterTextReader& reader, BlockPool& pool, std::uint64_t offset)
+    : m_reader(reader), m_pool(pool), m_offset(offset)
 {
+    try
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: Next reads each block itself.
+    }
 }
 
 BlockReader::~BlockReader()
 {
+    Stop();
+}
+
+void BlockReader::Stop() noexcept
+{
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+        {
+            return;
+        }
         m_stopping = true;
         m_filled.clear();
     }
     m_pool.Cancel();
-    m_thread.join();
+    if (m_thread.joinable())
+    {
+        m_thread.join();
+    }
+}
+
+bool BlockReader::ReadOne(Filled& filled)
+{
+    filled.block = m_pool.Acquire();
+    if (!filled.block)
+    {
+        return false; // cancelled
+    }
+    filled.size = m_reader.ReadAt(m_offset, filled.block.data(), m_pool.blockSize());
+    m_offset += filled.size;
+    filled.atEnd = filled.size < m_pool.blockSize();
+    return true;
 }
 
 BlockReader::Filled BlockReader::Next()
 {
+    if (!m_thread.joinable())
+    {
+        Filled filled;
+        if (!ReadOne(filled))
+        {
+            return Filled{BlockRef(), 0, true};
+        }
+        return filled;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_ready.wait(lock, [this] { return !m_filled.empty() || m_finished; });
     if (!m_filled.empty())
@@ -41,31 +85,28 @@ void BlockReader::Run()
 {
     for (;;)
     {
-        Filled filled;
-        filled.block = m_pool.Acquire();
-        if (!filled.block)
-        {
-            break; // cancelled
-        }
+        bool last = false;
         try
         {
-            filled.size = m_reader.ReadRaw(filled.block.data(), m_pool.blockSize());
-        }
-        catch (...)
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_error = std::current_exception();
-            break;
-        }
-        filled.atEnd = filled.size < m_pool.blockSize();
-        const bool last = filled.atEnd;
-        {
+            Filled filled;
+            if (!ReadOne(filled))
+            {
+                break;
+            }
+            last = filled.atEnd;
             const std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stopping)
             {
                 break;
             }
             m_filled.push_back(std::move(filled));
+        }
+        catch (...)
+        {
+            // A read error, or no memory to queue the block: the scan meets it in its place.
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_error = std::current_exception();
+            break;
         }
         m_ready.notify_one();
         if (last)

@@ -24,13 +24,15 @@ public:
         std::int64_t number;
         std::u16string_view fileName; // valid until the next call of Next
     };
+    explicit ChapterNamer(std::int64_t first = 1) : m_next(first) {}
+
     // `heading` needs to hold only the line's first 30 units.
     Name Next(std::u16string_view heading);
 
     std::int64_t found() const { return m_next - 1; }
 
 private:
-    std::int64_t m_next = 1;
+    std::int64_t m_next;
     std::u16string m_fileName;
 };
 

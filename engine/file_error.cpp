@@ -40,7 +40,7 @@ FileError::FileError(FileErrorCause cause, int systemError, std::u16string fullP
 
 std::u16string FileError::Message() const
 {
-    return messages::FormatMessage(TextOf(m_cause), m_fullPath);
+    return messages::FormatMessage(TextOf(m_cause), m_fullPath) + m_notes;
 }
 
 FileErrorCause CauseOfWriteError(int systemError) noexcept

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace velloc
 {
@@ -24,13 +25,18 @@ public:
     int systemError() const noexcept { return m_systemError; }
     const std::u16string& fullPath() const noexcept { return m_fullPath; }
 
-    // The user's text, such as "访问 /书/凡人.txt 时磁盘已满。".
+    // The user's text, such as "访问 /书/凡人.txt 时磁盘已满。", and the notes added to it.
     std::u16string Message() const;
+
+    // Appends a line to the message (it starts with its own U+000A), for what else the run
+    // lost before it stopped.
+    void AddNote(std::u16string_view note) { m_notes += note; }
 
 private:
     FileErrorCause m_cause;
     int m_systemError;
     std::u16string m_fullPath;
+    std::u16string m_notes;
 };
 
 // The cause that a write or close failure with this system error reports.

@@ -24,4 +24,10 @@ std::u16string FormatMessage(std::u16string_view pattern, std::u16string_view ar
     return out;
 }
 
+std::u16string Decimal(std::int64_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 } // namespace velloc::messages

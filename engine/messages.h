@@ -2,6 +2,7 @@
 // FormatMessage; "\n" separates lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,5 +47,8 @@ inline constexpr std::u16string_view kFileErrorTooLarge = u"访问 %1 时文件�
 // Replaces %1, %2 and %3 in `pattern` by the arguments given (missing ones stay as written).
 std::u16string FormatMessage(std::u16string_view pattern, std::u16string_view arg1 = {},
                              std::u16string_view arg2 = {}, std::u16string_view arg3 = {});
+
+// `value` in decimal digits.
+std::u16string Decimal(std::int64_t value);
 
 } // namespace velloc::messages

@@ -1,6 +1,7 @@
 // The chapter writer threads.
 #include "engine/parallel_chapter_writer.h"
 
+#include "engine/chapter_naming.h"
 #include "engine/platform_file.h"
 
 #include <algorithm>
@@ -44,6 +45,36 @@ void ParallelChapterWriter::Batch::Take(Batch& other)
     other.clear();
 }
 
+void RecentChapters::Push(std::int64_t number, std::u16string_view name)
+{
+    if (m_end == m_entries.size())
+    {
+        if (m_head > 0 && m_head >= m_end - m_head)
+        {
+            // At least half is spare: move the queued entries to the front, the spare to the end.
+            std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(m_head),
+                        m_entries.begin() + static_cast<std::ptrdiff_t>(m_end));
+            m_end -= m_head;
+            m_head = 0;
+        }
+        else
+        {
+            m_entries.emplace_back();
+        }
+    }
+    Entry& entry = m_entries[m_end++];
+    entry.number = number;
+    entry.name.assign(name);
+}
+
+void RecentChapters::PopFront()
+{
+    if (++m_head == m_end)
+    {
+        m_head = m_end = 0;
+    }
+}
+
 ParallelChapterWriter::ParallelChapterWriter(const ChapterFolder& folder, std::size_t workers)
     : m_folder(folder)
 {
@@ -51,11 +82,21 @@ ParallelChapterWriter::ParallelChapterWriter(const ChapterFolder& folder, std::s
     {
         m_workers.push_back(std::make_unique<Worker>());
     }
+    std::size_t started = 0;
     for (auto& worker : m_workers)
     {
         Worker* w = worker.get();
-        w->thread = std::thread([this, w] { Run(*w); });
+        try
+        {
+            w->thread = std::thread([this, w] { Run(*w); });
+        }
+        catch (const std::system_error&)
+        {
+            break; // no more threads to be had: go on with those there are
+        }
+        ++started;
     }
+    m_workers.resize(std::max<std::size_t>(started, 1)); // with none, one worker on this thread
 }
 
 ParallelChapterWriter::~ParallelChapterWriter()
@@ -63,7 +104,8 @@ ParallelChapterWriter::~ParallelChapterWriter()
     Stop();
 }
 
-void ParallelChapterWriter::StartChapter(std::int64_t number, std::u16string_view name)
+void ParallelChapterWriter::StartChapter(std::int64_t number, std::u16string_view name,
+                                         std::uint64_t offset)
 {
     m_current = m_workers[m_next].get();
     m_next = (m_next + 1) % m_workers.size();
@@ -71,6 +113,7 @@ void ParallelChapterWriter::StartChapter(std::int64_t number, std::u16string_vie
     Command command;
     command.kind = Command::Kind::Open;
     command.number = number;
+    command.offset = offset;
     command.nameAt = batch.names.size();
     command.nameSize = name.size();
     batch.names += name;
@@ -119,6 +162,11 @@ void ParallelChapterWriter::Flush()
 
 void ParallelChapterWriter::HandOver(Worker& worker)
 {
+    if (!worker.thread.joinable())
+    {
+        DoInline(worker);
+        return;
+    }
     {
         std::unique_lock<std::mutex> lock(worker.mutex);
         worker.taken.wait(lock, [&] { return worker.inbox.commands.size() < kInboxLimit; });
@@ -135,6 +183,16 @@ void ParallelChapterWriter::HandOver(Worker& worker)
     worker.wake.notify_one();
 }
 
+void ParallelChapterWriter::DoInline(Worker& worker)
+{
+    for (Command& command : worker.pending.commands)
+    {
+        Carry(worker, command, worker.pending.names);
+        command.block = BlockRef();
+    }
+    worker.pending.clear();
+}
+
 void ParallelChapterWriter::Stop() noexcept
 {
     if (m_stopped)
@@ -144,69 +202,88 @@ void ParallelChapterWriter::Stop() noexcept
     m_stopped = true;
     for (auto& worker : m_workers)
     {
-        Command finish;
-        finish.kind = Command::Kind::Finish;
-        worker->pending.commands.push_back(std::move(finish));
+        {
+            const std::lock_guard<std::mutex> lock(worker->mutex);
+            worker->stop = true;
+        }
+        worker->wake.notify_one();
     }
-    Flush();
     for (auto& worker : m_workers)
     {
         if (worker->thread.joinable())
         {
             worker->thread.join();
         }
+        else
+        {
+            CloseLast(*worker);
+        }
+        worker->pending.clear(); // what was never handed over gives its blocks back
     }
 }
 
-ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::int64_t keepBelow)
+ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<WriteFailure>& failure,
+                                           std::int64_t keepBelow)
 {
+    Flush();
     Stop();
     ChapterTally tally;
     tally.found = found;
-    std::int64_t lostNumber = 0;
     const Worker* failed = nullptr;
     for (const auto& worker : m_workers)
     {
         tally.written += worker->written;
-        if (worker->firstLost && (lostNumber == 0 || worker->firstLostNumber < lostNumber))
-        {
-            lostNumber = worker->firstLostNumber;
-            tally.firstFailedPath = worker->firstLostPath;
-            tally.firstFailure = worker->firstLost;
-        }
         if (worker->error && (failed == nullptr || worker->errorNumber < failed->errorNumber))
         {
             failed = worker.get();
         }
     }
-    if (failed != nullptr)
+    // Chapters from `cut` on are void: a failure or a cancel stopped the run before them.
+    const std::int64_t cut = failed != nullptr ? failed->errorNumber + 1 : keepBelow;
+    std::int64_t lostBefore = 0;
+    std::int64_t firstLostNumber = 0;
+    for (const auto& worker : m_workers)
     {
-        for (const auto& worker : m_workers)
+        lostBefore += worker->lostSettled;
+        for (const RecentChapters::Entry& chapter : worker->recent)
         {
-            for (const auto& [number, name] : worker->created)
+            const bool lost = chapter.name.empty();
+            if (cut > 0 && chapter.number >= cut)
             {
-                if (number > failed->errorNumber)
+                if (!lost)
                 {
-                    m_folder.Remove(name);
-                }
-            }
-        }
-        throw *failed->error;
-    }
-    if (keepBelow > 0)
-    {
-        for (const auto& worker : m_workers)
-        {
-            for (const auto& [number, name] : worker->created)
-            {
-                if (number >= keepBelow)
-                {
-                    m_folder.Remove(name);
+                    m_folder.Remove(chapter.name);
                     --tally.written;
                 }
             }
+            else if (lost)
+            {
+                ++lostBefore;
+            }
         }
+        if (worker->firstLost && (cut == 0 || worker->firstLostNumber < cut) &&
+            (firstLostNumber == 0 || worker->firstLostNumber < firstLostNumber))
+        {
+            firstLostNumber = worker->firstLostNumber;
+            tally.firstFailedPath = worker->firstLostPath;
+            tally.firstFailure = worker->firstLost;
+        }
+    }
+    if (keepBelow > 0 && failed == nullptr)
+    {
         tally.found = std::min(found, keepBelow - 1);
+    }
+    if (failed != nullptr)
+    {
+        WriteFailure what;
+        what.number = failed->errorNumber;
+        what.offset = failed->errorOffset;
+        what.error = failed->error;
+        what.diskFull = failed->errorDiskFull;
+        what.lostBefore = lostBefore;
+        what.firstLostPath = tally.firstFailedPath;
+        what.firstLost = tally.firstFailure;
+        failure = std::move(what);
     }
     return tally;
 }
@@ -223,94 +300,136 @@ std::int64_t ParallelChapterWriter::LowestCurrentNumber() const
 
 void ParallelChapterWriter::Run(Worker& worker)
 {
-    ChapterTextWriter writer;
-    std::int64_t current = 0;
-    bool discarding = true; // no chapter yet
     Batch work;
     for (;;)
     {
         {
             std::unique_lock<std::mutex> lock(worker.mutex);
-            worker.wake.wait(lock, [&] { return !worker.inbox.empty(); });
+            worker.wake.wait(lock, [&] { return !worker.inbox.empty() || worker.stop; });
+            if (worker.inbox.empty())
+            {
+                break; // stopped, and everything handed over is done
+            }
             work.swap(worker.inbox); // the inbox gets the emptied batch back
         }
         worker.taken.notify_one();
         for (Command& command : work.commands)
         {
-            Carry(worker, writer, command, work.names, current, discarding);
+            Carry(worker, command, work.names);
             command.block = BlockRef(); // the block goes back to the pool once written
-            if (command.kind == Command::Kind::Finish)
-            {
-                return;
-            }
         }
         work.clear();
     }
+    CloseLast(worker);
 }
 
-void ParallelChapterWriter::Carry(Worker& worker, ChapterTextWriter& writer, const Command& command,
-                                  std::u16string_view names, std::int64_t& current,
-                                  bool& discarding)
+void ParallelChapterWriter::CloseLast(Worker& worker) noexcept
 {
     if (worker.error)
     {
-        return; // after a file error nothing more is written; the blocks still go back
+        return;
     }
     try
     {
-        switch (command.kind)
+        worker.writer.Close();
+    }
+    catch (const FileError& error)
+    {
+        Fail(worker, std::current_exception(), error.cause() == FileErrorCause::DiskFull);
+    }
+    catch (...)
+    {
+        Fail(worker, std::current_exception(), false);
+    }
+}
+
+void ParallelChapterWriter::Fail(Worker& worker, std::exception_ptr error, bool diskFull) noexcept
+{
+    worker.error = std::move(error);
+    worker.errorNumber = worker.current;
+    worker.errorOffset = worker.currentOffset;
+    worker.errorDiskFull = diskFull;
+    m_failed.store(true, std::memory_order_relaxed);
+}
+
+void ParallelChapterWriter::Carry(Worker& worker, const Command& command, std::u16string_view names)
+{
+    if (worker.error)
+    {
+        return; // after a failure nothing more is written; the blocks still go back
+    }
+    try
+    {
+        if (command.kind == Command::Kind::Open)
         {
-        case Command::Kind::Open:
-        {
-            writer.Close();
-            current = command.number;
-            const std::u16string_view name = names.substr(command.nameAt, command.nameSize);
-            if (const std::error_code error = writer.Open(m_folder, name))
-            {
-                discarding = true;
-                if (!worker.firstLost)
-                {
-                    worker.firstLost = error;
-                    worker.firstLostNumber = command.number;
-                    worker.firstLostPath = m_folder.PathOf(name);
-                }
-                return;
-            }
-            discarding = false;
-            ++worker.written;
-            worker.currentNumber.store(command.number, std::memory_order_release);
-            worker.created.emplace_back(command.number, std::u16string(name));
-            // Every chapter below the lowest current number has been closed without error.
-            while (!worker.created.empty() && worker.created.front().first < LowestCurrentNumber())
-            {
-                worker.created.pop_front();
-            }
+            Open(worker, command, names);
             return;
         }
-        case Command::Kind::Write:
-            if (discarding)
-            {
-                return;
-            }
-            if (command.convertLineEnds)
-            {
-                writer.WriteConvertingLineEnds(command.data, command.size, command.previous);
-            }
-            else
-            {
-                writer.WriteBytes(command.data, command.size);
-            }
+        if (worker.discarding)
+        {
             return;
-        case Command::Kind::Finish:
-            writer.Close();
-            return;
+        }
+        if (command.convertLineEnds)
+        {
+            worker.writer.WriteConvertingLineEnds(command.data, command.size, command.previous);
+        }
+        else
+        {
+            worker.writer.WriteBytes(command.data, command.size);
         }
     }
     catch (const FileError& error)
     {
-        worker.error = error;
-        worker.errorNumber = current;
-        m_failed.store(true, std::memory_order_relaxed);
+        Fail(worker, std::current_exception(), error.cause() == FileErrorCause::DiskFull);
+    }
+    catch (...)
+    {
+        Fail(worker, std::current_exception(), false);
+    }
+}
+
+void ParallelChapterWriter::Open(Worker& worker, const Command& command, std::u16string_view names)
+{
+    worker.writer.Close(); // a failure here belongs to the chapter before
+    worker.current = command.number;
+    worker.currentOffset = command.offset;
+    const std::u16string_view name = names.substr(command.nameAt, command.nameSize);
+    const std::error_code error = worker.writer.Open(m_folder, name);
+    if (error && CauseOfWriteError(error.value()) == FileErrorCause::DiskFull &&
+        error.category() == std::generic_category())
+    {
+        // No room for one more file (no inode left, or the quota) is a full disk.
+        std::u16string path = m_folder.fullPath();
+        path += kPathSeparator;
+        path += name;
+        throw FileError(FileErrorCause::DiskFull, error.value(), std::move(path));
+    }
+    worker.discarding = static_cast<bool>(error);
+    if (error)
+    {
+        if (!worker.firstLost)
+        {
+            worker.firstLost = error;
+            worker.firstLostNumber = command.number;
+            worker.firstLostPath = m_folder.PathOf(name);
+        }
+        worker.recent.Push(command.number, {});
+    }
+    else
+    {
+        ++worker.written;
+        worker.recent.Push(command.number, name);
+    }
+    worker.currentNumber.store(command.number, std::memory_order_release);
+    // Every chapter below the lowest current number has been closed without error.
+    const std::int64_t lowest = LowestCurrentNumber();
+    while (!worker.recent.empty() && worker.recent.front().number < lowest)
+    {
+        if (worker.recent.front().name.empty())
+        {
+            ++worker.lostSettled;
+        }
+        worker.recent.PopFront();
     }
 }
 

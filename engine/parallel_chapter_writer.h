@@ -14,7 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,20 +38,61 @@ struct ChapterTally
     std::int64_t failed() const { return found - written; }
 };
 
+// Where a run stopped because writing failed: the chapter, where its heading starts in the novel,
+// and the exception that stopped it (a FileError, or anything else a worker met).
+struct WriteFailure
+{
+    std::int64_t number = 0;
+    std::uint64_t offset = 0;
+    std::exception_ptr error;
+    bool diskFull = false; // a FileError of cause DiskFull
+    // The chapters before `number` whose files could not be created.
+    std::int64_t lostBefore = 0;
+    std::u16string firstLostPath;
+    std::error_code firstLost;
+};
+
+// Chapters in number order, as a queue whose memory is kept: once it has grown, a new entry
+// reuses the room, and the name's buffer, of one popped before, so that the steady state of a
+// run allocates nothing here.
+class RecentChapters
+{
+public:
+    struct Entry
+    {
+        std::int64_t number = 0;
+        std::u16string name; // empty: the chapter's file could not be created
+    };
+    bool empty() const { return m_head == m_end; }
+    const Entry& front() const { return m_entries[m_head]; }
+    const Entry* begin() const { return m_entries.data() + m_head; }
+    const Entry* end() const { return m_entries.data() + m_end; }
+    void Push(std::int64_t number, std::u16string_view name);
+    void PopFront();
+
+private:
+    std::vector<Entry> m_entries; // [m_head, m_end) are queued; the others are spare room
+    std::size_t m_head = 0;
+    std::size_t m_end = 0;
+};
+
 class ParallelChapterWriter
 {
 public:
-    // The files are created in `folder`, which outlives the writer.
+    // The files are created in `folder`, which outlives the writer. `workers` threads are
+    // started; when the system will not start them all, the writer goes on with those it has,
+    // and with none it writes on the calling thread.
     explicit ParallelChapterWriter(const ChapterFolder& folder, std::size_t workers = 2);
-    // Lets the workers finish what they were given and stops them; errors are swallowed (the
-    // run is being abandoned for another one).
+    // Stops the workers once they have finished what they were handed; what was queued but
+    // not handed over is dropped (the run is being abandoned). Errors are swallowed.
     ~ParallelChapterWriter();
     ParallelChapterWriter(const ParallelChapterWriter&) = delete;
     ParallelChapterWriter& operator=(const ParallelChapterWriter&) = delete;
 
-    // The bytes written from now on belong to chapter `number`, the file `name` in the folder.
-    // Its file is created by a worker; one that cannot be created is counted.
-    void StartChapter(std::int64_t number, std::u16string_view name);
+    // The bytes written from now on belong to chapter `number`, the file `name` in the folder,
+    // whose heading starts at `offset` in the novel. Its file is created by a worker; one that
+    // cannot be created is counted.
+    void StartChapter(std::int64_t number, std::u16string_view name, std::uint64_t offset);
 
     // Bytes of the current chapter; `block` keeps them alive until written. With
     // `convertLineEnds`, every LF not preceded by CR (`previous` is the byte before data[0])
@@ -64,15 +105,23 @@ public:
     // Hands what has been queued to the workers (the scan does it once a block).
     void Flush();
 
-    // A worker has met a file error: nothing more will be written and the run should stop.
+    // A worker has failed: nothing more will be written and the run should stop.
     bool Failed() const { return m_failed.load(std::memory_order_relaxed); }
 
-    // Waits until everything queued is written and the files are closed. Throws the file error
-    // of the lowest-numbered chapter that met one, after removing the files of later chapters:
-    // the run stops at the failing chapter, and a later file that the other worker had begun
-    // would otherwise stay behind cut short, with no message naming it. With `keepBelow` above
-    // 0, the files of chapter `keepBelow` and later are removed too (a cancelled run).
-    ChapterTally Finish(std::int64_t found, std::int64_t keepBelow = 0);
+    // Waits until everything queued is written and the files are closed, and tells what became
+    // of the chapters. When a worker failed, `failure` receives the lowest-numbered chapter that
+    // failed, and the files of later chapters are removed: the run stops at the failing
+    // chapter, and a later file that the other worker had begun would otherwise stay behind cut
+    // short, with no message naming it. With `keepBelow` above 0, the files of chapter
+    // `keepBelow` and later are removed too (a cancelled run).
+    ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
+                        std::int64_t keepBelow = 0);
+
+    // Stops the workers once they have finished what they were handed and lets go of every
+    // block the writer still holds. Allocates nothing; idempotent.
+    void Stop() noexcept;
+
+    std::size_t workers() const { return m_workers.size(); }
 
 private:
     struct Command
@@ -81,9 +130,9 @@ private:
         {
             Open,
             Write,
-            Finish
         } kind = Kind::Write;
         std::int64_t number = 0;
+        std::uint64_t offset = 0;
         // Open: the file name, as units [nameAt, nameAt + nameSize) of the batch's names.
         std::size_t nameAt = 0;
         std::size_t nameSize = 0;
@@ -115,32 +164,42 @@ private:
 
     struct Worker
     {
-        std::thread thread;
+        std::thread thread; // not joinable: this worker's work is done on the scanning thread
         std::mutex mutex;
-        std::condition_variable wake;  // the inbox has work
+        std::condition_variable wake;  // the inbox has work, or the worker is to stop
         std::condition_variable taken; // the worker has taken its inbox
-        Batch inbox;   // handed over, not yet taken by the worker; guarded by `mutex`
-        Batch pending; // queued by the scanning thread, not yet handed over
-        // Results, read after the thread has ended.
+        Batch inbox;       // handed over, not yet taken by the worker; guarded by `mutex`
+        bool stop = false; // guarded by `mutex`: end once the inbox is done
+        Batch pending;     // queued by the scanning thread, not yet handed over
+        // The worker's own, then read after it has ended.
+        ChapterTextWriter writer;
+        std::int64_t current = 0; // the chapter being written
+        std::uint64_t currentOffset = 0;
+        bool discarding = true; // no chapter, or its file could not be created
         std::int64_t written = 0;
+        std::int64_t lostSettled = 0; // lost chapters below every worker's current number
         std::int64_t firstLostNumber = 0;
         std::u16string firstLostPath;
         std::error_code firstLost;
+        std::exception_ptr error;
         std::int64_t errorNumber = 0;
-        std::optional<FileError> error;
+        std::uint64_t errorOffset = 0;
+        bool errorDiskFull = false;
         // The number of the chapter being written (0 before the first); every earlier chapter
         // of this worker has been closed without error.
         std::atomic<std::int64_t> currentNumber{0};
-        // Files this worker created that a failure of a lower-numbered chapter could still
-        // make void: those from the lowest current number of all workers on, by name.
-        std::deque<std::pair<std::int64_t, std::u16string>> created;
+        // Chapters of this worker from the lowest current number of all workers on: those that a
+        // failure of a lower-numbered chapter could still make void or leave unreported.
+        RecentChapters recent;
     };
 
     void Run(Worker& worker);
-    void Carry(Worker& worker, ChapterTextWriter& writer, const Command& command,
-               std::u16string_view names, std::int64_t& current, bool& discarding);
+    void Carry(Worker& worker, const Command& command, std::u16string_view names);
+    void Open(Worker& worker, const Command& command, std::u16string_view names);
+    void CloseLast(Worker& worker) noexcept;
+    void Fail(Worker& worker, std::exception_ptr error, bool diskFull) noexcept;
+    void DoInline(Worker& worker);
     void HandOver(Worker& worker);
-    void Stop() noexcept;
     std::int64_t LowestCurrentNumber() const;
 
     const ChapterFolder& m_folder;

@@ -5,6 +5,11 @@
 #include "engine/block_reader.h"
 #include "engine/chapter_files.h"
 #include "engine/line_scan.h"
+#include "engine/messages.h"
+#include "engine/system_reason.h"
+
+#include <optional>
+#include <string>
 
 namespace velloc
 {
@@ -15,56 +20,97 @@ constexpr std::size_t kBlockCount = 6; // bounds the bytes read but not yet writ
 constexpr unsigned char kCrLf[2] = {'\r', '\n'};
 constexpr unsigned char kEndMark[1] = {0x1A};
 
+// Where a scan starts: at the novel's beginning, or, to write on after a full disk, at the
+// heading of a chapter with the number it had.
+struct ScanStart
+{
+    std::uint64_t offset = 0;
+    std::int64_t firstNumber = 1;
+    std::size_t writers = 2;
+};
+
 // The scanning side of the byte loop. A line is classified once: where its LF is in the same
 // block as its start, from the block; otherwise at the end of the block it starts in, by a
 // second read of the line from the file. Bytes reach the chapter writers as spans of blocks.
+// It owns the stages of a run (the pool of blocks, the read-ahead, the writers) and stops them
+// in one place, Stop: the read-ahead first, so that no block is filled for nobody, then the
+// writers, which let go of every block they hold; the pool is then idle and may go in any order.
 class ByteSplitter
 {
 public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier,
-                 const std::u16string& outputFolder, RunHost& host, std::size_t blockSize)
-        : m_reader(reader), m_classifier(classifier), m_host(host),
-          m_folder(outputFolder, &reader.identity()), m_blocks(kBlockCount, blockSize),
-          m_writers(m_folder), m_readAhead(reader, m_blocks)
+                 const ChapterFolder& folder, RunHost& host, std::size_t blockSize,
+                 const ScanStart& start)
+        : m_reader(reader), m_classifier(classifier), m_host(host), m_folder(folder),
+          m_namer(start.firstNumber), m_blocks(kBlockCount, blockSize),
+          m_writers(m_folder, start.writers), m_readAhead(reader, m_blocks, start.offset),
+          m_blockOffset(start.offset)
     {
     }
+    ~ByteSplitter() { Stop(); }
+    ByteSplitter(const ByteSplitter&) = delete;
+    ByteSplitter& operator=(const ByteSplitter&) = delete;
 
-    LineLoopResult Run()
+    std::size_t writers() const { return m_writers.workers(); }
+
+    // Scans to the end of the novel, or until the host cancels or a writer fails (`failure`).
+    LineLoopResult Run(std::optional<WriteFailure>& failure)
     {
         const std::uint64_t total = m_reader.identity().size;
         LineLoopResult result;
-        for (;;)
+        // A read error ends the scan where it happened; what was queued before it is still
+        // written, so that the chapter in progress holds its beginning.
+        std::exception_ptr readError;
+        try
         {
-            if (m_writers.Failed())
+            for (;;)
             {
-                break;
-            }
-            if (m_host.CancelRequested())
-            {
-                result.cancelled = true;
-                break;
-            }
-            const BlockReader::Filled filled = m_readAhead.Next();
-            ScanBlock(filled.block, filled.size, filled.atEnd);
-            m_writers.Flush();
-            m_host.ReportProgress(m_blockOffset, total);
-            if (filled.atEnd)
-            {
-                break;
+                if (m_writers.Failed())
+                {
+                    break;
+                }
+                if (m_host.CancelRequested())
+                {
+                    result.cancelled = true;
+                    break;
+                }
+                const BlockReader::Filled filled = m_readAhead.Next();
+                ScanBlock(filled.block, filled.size, filled.atEnd);
+                m_writers.Flush();
+                m_host.ReportProgress(m_blockOffset, total);
+                if (filled.atEnd)
+                {
+                    break;
+                }
             }
         }
+        catch (const FileError&)
+        {
+            readError = std::current_exception();
+        }
+        m_readAhead.Stop();
         // A cancelled run keeps the chapters before the one in progress: that one is cut short.
         const std::int64_t keepBelow = result.cancelled ? m_namer.found() : 0;
-        result.chapters = m_writers.Finish(m_namer.found(), keepBelow);
+        result.chapters = m_writers.Finish(m_namer.found(), failure, keepBelow);
+        if (readError)
+        {
+            std::rethrow_exception(readError);
+        }
         result.linesBeforeFirstHeading = m_linesBefore;
         return result;
     }
 
 private:
-    void StartChapter(std::u16string_view heading)
+    void Stop() noexcept
+    {
+        m_readAhead.Stop();
+        m_writers.Stop();
+    }
+
+    void StartChapter(std::u16string_view heading, std::uint64_t offset)
     {
         const ChapterNamer::Name name = m_namer.Next(heading);
-        m_writers.StartChapter(name.number, name.fileName);
+        m_writers.StartChapter(name.number, name.fileName, offset);
         m_anyChapter = true;
     }
 
@@ -104,7 +150,8 @@ private:
         {
             Emit(block, span, p);
             span = p;
-            StartChapter(m_classifier.decoded());
+            StartChapter(m_classifier.decoded(),
+                         m_blockOffset + static_cast<std::uint64_t>(p - block.data()));
         }
     }
 
@@ -161,7 +208,7 @@ private:
             {
                 Emit(block, span, p);
                 span = p;
-                StartChapter(firstUnits);
+                StartChapter(firstUnits, lineOffset);
             }
             m_lineDecided = true;
         }
@@ -182,13 +229,13 @@ private:
     ChapterTextReader& m_reader;
     HeadingClassifier& m_classifier;
     RunHost& m_host;
-    ChapterFolder m_folder;
+    const ChapterFolder& m_folder;
     ChapterNamer m_namer;
     BlockPool m_blocks;
-    ParallelChapterWriter m_writers; // after m_blocks: stopped before the blocks go away
-    BlockReader m_readAhead;         // last: stopped first, while the writers still release
+    ParallelChapterWriter m_writers;
+    BlockReader m_readAhead;
 
-    std::uint64_t m_blockOffset = 0;
+    std::uint64_t m_blockOffset;
     unsigned char m_previous = '\n'; // the byte before the current block
     bool m_anyChapter = false;
     bool m_lineDecided = false;   // the line in progress began in an earlier block
@@ -198,14 +245,75 @@ private:
     std::int64_t m_linesBefore = 0;
 };
 
+// The file error (or other failure) that stopped a run, with the chapters lost before it named.
+[[noreturn]] void Rethrow(const WriteFailure& failure, std::int64_t lostBefore,
+                          const std::u16string& firstLostPath, std::error_code firstLost)
+{
+    try
+    {
+        std::rethrow_exception(failure.error);
+    }
+    catch (FileError& error)
+    {
+        if (lostBefore > 0)
+        {
+            error.AddNote(messages::FormatMessage(messages::kChaptersLost,
+                                                  messages::Decimal(lostBefore), firstLostPath,
+                                                  SystemReason(firstLost)));
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
                                  std::size_t blockSize)
 {
-    ByteSplitter splitter(reader, classifier, outputFolder, host, blockSize);
-    return splitter.Run();
+    const ChapterFolder folder(outputFolder, &reader.identity());
+    std::optional<WriteFailure> failure;
+    ScanStart start;
+    LineLoopResult result;
+    {
+        ByteSplitter splitter(reader, classifier, folder, host, blockSize, start);
+        result = splitter.Run(failure);
+        if (!failure || !failure->diskFull || splitter.writers() < 2)
+        {
+            if (failure)
+            {
+                Rethrow(*failure, failure->lostBefore, failure->firstLostPath, failure->firstLost);
+            }
+            return result;
+        }
+    }
+    // The disk filled up while two writers were at work: the other one may have taken the room
+    // with later chapters, removed again since. Writing on from the failing chapter with one
+    // writer, in order, keeps the longest run of chapters from the first that the disk holds.
+    const WriteFailure first = *failure;
+    failure.reset();
+    start.offset = first.offset;
+    start.firstNumber = first.number;
+    start.writers = 1;
+    ByteSplitter splitter(reader, classifier, folder, host, blockSize, start);
+    LineLoopResult rest = splitter.Run(failure);
+    // Chapters before the failing one were written (or lost) by the first scan.
+    const std::int64_t writtenBefore = first.number - 1 - first.lostBefore;
+    const bool lostEarlier = first.lostBefore > 0;
+    if (failure)
+    {
+        Rethrow(*failure, first.lostBefore + failure->lostBefore,
+                lostEarlier ? first.firstLostPath : failure->firstLostPath,
+                lostEarlier ? first.firstLost : failure->firstLost);
+    }
+    rest.chapters.written += writtenBefore;
+    if (lostEarlier)
+    {
+        rest.chapters.firstFailedPath = first.firstLostPath;
+        rest.chapters.firstFailure = first.firstLost;
+    }
+    rest.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
+    return rest;
 }
 
 LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,

@@ -16,12 +16,6 @@ namespace velloc
 namespace
 {
 
-std::u16string Decimal(std::int64_t value)
-{
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& chapters,
                               EncodingGuess guess)
 {
@@ -44,13 +38,13 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
     text = m::FormatMessage(m::kCompleted, outcome.outputFolder);
     if (chapters.failed() > 0)
     {
-        text += m::FormatMessage(m::kChaptersLost, Decimal(chapters.failed()),
+        text += m::FormatMessage(m::kChaptersLost, m::Decimal(chapters.failed()),
                                  chapters.firstFailedPath, SystemReason(chapters.firstFailure));
     }
     if (outcome.linesBeforeFirstHeading > 0)
     {
-        text +=
-            m::FormatMessage(m::kLinesBeforeFirstHeading, Decimal(outcome.linesBeforeFirstHeading));
+        text += m::FormatMessage(m::kLinesBeforeFirstHeading,
+                                 m::Decimal(outcome.linesBeforeFirstHeading));
     }
     return text;
 }
@@ -121,7 +115,8 @@ SplitOutcome Run(const SplitSettings& settings, [[maybe_unused]] const SplitOpti
         outcome.status = SplitStatus::Cancelled;
         host.ShowMessage(
             MessageKind::Completion,
-            m::FormatMessage(m::kCancelled, Decimal(chapters.written), outcome.outputFolder), {});
+            m::FormatMessage(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder),
+            {});
         return outcome;
     }
     if (chapters.found == 0 && !folderWasThere)

@@ -12,7 +12,8 @@
 //                                      file is cut to n
 //   VELLOC_FAULT_UNLINK=1              the file is removed at its first read
 //   VELLOC_FAULT_CHAPTER=<part of a chapter file's path>  the file whose writes are watched
-//   VELLOC_FAULT_WRITE_AFTER=<n>       write() takes n bytes of it, then fails
+//   VELLOC_FAULT_WRITE_AFTER=<n>       write() takes n bytes of it (counted from each opening),
+//                                      then fails
 //   VELLOC_FAULT_WRITE_ERRNO=<errno>   with this error (default ENOSPC)
 //   VELLOC_FAULT_FOLDER_OPEN=<errno>   opening any folder (O_DIRECTORY) fails with this error
 #undef _FORTIFY_SOURCE // the wrappers below must be the real entry points
@@ -90,6 +91,7 @@ int Watched(int fd, const char* path)
         else if (PathHas(path, "VELLOC_FAULT_CHAPTER"))
         {
             g_watch[fd] = kChapter;
+            g_written = 0; // the file starts empty again: it takes its n bytes anew
         }
     }
     return fd;
