@@ -25,6 +25,10 @@ inline constexpr std::u16string_view kLooksLikeUtf8 =
     u"\n这个文件看起来是 UTF-8 编码，而不是 GBK 编码。";
 inline constexpr std::u16string_view kLooksLikeUtf16 =
     u"\n这个文件看起来是 UTF-16 编码，而不是 GBK 编码。";
+inline constexpr std::u16string_view kLeftoversFound =
+    u"\n文件夹里还有 %1 个以前留下的章节文件，不是这次写出的。";
+inline constexpr std::u16string_view kLeftoversRemoved =
+    u"\n写出之前，先删除了文件夹里 %1 个以前留下的章节文件。";
 inline constexpr std::u16string_view kLinesBeforeFirstHeading =
     u"\n第一个章节标题之前的 %1 行没有写入任何章节文件。";
 

@@ -274,6 +274,20 @@ std::error_code MakeFolder(const std::u16string& path)
 
 void ReportOversizedWrites() noexcept {}
 
+bool IsFile(const std::u16string& path, const FileIdentity& identity)
+{
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        return false;
+    }
+    FileIdentity found;
+    const bool known = !Identify(h, found);
+    ::CloseHandle(h);
+    return known && found == identity;
+}
+
 bool IsFolder(const std::u16string& path)
 {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
@@ -638,6 +652,16 @@ std::error_code MakeFolder(const std::u16string& path)
 void ReportOversizedWrites() noexcept
 {
     ::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool IsFile(const std::u16string& path, const FileIdentity& identity)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(Utf16ToUtf8(path).c_str(), &info) == 0 &&
+           static_cast<std::uint64_t>(info.st_dev) == identity.device &&
+           static_cast<std::uint64_t>(info.st_ino) == identity.number;
 }
 
 bool IsFolder(const std::u16string& path)

@@ -92,6 +92,9 @@ void RemoveFile(const std::u16string& path) noexcept;
 // the process by a signal. Process-wide and idempotent; a no-op where there is no such signal.
 void ReportOversizedWrites() noexcept;
 
+// Whether the entry `path` itself (a link is not followed) is the file `identity`.
+bool IsFile(const std::u16string& path, const FileIdentity& identity);
+
 // Whether a folder stands at `path` (a link to one counts).
 bool IsFolder(const std::u16string& path);
 

@@ -6,10 +6,13 @@
 #include "engine/encoding_guess.h"
 #include "engine/heading_classifier.h"
 #include "engine/heading_pattern.h"
+#include "engine/leftover_chapters.h"
 #include "engine/messages.h"
 #include "engine/platform_file.h"
 #include "engine/split_lines.h"
 #include "engine/system_reason.h"
+
+#include <algorithm>
 
 namespace velloc
 {
@@ -41,6 +44,11 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         text += m::FormatMessage(m::kChaptersLost, m::Decimal(chapters.failed()),
                                  chapters.firstFailedPath, SystemReason(chapters.firstFailure));
     }
+    if (outcome.leftovers > 0)
+    {
+        text += m::FormatMessage(outcome.cleaned ? m::kLeftoversRemoved : m::kLeftoversFound,
+                                 m::Decimal(outcome.leftovers));
+    }
     if (outcome.linesBeforeFirstHeading > 0)
     {
         text += m::FormatMessage(m::kLinesBeforeFirstHeading,
@@ -55,8 +63,8 @@ enum class LinePath
     Decoding
 };
 
-SplitOutcome Run(const SplitSettings& settings, [[maybe_unused]] const SplitOptions& options,
-                 RunHost& host, LinePath path)
+SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, RunHost& host,
+                 LinePath path)
 {
     namespace m = messages;
     SplitOutcome outcome;
@@ -97,6 +105,12 @@ SplitOutcome Run(const SplitSettings& settings, [[maybe_unused]] const SplitOpti
         return outcome;
     }
 
+    if (options.clean && folderWasThere)
+    {
+        outcome.leftovers =
+            CountChapterFiles(outcome.outputFolder, &reader.identity(), /*remove=*/true);
+        outcome.cleaned = true;
+    }
     platform::ReportOversizedWrites();
     HeadingClassifier classifier(pattern, settings.headingLimit);
     const LineLoopResult result =
@@ -118,6 +132,12 @@ SplitOutcome Run(const SplitSettings& settings, [[maybe_unused]] const SplitOpti
             m::FormatMessage(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder),
             {});
         return outcome;
+    }
+    if (folderWasThere && !options.clean)
+    {
+        // Every file this run wrote has a chapter file's name; any other such file is older.
+        outcome.leftovers = std::max<std::int64_t>(
+            0, CountChapterFiles(outcome.outputFolder, nullptr, false) - chapters.written);
     }
     if (chapters.found == 0 && !folderWasThere)
     {

@@ -30,7 +30,9 @@ struct SplitOutcome
     std::int64_t chaptersFound = 0;           // heading lines recognised
     std::int64_t chaptersWritten = 0;         // chapter files created and written
     std::int64_t linesBeforeFirstHeading = 0; // lines written nowhere because no chapter had begun
-    std::int64_t leftovers = 0; // chapter files of an earlier split left in the folder (or removed)
+    // Chapter files of an earlier split: left in the folder, or removed first when `cleaned`.
+    std::int64_t leftovers = 0;
+    bool cleaned = false;
 };
 
 // Runs one split. Messages go to `host`; a read, write or close failure of the system leaves the
