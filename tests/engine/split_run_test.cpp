@@ -330,5 +330,42 @@ TEST_F(SplitRunTest, HeadingLongerThanTheReadBufferIsRecognised)
     EXPECT_TRUE(ReadFileBytes(Out() / name) == longHeading + "\r\nafter\r\n");
 }
 
+// A novel split again after it was edited left the old chapter files beside the new ones with no
+// word, and read in number order the folder no longer equalled the novel. They are counted in
+// the message; with `clean` they go first, and nothing else in the folder is touched.
+TEST_F(SplitRunTest, LeftoversOfAnEarlierSplitAreNamedOrRemoved)
+{
+    const std::string before = kGbkChapter1 + "\n" + kGbkBody1 + "\n" + kGbkChapter2 + "\nx\n" +
+                               "\xB5\xDA\xC8\xFD\xD5\xC2\n" + "y\n"; // 第三章
+    const std::string after = kGbkChapter1 + "\n" + kGbkBody1 + "\n";
+    for (const bool clean : {false, true})
+    {
+        SCOPED_TRACE(clean ? "clean" : "keep");
+        fs::remove_all(Out());
+        ASSERT_EQ(RunSplit(Settings(before), m_host).chaptersWritten, 3);
+        WriteFileBytes(Out() / "notes.txt", "mine");
+        fs::create_directory(Out() / "9 第九章 .txt"); // a folder with a chapter's name stays
+        m_host.messages.clear();
+        SplitOptions options;
+        options.clean = clean;
+        const SplitOutcome outcome = RunSplit(Settings(after), options, m_host);
+        EXPECT_EQ(outcome.status, SplitStatus::Completed);
+        // Cleaning removes every chapter file of the earlier split, the one rewritten too.
+        EXPECT_EQ(outcome.leftovers, clean ? 3 : 2);
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        const std::u16string note =
+            clean ? u"\n写出之前，先删除了文件夹里 3 个以前留下的章节文件。"
+                  : u"\n文件夹里还有 2 个以前留下的章节文件，不是这次写出的。";
+        EXPECT_NE(m_host.messages[0].text.find(note), std::u16string::npos)
+            << Printable(m_host.messages[0].text);
+        EXPECT_EQ(fs::exists(Out() / "2 第二章　出门 .txt"), !clean);
+        EXPECT_EQ(fs::exists(Out() / "3 第三章 .txt"), !clean);
+        EXPECT_TRUE(fs::is_directory(Out() / "9 第九章 .txt"));
+        EXPECT_EQ(ReadFileBytes(Out() / "notes.txt"), "mine");
+        EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"),
+                  kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n");
+    }
+}
+
 } // namespace
 } // namespace velloc

@@ -16,6 +16,9 @@
 //                                      then fails
 //   VELLOC_FAULT_WRITE_ERRNO=<errno>   with this error (default ENOSPC)
 //   VELLOC_FAULT_FOLDER_OPEN=<errno>   opening any folder (O_DIRECTORY) fails with this error
+//   VELLOC_FAULT_CREATE_ERRNO=<errno>  creating the watched chapter file fails with this error
+//   VELLOC_FAULT_THREADS=<n>           n threads can be started, then pthread_create fails with
+//                                      EAGAIN (as under a process limit or a cgroup's pids.max)
 #undef _FORTIFY_SOURCE // the wrappers below must be the real entry points
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -192,6 +195,12 @@ int WatchedOpen(OpenFn real, OpenAtFn realAt, int folder, const char* path, int 
     {
         return -1;
     }
+    const long long createError = Setting("VELLOC_FAULT_CREATE_ERRNO");
+    if (createError > 0 && (flags & O_CREAT) != 0 && PathHas(path, "VELLOC_FAULT_CHAPTER"))
+    {
+        errno = static_cast<int>(createError);
+        return -1;
+    }
     const int fd = realAt != nullptr ? realAt(folder, path, flags, mode) : real(path, flags, mode);
     return Watched(fd, path);
 }
@@ -200,6 +209,21 @@ int WatchedOpen(OpenFn real, OpenAtFn realAt, int folder, const char* path, int 
 
 extern "C"
 {
+
+    int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                       void* argument)
+    {
+        using CreateFn = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+        static const CreateFn real = Next<CreateFn>("pthread_create");
+        static long long started = 0;
+        const long long allowed = Setting("VELLOC_FAULT_THREADS");
+        if (allowed >= 0 && started >= allowed)
+        {
+            return EAGAIN;
+        }
+        ++started;
+        return real(thread, attributes, start, argument);
+    }
 
     int open(const char* path, int flags, ...)
     {

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/mount.h>
+
 extern char** environ;
 
 namespace velloc
@@ -354,6 +356,120 @@ TEST_F(FaultTest, RelativeSourceIsNamedByItsFullPath)
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err,
               "错了: 无法打开txt文件 " + Full("sub/missing.txt") + "\n文件或文件夹不存在。\n");
+}
+
+// No thread could be started once (a process limit, a cgroup's pids.max): the run ended in
+// std::terminate, and a batch lost every later novel. With fewer threads, or none, the run goes
+// on and writes the same files.
+TEST_F(FaultTest, ThreadsThatCannotBeStartedLeaveTheSameSplit)
+{
+    const std::string novel = NovelOfChapters(40, 60000); // a few blocks
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    for (const char* threads : {"0", "1", "2"})
+    {
+        SCOPED_TRACE(std::string("threads that start: ") + threads);
+        fs::remove_all(m_folder.path() / "n");
+        const Result result = RunWithFaults(m_folder, {"n.txt", "n.txt"},
+                                            {std::string("VELLOC_FAULT_THREADS=") + threads});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(CheckWholeChaptersThenAPrefix(m_folder.path() / "n", expected),
+                  expected.chapters.size());
+        EXPECT_TRUE(test::ConcatenatedChapters(m_folder.path() / "n") == expected.allChapters);
+    }
+}
+
+// A file size limit (ulimit -f) once killed the run with SIGXFSZ and no word: now the write
+// fails, the run stops as for any write error, and the reason is its own.
+TEST_F(FaultTest, FileSizeLimitStopsTheRunWithItsOwnReason)
+{
+    const std::string novel = NovelOfChapters(3, 40000);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    // POSIX sh counts the limit in blocks of 512 bytes: 15,360 bytes a file.
+    const Result result = test::RunProgram(
+        "/bin/sh", {"-c", "ulimit -f 30; exec \"$0\" n.txt", VELLOC_SPLIT_BINARY}, m_folder.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "velloc-split: 访问 " + Full("n/" + *expected.chapters[0].name) + " 时文件太大。\n");
+    EXPECT_EQ(ChapterFileNames(m_folder.path() / "n"),
+              std::vector<std::string>{*expected.chapters[0].name});
+    EXPECT_EQ(fs::file_size(m_folder.path() / "n" / *expected.chapters[0].name), 15360u);
+}
+
+// No inode left (ENOSPC when a file is created) was a lost chapter, and the run went on trying
+// every later one: it is a full disk, with the full disk's outcome.
+TEST_F(FaultTest, NoRoomForAFileIsAFullDisk)
+{
+    const std::string novel = NovelOfChapters(6, 3000);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    const std::string third = *expected.chapters[2].name;
+    const Result result = RunWithFaults(
+        m_folder, {"n.txt"}, {"VELLOC_FAULT_CHAPTER=" + third, "VELLOC_FAULT_CREATE_ERRNO=28"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "velloc-split: 访问 " + Full("n/" + third) + " 时磁盘已满。\n");
+    EXPECT_EQ(ChapterFileNames(m_folder.path() / "n"),
+              (std::vector<std::string>{*expected.chapters[0].name, *expected.chapters[1].name}));
+}
+
+// A chapter that could not be created, then a write error later in the run: the error's message
+// names the lost chapter too, which it once left out.
+TEST_F(FaultTest, LostChaptersAreNamedWithTheErrorThatEndsTheRun)
+{
+    const std::string novel = NovelOfChapters(6, 3000);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    fs::create_directories(m_folder.path() / "n" / *expected.chapters[1].name);
+    const std::string fifth = *expected.chapters[4].name;
+    const Result result =
+        RunWithFaults(m_folder, {"n.txt"},
+                      {"VELLOC_FAULT_CHAPTER=" + fifth, "VELLOC_FAULT_WRITE_AFTER=100",
+                       "VELLOC_FAULT_WRITE_ERRNO=5"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "velloc-split: 访问 " + Full("n/" + fifth) +
+                              " 时发生了未知错误。\n有 1 个章节文件无法写入，其中第一个是 n/" +
+                              *expected.chapters[1].name + "：这是一个文件夹，不是文件。\n");
+}
+
+// A real full disk, shared by both writers: the chapters kept were whatever the writers' race
+// left (0 of the about 250 that fit, in some runs). They are the longest run from chapter 1 that
+// the disk holds, the failing chapter holds what the disk took, and nothing later remains.
+TEST_F(FaultTest, FullDiskKeepsTheLongestRunFromTheFirstChapter)
+{
+    const fs::path disk = m_folder.path() / "disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+    {
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    }
+    struct Unmount
+    {
+        fs::path at;
+        ~Unmount() { ::umount(at.c_str()); }
+    } unmount{disk};
+    const std::string novel = NovelOfChapters(2000, 2000);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    fs::create_directory_symlink(disk, m_folder.path() / "n");
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const auto& entry : fs::directory_iterator(disk))
+        {
+            fs::remove(entry.path());
+        }
+        const Result result = RunWithFaults(m_folder, {"n.txt"});
+        EXPECT_EQ(result.status, 2);
+        const std::size_t files = CheckWholeChaptersThenAPrefix(disk, expected);
+        // A tmpfs file of 2 KB takes a 4 KB page: about 250 fit in 1 MiB.
+        EXPECT_GE(files, 200u);
+        EXPECT_EQ(result.err, "velloc-split: 访问 " +
+                                  Full("n/" + *expected.chapters[files - 1].name) +
+                                  " 时磁盘已满。\n");
+    }
 }
 
 } // namespace

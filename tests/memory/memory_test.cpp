@@ -3,6 +3,7 @@
 // through operator new (the engine allocates nothing else, its read blocks included) and
 // compares the peak with the bound.
 #include "engine/split_run.h"
+#include "engine/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -207,6 +208,41 @@ TEST(MemoryTest, ManyChaptersInOneBlockStayBounded)
     const std::size_t peak = g_peak.load() - before;
     EXPECT_EQ(outcome.status, SplitStatus::Completed);
     EXPECT_EQ(outcome.chaptersFound, kChapters);
+    EXPECT_LT(peak, kBound) << peak;
+}
+
+// Every other chapter's path is 260 units or more, so its file cannot be created. A worker whose
+// opens all failed once never moved on, and the other worker kept the name of every file it
+// created from then on: about 100 bytes a chapter.
+TEST(MemoryTest, ManyLostChaptersStayBounded)
+{
+    test::TempFolder folder;
+    // The output folder's path has 230 units: "N 第N章 .txt" (at most 20) fits beside it, a name
+    // of a 30-unit title (at least 37) does not.
+    fs::path base = folder.path();
+    while (base.string().size() < 228)
+    {
+        base /= std::string(std::min<std::size_t>(40, 227 - base.string().size()), 'd');
+    }
+    ASSERT_EQ(base.string().size(), 228u);
+    fs::create_directories(base);
+    constexpr int kChapters = 160000;
+    {
+        std::ofstream novel(base / "n.txt", std::ios::binary);
+        for (int i = 1; i <= kChapters; ++i)
+        {
+            novel << "\xB5\xDA" << i << "\xD5\xC2" << (i % 2 == 0 ? std::string(40, 'x') : "")
+                  << "\r\n"; // 第<i>章
+        }
+    }
+    test::FakeHost host;
+    g_peak = g_current.load();
+    const std::size_t before = g_current.load();
+    const SplitOutcome outcome =
+        RunSplit({u"第  章", Utf8ToUtf16((base / "n.txt").string()), 30}, host);
+    const std::size_t peak = g_peak.load() - before;
+    EXPECT_EQ(outcome.status, SplitStatus::CompletedWithLoss);
+    EXPECT_EQ(outcome.chaptersWritten, kChapters / 2);
     EXPECT_LT(peak, kBound) << peak;
 }
 
