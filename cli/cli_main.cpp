@@ -7,8 +7,12 @@
 #include "engine/split_run.h"
 #include "engine/utf8.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <string_view>
 
 namespace velloc::cli
 {
@@ -16,6 +20,9 @@ namespace
 {
 
 constexpr const char* kProgram = "velloc-split";
+
+// What a failed write to standard output names in its message.
+constexpr std::u16string_view kStandardOutput = u"标准输出";
 
 constexpr const char* kHelp =
     "Usage: velloc-split [OPTION]... NOVEL...\n"
@@ -32,13 +39,16 @@ constexpr const char* kHelp =
     "                        (default '第  章': 第...章 with the number between)\n"
     "  -l, --limit=LIMIT     heading length limit, at least 5 (default 15); read like the\n"
     "                        window's field: leading digits count, '15abc' is 15\n"
+    "      --clean           first remove the chapter files an earlier split left in the output "
+    "folder (only numbered chapter files)\n"
     "      --help            show this help and exit\n"
     "      --version         show the version and exit\n"
     "\n"
     "Each NOVEL is split in a run of its own. Exit status:\n"
     "  0  every novel was split and every chapter file written\n"
     "  1  a setting was refused, or the command line was wrong\n"
-    "  2  a file error while reading or writing, or the output folder could not be made\n"
+    "  2  a file error while reading or writing, or the output folder could not be made,\n"
+    "     or standard output or error could not be written\n"
     "  3  a novel could not be opened\n"
     "  4  some chapter files could not be created (the rest were written)\n"
     "  5  no heading was found: no chapter file was written\n"
@@ -49,34 +59,89 @@ std::string Narrow(const std::u16string& text)
     return Utf16ToUtf8(text);
 }
 
+std::string UsageError(const std::string& what)
+{
+    return std::string(kProgram) + ": " + what + "\nTry '" + kProgram +
+           " --help' for more information.\n";
+}
+
+// Ends the parse at the option whose callback throws it, the way getopt's loop returns there.
+struct ParseStop
+{
+    ParseExit exit;
+};
+
+// The two output streams of a command. Like close_stdout, a failed write does not stop the
+// command: the splits still happen, and the failure only counts when the command is over.
+class Console
+{
+public:
+    Console(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+
+    void Out(std::string_view text) { Write(m_out, text, m_outFailure); }
+    void Err(std::string_view text) { Write(m_err, text, m_errFailure); }
+
+    // `status` raised to kExitFileError when a write failed; a failed standard output is
+    // reported on standard error, if that can still be written.
+    int Finish(int status)
+    {
+        if (m_outFailure)
+        {
+            const int code = *m_outFailure;
+            const FileError error(CauseOfWriteError(code), code, std::u16string(kStandardOutput));
+            Err(std::string(kProgram) + ": " + Narrow(error.Message()) + "\n");
+            status = std::max(status, static_cast<int>(kExitFileError));
+        }
+        if (m_errFailure)
+        {
+            status = std::max(status, static_cast<int>(kExitFileError));
+        }
+        return status;
+    }
+
+private:
+    // Each text is flushed at once, so that a failure is seen with its errno (0 when the
+    // stream gives none) and the messages of a batch keep their order across both streams.
+    static void Write(std::ostream& stream, std::string_view text, std::optional<int>& failure)
+    {
+        if (failure)
+        {
+            return;
+        }
+        errno = 0;
+        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+        stream.flush();
+        if (!stream)
+        {
+            failure = errno;
+        }
+    }
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+    std::optional<int> m_outFailure; // errno of the first failed write
+    std::optional<int> m_errFailure;
+};
+
 class ConsoleHost final : public RunHost
 {
 public:
-    ConsoleHost(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+    explicit ConsoleHost(Console& console) : m_console(console) {}
 
     void ShowMessage(MessageKind kind, const std::u16string& text,
                      const std::u16string& caption) override
     {
         if (kind == MessageKind::Completion)
         {
-            m_out << Narrow(text) << '\n';
-            m_out.flush();
+            m_console.Out(Narrow(text) + '\n');
             return;
         }
-        m_err << Narrow(caption.empty() ? u"Velloc" : caption) << ": " << Narrow(text) << '\n';
-        m_err.flush();
+        m_console.Err(Narrow(caption.empty() ? u"Velloc" : caption) + ": " + Narrow(text) + '\n');
     }
 
 private:
-    std::ostream& m_out;
-    std::ostream& m_err;
+    Console& m_console;
 };
-
-int UsageError(std::ostream& err, const std::string& what)
-{
-    err << kProgram << ": " << what << "\nTry '" << kProgram << " --help' for more information.\n";
-    return kExitRefused;
-}
 
 int StatusOf(SplitStatus status)
 {
@@ -100,120 +165,191 @@ int StatusOf(SplitStatus status)
     return kExitDone;
 }
 
-} // namespace
-
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+// The usage error for the first argument CLI11 left over that looks like an option, if any.
+// CLI11 classifies less than getopt does: "-5", "---x" or "-!" come back as leftovers, not
+// unknown options, so the leftovers before "--" are classified here. Leftovers are in argument
+// order and "--" is among them.
+std::optional<std::string> UnknownOptionIn(const std::vector<std::string>& leftovers)
 {
-    SplitSettings settings;
-    settings.keywordText = kDefaultKeywordText;
-    settings.headingLimit = kDefaultHeadingLimit;
-    std::vector<std::string> novels;
-
-    auto takeLimit = [&](const std::string& text) -> bool
+    for (const std::string& arg : leftovers)
     {
-        const std::optional<std::int32_t> limit = ParseHeadingLimit(Utf8ToUtf16(text));
-        if (!limit)
-        {
-            err << kProgram << ": " << Narrow(std::u16string(messages::kNotAnInteger)) << " ('"
-                << text << "')\n";
-            return false;
-        }
-        settings.headingLimit = *limit;
-        return true;
-    };
-
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i)
-    {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-')
-        {
-            novels.push_back(arg);
-            continue;
-        }
         if (arg == "--")
         {
-            optionsEnded = true;
-            continue;
+            break;
         }
-        if (arg == "--help")
-        {
-            out << kHelp;
-            return kExitDone;
-        }
-        if (arg == "--version")
-        {
-            out << kProgram << " (Velloc) " << VELLOC_VERSION << '\n';
-            return kExitDone;
-        }
-        // -kWORDS, -k WORDS, --keywords=WORDS, --keywords WORDS; the same for the limit.
-        std::string option;
-        std::optional<std::string> value;
         if (arg.rfind("--", 0) == 0)
         {
-            const std::size_t equals = arg.find('=');
-            option = arg.substr(0, equals);
-            if (equals != std::string::npos)
-            {
-                value = arg.substr(equals + 1);
-            }
-            if (option != "--keywords" && option != "--limit")
-            {
-                return UsageError(err, "unrecognized option '" + arg + "'");
-            }
+            return UsageError("unrecognized option '" + arg + "'");
         }
-        else
+        if (arg.size() >= 2 && arg[0] == '-')
         {
-            option = arg.substr(0, 2);
-            if (option != "-k" && option != "-l")
-            {
-                return UsageError(err, "invalid option -- '" + arg.substr(1, 1) + "'");
-            }
-            if (arg.size() > 2)
-            {
-                value = arg.substr(2);
-            }
-        }
-        if (!value)
-        {
-            if (i + 1 >= args.size())
-            {
-                return UsageError(err, "option '" + option + "' requires an argument");
-            }
-            value = args[++i];
-        }
-        if (option == "-k" || option == "--keywords")
-        {
-            settings.keywordText = Utf8ToUtf16(*value);
-        }
-        else if (!takeLimit(*value))
-        {
-            return kExitRefused;
+            return UsageError("invalid option -- '" + arg.substr(1, 1) + "'");
         }
     }
-    if (novels.empty())
+    return std::nullopt;
+}
+
+} // namespace
+
+std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::string>& args)
+{
+    ParsedCommand command;
+    command.settings.keywordText = kDefaultKeywordText;
+    command.settings.headingLimit = kDefaultHeadingLimit;
+
+    // Every option acts when it is parsed (trigger_on_parse), so that a refused limit, --help
+    // and --version end the parse at their place in the arguments; a repeated option's last
+    // value wins. Operands and unknown options are left over (allow_extras) and sorted below.
+    CLI::App app;
+    app.set_help_flag(); // --help is ours: its text, and no -h
+    app.allow_extras();
+    app.add_option_function<std::string>("-k,--keywords", [&](const std::string& value)
+                                         { command.settings.keywordText = Utf8ToUtf16(value); })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "-l,--limit",
+           [&](const std::string& value)
+           {
+               const std::optional<std::int32_t> limit = ParseHeadingLimit(Utf8ToUtf16(value));
+               if (!limit)
+               {
+                   throw ParseStop{{kExitRefused, "",
+                                    std::string(kProgram) + ": " +
+                                        Narrow(std::u16string(messages::kNotAnInteger)) + " ('" +
+                                        value + "')\n"}};
+               }
+               command.settings.headingLimit = *limit;
+           })
+        ->trigger_on_parse();
+    app.add_flag_callback("--clean", [&] { command.options.clean = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_flag_callback("--help",
+                          [] {
+                              throw ParseStop{{kExitDone, kHelp, ""}};
+                          })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_flag_callback(
+           "--version",
+           [] {
+               throw ParseStop{
+                   {kExitDone, std::string(kProgram) + " (Velloc) " + VELLOC_VERSION + "\n", ""}};
+           })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+
+    // "--keywords=" gives an empty value, which CLI11 would take as no value and fill with the
+    // next argument; passed as "--keywords" "" it stays empty (and is refused as it should be).
+    // CLI11 is laxer with flags: "--help=" and "--help=true" are taken as --help.
+    std::vector<std::string> forward;
+    bool optionsEnded = false;
+    for (const std::string& arg : args)
     {
-        return UsageError(err, "no novel given");
+        if (!optionsEnded && (arg == "--keywords=" || arg == "--limit="))
+        {
+            forward.push_back(arg.substr(0, arg.size() - 1));
+            forward.emplace_back();
+            continue;
+        }
+        optionsEnded = optionsEnded || arg == "--";
+        forward.push_back(arg);
     }
 
-    ConsoleHost host(out, err);
+    std::vector<std::string> pending(forward.rbegin(), forward.rend());
+    std::optional<ParseExit> stop;
+    try
+    {
+        app.parse(pending); // consumes `pending` from the back, one argument after another
+    }
+    catch (const ParseStop& parseStop)
+    {
+        stop = parseStop.exit;
+    }
+    catch (const CLI::ArgumentMismatch&)
+    {
+        // Thrown at the argument just taken: a value option that came last, or a flag given a
+        // value ("--help=x"), which is reported as an unknown option, as it always was.
+        const std::string& arg = forward[forward.size() - pending.size() - 1];
+        stop = ParseExit{kExitRefused, "",
+                         UsageError(arg.find('=') != std::string::npos
+                                        ? "unrecognized option '" + arg + "'"
+                                        : "option '" + arg + "' requires an argument")};
+    }
+    catch (const CLI::Error& error) // none is known to reach here with these options
+    {
+        stop = ParseExit{kExitRefused, "", UsageError(error.what())};
+    }
+
+    // An unknown option before the place where the parse stopped comes first.
+    const std::vector<std::string> leftovers = app.remaining();
+    if (std::optional<std::string> unknown = UnknownOptionIn(leftovers))
+    {
+        return ParseExit{kExitRefused, "", *unknown};
+    }
+    if (stop)
+    {
+        return *stop;
+    }
+    bool markSeen = false;
+    for (const std::string& arg : leftovers)
+    {
+        if (arg == "--" && !markSeen)
+        {
+            markSeen = true;
+            continue;
+        }
+        command.novels.push_back(arg);
+    }
+    if (command.novels.empty())
+    {
+        return ParseExit{kExitRefused, "", UsageError("no novel given")};
+    }
+    return command;
+}
+
+int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err)
+{
+    Console console(out, err);
+    ConsoleHost host(console);
+    SplitSettings settings = command.settings;
     int status = kExitDone;
-    for (const std::string& novel : novels)
+    for (const std::string& novel : command.novels)
     {
         settings.sourcePath = Utf8ToUtf16(novel);
         int novelStatus = kExitDone;
         try
         {
-            novelStatus = StatusOf(RunSplit(settings, host).status);
+            novelStatus = StatusOf(RunSplit(settings, command.options, host).status);
         }
         catch (const FileError& error)
         {
-            err << kProgram << ": " << Narrow(error.Message()) << '\n';
+            console.Err(std::string(kProgram) + ": " + Narrow(error.Message()) + '\n');
             novelStatus = kExitFileError;
         }
         status = std::max(status, novelStatus);
     }
-    return status;
+    return console.Finish(status);
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::variant<ParsedCommand, ParseExit> parsed = ParseCommandLine(args);
+    if (const ParsedCommand* command = std::get_if<ParsedCommand>(&parsed))
+    {
+        return RunParsed(*command, out, err);
+    }
+    const ParseExit& exit = std::get<ParseExit>(parsed);
+    Console console(out, err);
+    if (!exit.out.empty())
+    {
+        console.Out(exit.out);
+    }
+    if (!exit.err.empty())
+    {
+        console.Err(exit.err);
+    }
+    return console.Finish(exit.status);
 }
 
 } // namespace velloc::cli

@@ -1,8 +1,11 @@
-// The command line of velloc-split, callable in-process.
+// The command line of velloc-split, callable in-process: parsing, running, exit statuses.
 #pragma once
+
+#include "engine/split_settings.h"
 
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace velloc::cli
@@ -13,14 +16,41 @@ enum ExitStatus : int
 {
     kExitDone = 0,
     kExitRefused = 1,   // a refused setting or a usage error
-    kExitFileError = 2, // a read/write/close error, or an unusable output folder
+    kExitFileError = 2, // a read/write/close error, an unusable output folder, or a failed write
+                        // to standard output or error
     kExitSourceNotOpened = 3,
     kExitChaptersLost = 4, // some chapter files could not be created
     kExitNoChapter = 5,    // no heading was found: no chapter file was written
 };
 
-// `args` are the arguments after the program name, in UTF-8. Completion messages, --help and
-// --version go to `out`; refusals and errors to `err`, both in UTF-8.
+// A command line that asks for splits.
+struct ParsedCommand
+{
+    SplitSettings settings; // keywords and limit; the source path is each novel's in turn
+    SplitOptions options;
+    std::vector<std::string> novels; // at least one, in the order given, as given (UTF-8)
+};
+
+// A command line that ends without a split: --help, --version, or a usage error or refused
+// limit. Nothing has been printed yet.
+struct ParseExit
+{
+    int status = kExitDone;
+    std::string out; // for standard output (help and version)
+    std::string err; // for standard error
+};
+
+// `args` are the arguments after the program name, in UTF-8 (bytes that are not valid UTF-8
+// pass through to the file names). Options are read in order, as GNU getopt does: the first
+// of --help, --version or an error wins.
+std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::string>& args);
+
+// Splits every novel of `command`, each in a run of its own, also after a write to `out` or
+// `err` has failed. Completion messages go to `out`, refusals and errors to `err`, both UTF-8.
+int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err);
+
+// Parses and runs. A failed write or flush of `out` or `err` makes the status at least
+// kExitFileError, with a message on `err` when `out` failed.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace velloc::cli

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
+#include <variant>
 
 namespace velloc
 {
@@ -27,9 +29,10 @@ using test::WriteFileBytes;
 using Result = test::ProgramResult;
 
 // Runs velloc-split with `args` in `folder`.
-Result RunBinary(const TempFolder& folder, const std::vector<std::string>& args)
+Result RunBinary(const TempFolder& folder, const std::vector<std::string>& args,
+                 const test::ProgramOutputs& outputs = {})
 {
-    return test::RunProgram(VELLOC_SPLIT_BINARY, args, folder.path());
+    return test::RunProgram(VELLOC_SPLIT_BINARY, args, folder.path(), {}, outputs);
 }
 
 const std::string kNovel =
@@ -107,6 +110,9 @@ TEST(CliTest, HelpAndVersionGoToStdout)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: velloc-split [OPTION]... NOVEL..."), std::string::npos);
     EXPECT_NE(help.out.find("  4  some chapter files could not be created"), std::string::npos);
+    EXPECT_NE(help.out.find("\n      --clean           first remove the chapter files an earlier "
+                            "split left in the output folder (only numbered chapter files)\n"),
+              std::string::npos);
     const Result version = RunBinary(folder, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velloc-split (Velloc) ", 0), 0u);
@@ -138,9 +144,9 @@ TEST(CliTest, SeveralNovelsExitWithTheHighestStatus)
 // A link under a chapter's name once sent the chapter into the device it pointed at.
 TEST(CliTest, LinkUnderAChapterNameIsReplacedNotWrittenThrough)
 {
-    if (!fs::exists("/dev/full"))
+    if (!fs::is_character_file("/dev/full"))
     {
-        GTEST_SKIP() << "no /dev/full";
+        GTEST_SKIP() << "/dev/full is not the full device";
     }
     TempFolder folder;
     WriteFileBytes(folder.path() / "n.txt", kNovel);
@@ -188,6 +194,166 @@ TEST(CliTest, InProcessEntryMatchesTheBinary)
     std::ostringstream err;
     EXPECT_EQ(cli::RunCommandLine({"-l", "x"}, out, err), cli::kExitRefused);
     EXPECT_EQ(err.str(), "velloc-split: 请输入一个整数。 ('x')\n");
+}
+
+// A stream whose every write fails, as a full disk's would.
+class RefusingBuffer final : public std::streambuf
+{
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CliTest, InProcessOutputErrorsAreErrors)
+{
+    RefusingBuffer refusing;
+    std::ostream failing(&refusing);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(cli::RunCommandLine({"--version"}, failing, err), cli::kExitFileError);
+    EXPECT_EQ(err.str(), "velloc-split: 访问 标准输出 时发生了未知错误。\n");
+    EXPECT_EQ(cli::RunCommandLine({"--bogus"}, out, failing), cli::kExitFileError);
+    EXPECT_EQ(out.str(), "");
+}
+
+// Output errors through the real binary: close_stdout's manners, checked when the command is
+// over, so that a run's splits still happen.
+TEST(CliTest, StandardOutputOrErrorThatCannotBeWrittenExitsTwo)
+{
+    if (!fs::is_character_file("/dev/full"))
+    {
+        GTEST_SKIP() << "/dev/full is not the full device";
+    }
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "n.txt", kNovel);
+    const std::string outFull = "velloc-split: 访问 标准输出 时磁盘已满。\n";
+    const test::ProgramOutputs toFullOut{"/dev/full", {}};
+    const test::ProgramOutputs toFullErr{{}, "/dev/full"};
+    const struct
+    {
+        std::vector<std::string> args;
+        test::ProgramOutputs outputs;
+        int status;
+        std::string err; // when standard error is captured
+        std::string out; // when standard output is captured
+    } cases[] = {
+        {{"n.txt"}, toFullOut, 2, outFull, ""},
+        {{"--help"}, toFullOut, 2, outFull, ""},
+        {{"--version"}, toFullOut, 2, outFull, ""},
+        {{"-l", "4", "n.txt"}, toFullErr, 2, "", ""},
+        {{"--bogus"}, toFullErr, 2, "", ""},
+        {{"missing.txt"}, toFullErr, 3, "", ""}, // a higher status stays
+        // A full standard error that nothing is written to is no error.
+        {{"--version"}, toFullErr, 0, "", "velloc-split (Velloc) " VELLOC_TEST_VERSION "\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " to " + c.outputs.out.string() +
+                     c.outputs.err.string());
+        fs::remove_all(folder.path() / "n");
+        const Result result = RunBinary(folder, c.args, c.outputs);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, c.out);
+    }
+}
+
+TEST(CliTest, FailedStandardOutputDoesNotStopTheBatch)
+{
+    if (!fs::is_character_file("/dev/full"))
+    {
+        GTEST_SKIP() << "/dev/full is not the full device";
+    }
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "a.txt", kNovel);
+    WriteFileBytes(folder.path() / "b.txt", kNovel);
+    const Result result = RunBinary(folder, {"a.txt", "b.txt"}, {"/dev/full", {}});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "velloc-split: 访问 标准输出 时磁盘已满。\n");
+    EXPECT_EQ(ChapterFileNames(folder.path() / "a").size(), 2u);
+    EXPECT_EQ(ChapterFileNames(folder.path() / "b").size(), 2u);
+}
+
+// What the parser alone makes of a command line that asks for splits.
+TEST(ParseCommandLineTest, Splits)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::u16string keywords;
+        std::int32_t limit;
+        bool clean;
+        std::vector<std::string> novels;
+    } cases[] = {
+        {{"n.txt"}, std::u16string(kDefaultKeywordText), kDefaultHeadingLimit, false, {"n.txt"}},
+        {{"--clean", "a.txt", "-l", "20", "b.txt"}, u"第  章", 20, true, {"a.txt", "b.txt"}},
+        // The last of a repeated option wins; a value may look like an option.
+        {{"-l", "20", "--limit=30", "-k", "-x", "n.txt"}, u"-x", 30, false, {"n.txt"}},
+        // An empty value stays empty, for the run to refuse; it never takes the next argument.
+        {{"--keywords=", "n.txt"}, u"", 15, false, {"n.txt"}},
+        {{"-kA B", "-l5x", "n.txt"}, u"A B", 5, false, {"n.txt"}},
+        // Operands are taken whole: after "--" even "--" and "-x"; "-" and "[a,b]" anywhere.
+        {{"-", "[a,b]", "--", "--", "-x", "--clean"},
+         u"第  章",
+         15,
+         false,
+         {"-", "[a,b]", "--", "-x", "--clean"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto parsed = cli::ParseCommandLine(c.args);
+        const auto* command = std::get_if<cli::ParsedCommand>(&parsed);
+        ASSERT_NE(command, nullptr) << std::get<cli::ParseExit>(parsed).err;
+        EXPECT_EQ(command->settings.keywordText, c.keywords);
+        EXPECT_EQ(command->settings.headingLimit, c.limit);
+        EXPECT_EQ(command->options.clean, c.clean);
+        EXPECT_EQ(command->novels, c.novels);
+        EXPECT_EQ(command->settings.sourcePath, u"");
+    }
+}
+
+// Options are read in order, as getopt reads them: the first of --help, --version or an error
+// ends the parse, whatever follows.
+TEST(ParseCommandLineTest, TheFirstStopWins)
+{
+    const std::string tryHelp = "\nTry 'velloc-split --help' for more information.\n";
+    const struct
+    {
+        std::vector<std::string> args;
+        int status;
+        std::string outStart;
+        std::string err;
+    } cases[] = {
+        {{"n.txt", "--help", "--bogus"}, 0, "Usage: velloc-split", ""},
+        {{"--version", "-l", "x"}, 0, "velloc-split (Velloc) ", ""},
+        {{"n.txt", "--bogus", "--help"},
+         1,
+         "",
+         "velloc-split: unrecognized option '--bogus'" + tryHelp},
+        {{"-l", "abc", "--help"}, 1, "", "velloc-split: 请输入一个整数。 ('abc')\n"},
+        {{"-x5", "-l"}, 1, "", "velloc-split: invalid option -- 'x'" + tryHelp},
+        {{"-k"}, 1, "", "velloc-split: option '-k' requires an argument" + tryHelp},
+        {{"--limit="}, 1, "", "velloc-split: 请输入一个整数。 ('')\n"},
+        {{"--help=x"}, 1, "", "velloc-split: unrecognized option '--help=x'" + tryHelp},
+        {{"--foo=bar"}, 1, "", "velloc-split: unrecognized option '--foo=bar'" + tryHelp},
+        // What CLI11 leaves as operands is still an option to us, as it always was.
+        {{"---x"}, 1, "", "velloc-split: unrecognized option '---x'" + tryHelp},
+        {{"-5", "n.txt"}, 1, "", "velloc-split: invalid option -- '5'" + tryHelp},
+        {{"-h"}, 1, "", "velloc-split: invalid option -- 'h'" + tryHelp},
+        {{"--lim=5", "n.txt"}, 1, "", "velloc-split: unrecognized option '--lim=5'" + tryHelp},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto parsed = cli::ParseCommandLine(c.args);
+        const auto* exit = std::get_if<cli::ParseExit>(&parsed);
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->status, c.status);
+        EXPECT_EQ(exit->out.rfind(c.outStart, 0), 0u) << exit->out;
+        EXPECT_EQ(exit->out.empty(), c.outStart.empty());
+        EXPECT_EQ(exit->err, c.err);
+    }
 }
 
 } // namespace

@@ -17,10 +17,11 @@ namespace velloc::test
 {
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& folder, std::vector<std::string> environment)
+                         const std::filesystem::path& folder, std::vector<std::string> environment,
+                         const ProgramOutputs& outputs)
 {
-    const std::filesystem::path outPath = folder / ".stdout";
-    const std::filesystem::path errPath = folder / ".stderr";
+    const std::filesystem::path outPath = outputs.out.empty() ? folder / ".stdout" : outputs.out;
+    const std::filesystem::path errPath = outputs.err.empty() ? folder / ".stderr" : outputs.err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -57,10 +58,16 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = ReadFileBytes(outPath);
-    result.err = ReadFileBytes(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
+    if (outputs.out.empty())
+    {
+        result.out = ReadFileBytes(outPath);
+        std::filesystem::remove(outPath);
+    }
+    if (outputs.err.empty())
+    {
+        result.err = ReadFileBytes(errPath);
+        std::filesystem::remove(errPath);
+    }
     return result;
 }
 
