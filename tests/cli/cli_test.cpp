@@ -356,5 +356,37 @@ TEST(ParseCommandLineTest, TheFirstStopWins)
     }
 }
 
+// No heading once exited 0 and left an empty folder behind, with a message that began with the
+// success line.
+TEST(CliTest, NoHeadingExitsFiveAndLeavesNoFolder)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "none.txt", "hello\n");
+    const Result result = RunBinary(folder, {"none.txt"});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.out, "没有找到任何章节标题行，没有写出章节文件。\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "none"));
+}
+
+// A novel split again after it was edited: --clean removes the chapter files of the earlier
+// split first, so that read in number order the folder equals the novel again.
+TEST(CliTest, CleanRemovesTheChapterFilesOfAnEarlierSplit)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "n.txt", kNovel);
+    ASSERT_EQ(RunBinary(folder, {"n.txt"}).status, 0);
+    WriteFileBytes(folder.path() / "n.txt", "intro\r\n" + kGbkChapter2 + "\r\nend\r\n");
+    Result result = RunBinary(folder, {"n.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("文件夹里还有 2 个以前留下的章节文件，不是这次写出的。"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(test::ChapterFileNames(folder.path() / "n").size(), 3u);
+    result = RunBinary(folder, {"--clean", "n.txt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(test::ChapterFileNames(folder.path() / "n"),
+              std::vector<std::string>{"1 第二章　出门 .txt"});
+}
+
 } // namespace
 } // namespace velloc
