@@ -27,7 +27,7 @@ std::u16string_view TextOf(FileErrorCause cause)
 
 std::string NarrowWhat(FileErrorCause cause, const std::u16string& path)
 {
-    return Utf16ToUtf8(messages::FormatMessage(TextOf(cause), path));
+    return Utf16ToUtf8(messages::FormatText(TextOf(cause), path));
 }
 
 } // namespace
@@ -40,7 +40,7 @@ FileError::FileError(FileErrorCause cause, int systemError, std::u16string fullP
 
 std::u16string FileError::Message() const
 {
-    return messages::FormatMessage(TextOf(m_cause), m_fullPath) + m_notes;
+    return messages::FormatText(TextOf(m_cause), m_fullPath) + m_notes;
 }
 
 FileErrorCause CauseOfWriteError(int systemError) noexcept

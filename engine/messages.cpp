@@ -4,8 +4,8 @@
 namespace velloc::messages
 {
 
-std::u16string FormatMessage(std::u16string_view pattern, std::u16string_view arg1,
-                             std::u16string_view arg2, std::u16string_view arg3)
+std::u16string FormatText(std::u16string_view pattern, std::u16string_view arg1,
+                          std::u16string_view arg2, std::u16string_view arg3)
 {
     std::u16string out;
     out.reserve(pattern.size() + arg1.size() + arg2.size() + arg3.size());

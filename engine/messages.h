@@ -1,5 +1,5 @@
 // The texts of a split run, character for character. "%1", "%2", "%3" are replaced by
-// FormatMessage; "\n" separates lines.
+// FormatText; "\n" separates lines.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +49,8 @@ inline constexpr std::u16string_view kFileErrorDiskFull = u"访问 %1 时磁盘�
 inline constexpr std::u16string_view kFileErrorTooLarge = u"访问 %1 时文件太大。";
 
 // Replaces %1, %2 and %3 in `pattern` by the arguments given (missing ones stay as written).
-std::u16string FormatMessage(std::u16string_view pattern, std::u16string_view arg1 = {},
-                             std::u16string_view arg2 = {}, std::u16string_view arg3 = {});
+std::u16string FormatText(std::u16string_view pattern, std::u16string_view arg1 = {},
+                          std::u16string_view arg2 = {}, std::u16string_view arg3 = {});
 
 // `value` in decimal digits.
 std::u16string Decimal(std::int64_t value);

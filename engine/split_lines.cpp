@@ -257,9 +257,9 @@ private:
     {
         if (lostBefore > 0)
         {
-            error.AddNote(messages::FormatMessage(messages::kChaptersLost,
-                                                  messages::Decimal(lostBefore), firstLostPath,
-                                                  SystemReason(firstLost)));
+            error.AddNote(messages::FormatText(messages::kChaptersLost,
+                                               messages::Decimal(lostBefore), firstLostPath,
+                                               SystemReason(firstLost)));
         }
         throw;
     }

@@ -38,21 +38,21 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         }
         return text;
     }
-    text = m::FormatMessage(m::kCompleted, outcome.outputFolder);
+    text = m::FormatText(m::kCompleted, outcome.outputFolder);
     if (chapters.failed() > 0)
     {
-        text += m::FormatMessage(m::kChaptersLost, m::Decimal(chapters.failed()),
-                                 chapters.firstFailedPath, SystemReason(chapters.firstFailure));
+        text += m::FormatText(m::kChaptersLost, m::Decimal(chapters.failed()),
+                              chapters.firstFailedPath, SystemReason(chapters.firstFailure));
     }
     if (outcome.leftovers > 0)
     {
-        text += m::FormatMessage(outcome.cleaned ? m::kLeftoversRemoved : m::kLeftoversFound,
-                                 m::Decimal(outcome.leftovers));
+        text += m::FormatText(outcome.cleaned ? m::kLeftoversRemoved : m::kLeftoversFound,
+                              m::Decimal(outcome.leftovers));
     }
     if (outcome.linesBeforeFirstHeading > 0)
     {
-        text += m::FormatMessage(m::kLinesBeforeFirstHeading,
-                                 m::Decimal(outcome.linesBeforeFirstHeading));
+        text +=
+            m::FormatText(m::kLinesBeforeFirstHeading, m::Decimal(outcome.linesBeforeFirstHeading));
     }
     return text;
 }
@@ -86,9 +86,8 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     {
         outcome.status = SplitStatus::SourceNotOpened;
         host.ShowMessage(MessageKind::Failure,
-                         m::FormatMessage(m::kSourceNotOpened,
-                                          platform::FullPath(settings.sourcePath),
-                                          SystemReason(error)),
+                         m::FormatText(m::kSourceNotOpened, platform::FullPath(settings.sourcePath),
+                                       SystemReason(error)),
                          caption);
         return outcome;
     }
@@ -100,8 +99,7 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         outcome.status = SplitStatus::FolderUnusable;
         host.ShowMessage(
             MessageKind::Failure,
-            m::FormatMessage(m::kFolderUnusable, outcome.outputFolder, SystemReason(error)),
-            caption);
+            m::FormatText(m::kFolderUnusable, outcome.outputFolder, SystemReason(error)), caption);
         return outcome;
     }
 
@@ -129,8 +127,7 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         outcome.status = SplitStatus::Cancelled;
         host.ShowMessage(
             MessageKind::Completion,
-            m::FormatMessage(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder),
-            {});
+            m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder), {});
         return outcome;
     }
     if (folderWasThere && !options.clean)
