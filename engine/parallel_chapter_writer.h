@@ -8,6 +8,7 @@
 
 #include "engine/block_pool.h"
 #include "engine/chapter_folder.h"
+#include "engine/chapter_sink.h"
 #include "engine/chapter_text_io.h"
 #include "engine/file_error.h"
 
@@ -27,30 +28,6 @@
 
 namespace velloc
 {
-
-// What became of the chapters of a run.
-struct ChapterTally
-{
-    std::int64_t found = 0;         // heading lines recognised
-    std::int64_t written = 0;       // chapter files created
-    std::u16string firstFailedPath; // the lowest-numbered chapter file that could not be created
-    std::error_code firstFailure;
-    std::int64_t failed() const { return found - written; }
-};
-
-// Where a run stopped because writing failed: the chapter, where its heading starts in the novel,
-// and the exception that stopped it (a FileError, or anything else a worker met).
-struct WriteFailure
-{
-    std::int64_t number = 0;
-    std::uint64_t offset = 0;
-    std::exception_ptr error;
-    bool diskFull = false; // a FileError of cause DiskFull
-    // The chapters before `number` whose files could not be created.
-    std::int64_t lostBefore = 0;
-    std::u16string firstLostPath;
-    std::error_code firstLost;
-};
 
 // Chapters in number order, as a queue whose memory is kept: once it has grown, a new entry
 // reuses the room, and the name's buffer, of one popped before, so that the steady state of a

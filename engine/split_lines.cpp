@@ -7,6 +7,7 @@
 #include "engine/line_scan.h"
 #include "engine/messages.h"
 #include "engine/system_reason.h"
+#include "engine/txt_folder_sink.h"
 
 #include <optional>
 #include <string>
@@ -26,32 +27,27 @@ struct ScanStart
 {
     std::uint64_t offset = 0;
     std::int64_t firstNumber = 1;
-    std::size_t writers = 2;
 };
 
-// The scanning side of the byte loop. A line is classified once: where its LF is in the same
-// block as its start, from the block; otherwise at the end of the block it starts in, by a
-// second read of the line from the file. Bytes reach the chapter writers as spans of blocks.
-// It owns the stages of a run (the pool of blocks, the read-ahead, the writers) and stops them
-// in one place, Stop: the read-ahead first, so that no block is filled for nobody, then the
-// writers, which let go of every block they hold; the pool is then idle and may go in any order.
+// The scanner. A line is classified once: where its LF is in the same block as its start, from
+// the block; otherwise at the end of the block it starts in, by a second read of the line from
+// the file. Bytes reach the sink as spans of blocks. It owns the stages of a scan (the pool of
+// blocks and the read-ahead) and stops them with the sink in one place, Stop: the read-ahead
+// first, so that no block is filled for nobody, then the sink, which lets go of every block it
+// holds; the pool is then idle and may go in any order.
 class ByteSplitter
 {
 public:
-    ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier,
-                 const ChapterFolder& folder, RunHost& host, std::size_t blockSize,
-                 const ScanStart& start)
-        : m_reader(reader), m_classifier(classifier), m_host(host), m_folder(folder),
-          m_namer(start.firstNumber), m_blocks(kBlockCount, blockSize),
-          m_writers(m_folder, start.writers), m_readAhead(reader, m_blocks, start.offset),
-          m_blockOffset(start.offset)
+    ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
+                 RunHost& host, std::size_t blockSize, const ScanStart& start)
+        : m_reader(reader), m_classifier(classifier), m_host(host), m_writers(sink),
+          m_found(start.firstNumber - 1), m_blocks(kBlockCount, blockSize),
+          m_readAhead(reader, m_blocks, start.offset), m_blockOffset(start.offset)
     {
     }
     ~ByteSplitter() { Stop(); }
     ByteSplitter(const ByteSplitter&) = delete;
     ByteSplitter& operator=(const ByteSplitter&) = delete;
-
-    std::size_t writers() const { return m_writers.workers(); }
 
     // Scans to the end of the novel, or until the host cancels or a writer fails (`failure`).
     LineLoopResult Run(std::optional<WriteFailure>& failure)
@@ -90,8 +86,8 @@ public:
         }
         m_readAhead.Stop();
         // A cancelled run keeps the chapters before the one in progress: that one is cut short.
-        const std::int64_t keepBelow = result.cancelled ? m_namer.found() : 0;
-        result.chapters = m_writers.Finish(m_namer.found(), failure, keepBelow);
+        const std::int64_t keepBelow = result.cancelled ? m_found : 0;
+        result.chapters = m_writers.Finish(m_found, failure, keepBelow);
         if (readError)
         {
             std::rethrow_exception(readError);
@@ -109,8 +105,12 @@ private:
 
     void StartChapter(std::u16string_view heading, std::uint64_t offset)
     {
-        const ChapterNamer::Name name = m_namer.Next(heading);
-        m_writers.StartChapter(name.number, name.fileName, offset);
+        ChapterStart start;
+        start.number = ++m_found;
+        start.heading = heading;
+        start.line = m_linesEnded + 1;
+        start.offset = offset;
+        m_writers.StartChapter(start);
         m_anyChapter = true;
     }
 
@@ -128,6 +128,7 @@ private:
 
     void EndLine()
     {
+        ++m_linesEnded;
         if (!m_anyChapter) // a line decided while no chapter had begun
         {
             ++m_linesBefore;
@@ -229,11 +230,11 @@ private:
     ChapterTextReader& m_reader;
     HeadingClassifier& m_classifier;
     RunHost& m_host;
-    const ChapterFolder& m_folder;
-    ChapterNamer m_namer;
+    ChapterSink& m_writers;
+    std::int64_t m_found; // headings so far, counting from the scan's first number
     BlockPool m_blocks;
-    ParallelChapterWriter m_writers;
     BlockReader m_readAhead;
+    std::int64_t m_linesEnded = 0;
 
     std::uint64_t m_blockOffset;
     unsigned char m_previous = '\n'; // the byte before the current block
@@ -267,18 +268,31 @@ private:
 
 } // namespace
 
+LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
+                            ChapterSink& sink, RunHost& host, std::size_t blockSize)
+{
+    std::optional<WriteFailure> failure;
+    ByteSplitter scanner(reader, classifier, sink, host, blockSize, ScanStart{});
+    LineLoopResult result = scanner.Run(failure);
+    if (failure)
+    {
+        Rethrow(*failure, failure->lostBefore, failure->firstLostPath, failure->firstLost);
+    }
+    return result;
+}
+
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
                                  std::size_t blockSize)
 {
     const ChapterFolder folder(outputFolder, &reader.identity());
     std::optional<WriteFailure> failure;
-    ScanStart start;
     LineLoopResult result;
     {
-        ByteSplitter splitter(reader, classifier, folder, host, blockSize, start);
-        result = splitter.Run(failure);
-        if (!failure || !failure->diskFull || splitter.writers() < 2)
+        TxtFolderSink sink(folder, 2);
+        ByteSplitter scanner(reader, classifier, sink, host, blockSize, ScanStart{});
+        result = scanner.Run(failure);
+        if (!failure || !failure->diskFull || sink.writers() < 2)
         {
             if (failure)
             {
@@ -290,13 +304,14 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     // The disk filled up while two writers were at work: the other one may have taken the room
     // with later chapters, removed again since. Writing on from the failing chapter with one
     // writer, in order, keeps the longest run of chapters from the first that the disk holds.
+    // (The line numbers of this second scan count from the failing heading; nothing here uses
+    // them.)
     const WriteFailure first = *failure;
     failure.reset();
-    start.offset = first.offset;
-    start.firstNumber = first.number;
-    start.writers = 1;
-    ByteSplitter splitter(reader, classifier, folder, host, blockSize, start);
-    LineLoopResult rest = splitter.Run(failure);
+    TxtFolderSink sink(folder, 1);
+    ByteSplitter scanner(reader, classifier, sink, host, blockSize,
+                         ScanStart{first.offset, first.number});
+    LineLoopResult rest = scanner.Run(failure);
     // Chapters before the failing one were written (or lost) by the first scan.
     const std::int64_t writtenBefore = first.number - 1 - first.lostBefore;
     const bool lostEarlier = first.lostBefore > 0;

@@ -1,9 +1,9 @@
 // The line loop of a run: every line of the novel to the chapter file it belongs to.
 #pragma once
 
+#include "engine/chapter_sink.h"
 #include "engine/chapter_text_io.h"
 #include "engine/heading_classifier.h"
-#include "engine/parallel_chapter_writer.h"
 #include "engine/run_host.h"
 
 #include <cstdint>
@@ -28,6 +28,12 @@ inline constexpr std::size_t kDefaultBlockSize = std::size_t{1024} << 10;
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
                                  std::size_t blockSize = kDefaultBlockSize);
+
+// The same scan into any sink: the chapters, their headings and bytes go to `sink`, which
+// decides what becomes of them. A failure of the sink leaves as its exception.
+LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
+                            ChapterSink& sink, RunHost& host,
+                            std::size_t blockSize = kDefaultBlockSize);
 
 // The reference loop: every line decoded, tested and encoded back, on the calling thread.
 LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,

@@ -1,16 +1,19 @@
 // The byte loop against the decoding loop, with read blocks so small that every rule meets a
 // block boundary: CR LF split, a 0x1A ending a block, a lead byte before the boundary, headings
 // that start in one block and end in the next.
+#include "engine/chapter_list_sink.h"
 #include "engine/heading_classifier.h"
 #include "engine/heading_pattern.h"
 #include "engine/line_scan.h"
 #include "engine/split_lines.h"
+#include "engine/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -197,6 +200,50 @@ TEST(SplitLinesTest, LineFeedFinderFindsWhatMemchrFinds)
                 found.push_back(lf);
             }
             ASSERT_EQ(found, expected) << "size " << size << " density " << density;
+        }
+    }
+}
+
+// The list of chapters is what a split writes: the same names in the same order, each file's
+// size, and the heading's place in the novel, at every block size.
+TEST(SplitLinesTest, ChapterListMatchesTheFilesOfASplit)
+{
+    std::mt19937 random(950);
+    for (int round = 0; round < 40; ++round)
+    {
+        const std::string novel = RandomLongNovel(random);
+        const std::size_t blockSize = round % 3 == 0
+                                          ? kDefaultBlockSize
+                                          : std::size_t{16} + 7 * static_cast<std::size_t>(round);
+        SCOPED_TRACE("round " + std::to_string(round));
+        test::TempFolder temp;
+        test::WriteFileBytes(temp.path() / "novel.txt", novel);
+        const LineLoopResult split = RunPath(temp, "out", true, blockSize, 15, u"第 章");
+
+        const HeadingPattern pattern = ParseHeadingPattern(u"第 章");
+        HeadingClassifier classifier(pattern, 15);
+        ChapterTextReader reader;
+        ASSERT_FALSE(reader.Open(temp.U16("novel.txt")));
+        ChapterListSink list;
+        test::FakeHost host;
+        const LineLoopResult listed = ScanChapters(reader, classifier, list, host, blockSize);
+        EXPECT_EQ(listed.chapters.found, split.chapters.found);
+        EXPECT_EQ(listed.linesBeforeFirstHeading, split.linesBeforeFirstHeading);
+
+        const std::vector<std::string> names = test::ChapterFileNames(temp.path() / "out");
+        ASSERT_EQ(list.chapters().size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i)
+        {
+            const ListedChapter& chapter = list.chapters()[i];
+            EXPECT_EQ(chapter.number, static_cast<std::int64_t>(i + 1));
+            EXPECT_EQ(Utf16ToUtf8(chapter.fileName), names[i]);
+            EXPECT_EQ(chapter.size, fs::file_size(temp.path() / "out" / names[i]));
+            const std::string first = test::ReadFileBytes(temp.path() / "out" / names[i]);
+            EXPECT_EQ(novel.compare(chapter.offset, 2, first, 0, 2), 0)
+                << "offset " << chapter.offset;
+            const auto linesBefore = std::count(
+                novel.begin(), novel.begin() + static_cast<std::ptrdiff_t>(chapter.offset), '\n');
+            EXPECT_EQ(chapter.line, linesBefore + 1);
         }
     }
 }
