@@ -46,7 +46,8 @@ const std::array<std::uint16_t, 65536>& EncodingTable()
         }
         for (int byte = 0x80; byte <= 0xFF; ++byte)
         {
-            t[0xDC00u + static_cast<unsigned>(byte)] = static_cast<std::uint16_t>(0xFF00 | byte);
+            t[ByteEscape(static_cast<unsigned char>(byte))] =
+                static_cast<std::uint16_t>(0xFF00 | byte);
         }
         return t;
     }();

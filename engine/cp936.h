@@ -6,6 +6,8 @@
 // byte string decodes and encodes back to itself.
 #pragma once
 
+#include "engine/byte_escape.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,15 +20,8 @@ inline bool IsLeadByte(unsigned char byte)
     return byte >= 0x81 && byte <= 0xFE;
 }
 
-inline bool IsByteEscape(char16_t unit)
-{
-    return unit >= 0xDC80 && unit <= 0xDCFF;
-}
-
-inline char16_t ByteEscape(unsigned char byte)
-{
-    return static_cast<char16_t>(0xDC00 + byte);
-}
+using velloc::ByteEscape;
+using velloc::IsByteEscape;
 
 // The character of a lead byte and the byte after it, or 0 when the pair is no character.
 char16_t DecodePair(unsigned char lead, unsigned char trail);

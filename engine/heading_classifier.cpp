@@ -1,7 +1,7 @@
 // The heading test on bytes, on decoded lines and on lines streamed in chunks.
 #include "engine/heading_classifier.h"
 
-#include "engine/cp936.h"
+#include "engine/keyword_heading_rule.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,49 +24,34 @@ bool ContainsBytes(const unsigned char* bytes, std::size_t size, const std::stri
 #endif
 }
 
-// The code page 936 bytes of `piece`; false when the code page lacks one of its units.
-bool EncodePiece(std::u16string_view piece, std::string& bytes)
-{
-    for (const char16_t unit : piece)
-    {
-        unsigned char encoded[2];
-        const std::size_t count = cp936::EncodeUnit(unit, encoded);
-        if (count == 0)
-        {
-            return false;
-        }
-        bytes.append(reinterpret_cast<const char*>(encoded), count);
-    }
-    return true;
-}
-
 } // namespace
 
-HeadingClassifier::HeadingClassifier(const HeadingPattern& pattern, std::int32_t headingLimit)
-    : m_pattern(pattern), m_maxUnits(2 * static_cast<std::int64_t>(headingLimit)),
-      m_canMatch(m_maxUnits >= 0)
+HeadingClassifier::HeadingClassifier(HeadingRule& rule, const Decoder& decoder,
+                                     std::int32_t headingLimit)
+    : m_rule(rule), m_decoder(decoder), m_maxUnits(2 * static_cast<std::int64_t>(headingLimit))
 {
-    for (const std::u16string& piece : pattern.pieces)
-    {
-        if (static_cast<std::int64_t>(piece.size()) > m_maxUnits)
-        {
-            m_canMatch = false;
-        }
-    }
-    constexpr std::size_t kPiecesSearchedOneByOne = 8;
-    if (m_canMatch && pattern.pieces.size() > kPiecesSearchedOneByOne)
-    {
-        m_matcher = std::make_unique<StreamingHeadingMatcher>(pattern);
-        m_matchAllAtOnce = true;
-    }
-    if (!m_canMatch || pattern.pieces.size() > kPiecesSearchedOneByOne)
+    Prepare();
+}
+
+HeadingClassifier::HeadingClassifier(const HeadingPattern& pattern, std::int32_t headingLimit)
+    : m_ownRule(std::make_unique<KeywordHeadingRule>(pattern)), m_rule(*m_ownRule),
+      m_decoder(Cp936Decoder()), m_maxUnits(2 * static_cast<std::int64_t>(headingLimit))
+{
+    Prepare();
+}
+
+void HeadingClassifier::Prepare()
+{
+    m_canMatch = m_rule.CanMatchWithin(m_maxUnits);
+    m_maxBytes = m_canMatch ? static_cast<std::uint64_t>(m_maxUnits) * m_decoder.MaxCharBytes() : 0;
+    if (!m_canMatch || !m_decoder.HasSingleByteForms())
     {
         return;
     }
-    for (const std::u16string& piece : pattern.pieces)
+    for (const std::u16string& piece : m_rule.RequiredTexts())
     {
         std::string bytes;
-        if (EncodePiece(piece, bytes)) // a piece that no line can hold filters nothing
+        if (m_decoder.Encode(piece, bytes)) // a piece that no line can hold filters nothing
         {
             m_pieceBytes.push_back(std::move(bytes));
         }
@@ -79,7 +64,7 @@ bool HeadingClassifier::IsHeading(std::u16string_view line)
     {
         return false;
     }
-    return m_matchAllAtOnce ? m_matcher->Matches(line) : IsHeadingLine(m_pattern, line);
+    return m_rule.Classify(line) != HeadingKind::None;
 }
 
 bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t size)
@@ -100,7 +85,7 @@ bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t s
         m_decodedCapacity = std::max(size, 2 * m_decodedCapacity);
         m_decoded.reset(new char16_t[m_decodedCapacity]);
     }
-    m_decodedSize = cp936::Decode(bytes, size, m_decoded.get());
+    m_decodedSize = m_decoder.Decode(bytes, size, m_decoded.get());
     return IsHeading(decoded());
 }
 
@@ -115,15 +100,20 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
     {
         return false;
     }
-    if (!m_matcher)
+    if (!m_streaming)
     {
-        m_matcher = std::make_unique<StreamingHeadingMatcher>(m_pattern);
+        m_streaming = m_rule.StreamingMatcher();
     }
-    m_matcher->Reset();
+    if (m_streaming)
+    {
+        m_streaming->Reset();
+    }
+    std::u16string whole; // the line so far, for a rule that needs it whole (at most the limit)
     firstUnits.clear();
-    std::vector<unsigned char> bytes(kChunk + 1);
-    std::u16string units(kChunk + 1, u'\0');
-    std::size_t carried = 0; // a lead byte or a CR left from the previous chunk
+    // Room for a chunk after the bytes carried from the one before.
+    std::vector<unsigned char> bytes(kChunk + m_decoder.MaxCharBytes());
+    std::u16string units(bytes.size(), u'\0');
+    std::size_t carried = 0; // the start of a character, or a CR, left from the previous chunk
     std::int64_t unitCount = 0;
     bool ended = false;
     while (!ended)
@@ -163,22 +153,13 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
             carried = 1;
             --decodeSize;
         }
-        else if (!ended && decodeSize > 0 && cp936::IsLeadByte(bytes[decodeSize - 1]))
+        else if (!ended)
         {
-            // Only a lead byte that is not itself the second half of a pair is carried: count
-            // the run of lead bytes before it; pairs consume them two by two.
-            std::size_t run = 0;
-            while (run < decodeSize && cp936::IsLeadByte(bytes[decodeSize - 1 - run]))
-            {
-                ++run;
-            }
-            if (run % 2 == 1)
-            {
-                carried = 1;
-                --decodeSize;
-            }
+            // Bytes that may begin a character completed by the next chunk.
+            carried = m_decoder.OpenTail(bytes.data(), decodeSize);
+            decodeSize -= carried;
         }
-        const std::size_t produced = cp936::Decode(bytes.data(), decodeSize, units.data());
+        const std::size_t produced = m_decoder.Decode(bytes.data(), decodeSize, units.data());
         unitCount += static_cast<std::int64_t>(produced);
         if (unitCount > m_maxUnits)
         {
@@ -189,13 +170,18 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
         {
             firstUnits.append(chunk.substr(0, kTitleUnits - firstUnits.size()));
         }
-        m_matcher->Feed(chunk);
-        if (carried == 1)
+        if (m_streaming)
         {
-            bytes[0] = bytes[decodeSize];
+            m_streaming->Feed(chunk);
         }
+        else
+        {
+            whole.append(chunk);
+        }
+        std::memmove(bytes.data(), bytes.data() + decodeSize, carried);
     }
-    return m_matcher->AllFound();
+    const HeadingKind kind = m_streaming ? m_streaming->Result() : m_rule.Classify(whole);
+    return kind != HeadingKind::None;
 }
 
 } // namespace velloc

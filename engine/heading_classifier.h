@@ -1,10 +1,12 @@
-// Which lines of the novel are headings: at most twice the limit in units, and every piece of
-// the pattern present. Works on a line's bytes, decoding only lines short enough to qualify.
+// Which lines of the novel are headings: at most twice the limit in units, and what the heading
+// rule says of the decoded line. Works on a line's bytes, decoding only lines short enough to
+// qualify, and reads a line too long for one block in chunks, for any rule and decoder.
 #pragma once
 
 #include "engine/chapter_text_io.h"
-#include "engine/heading_matcher.h"
+#include "engine/decoder.h"
 #include "engine/heading_pattern.h"
+#include "engine/heading_rule.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,9 @@ namespace velloc
 class HeadingClassifier
 {
 public:
-    // `pattern` must outlive the classifier.
+    // `rule` and `decoder` must outlive the classifier.
+    HeadingClassifier(HeadingRule& rule, const Decoder& decoder, std::int32_t headingLimit);
+    // The design's rule over `pattern` (copied), in code page 936.
     HeadingClassifier(const HeadingPattern& pattern, std::int32_t headingLimit);
 
     std::int64_t maxUnits() const { return m_maxUnits; }
@@ -27,7 +31,7 @@ public:
     // decoding is needed to know it is too long.
     bool MayBeHeadingByBytes(std::uint64_t byteCount) const
     {
-        return m_canMatch && byteCount <= 2 * static_cast<std::uint64_t>(m_maxUnits);
+        return m_canMatch && byteCount <= m_maxBytes;
     }
 
     // The test on a decoded line.
@@ -44,19 +48,21 @@ public:
                            std::u16string& firstUnits);
 
 private:
-    const HeadingPattern& m_pattern;
+    void Prepare();
+
+    std::unique_ptr<HeadingRule> m_ownRule; // for the pattern constructor
+    HeadingRule& m_rule;
+    const Decoder& m_decoder;
     std::int64_t m_maxUnits;
-    bool m_canMatch;                       // false when a piece is longer than any heading can be
+    std::uint64_t m_maxBytes = 0;          // no line of more bytes has few enough units
+    bool m_canMatch = false;               // false when no line within the limit can be a heading
     std::unique_ptr<char16_t[]> m_decoded; // grown to the longest candidate line, never filled
     std::size_t m_decodedCapacity = 0;
     std::size_t m_decodedSize = 0;
-    // All pieces at once; made on first use for long lines, and at once for patterns with so
-    // many distinct pieces that one search per piece would cost more than one pass.
-    std::unique_ptr<StreamingHeadingMatcher> m_matcher;
-    bool m_matchAllAtOnce = false; // use m_matcher for whole lines too
-    // The code page 936 bytes of the pieces. Decoding and encoding back give the same bytes, so
-    // a line whose bytes lack one of these lacks that piece: it is refused without decoding,
-    // which is what most body lines cost. A piece with a unit the code page lacks has none.
+    std::unique_ptr<LineMatcher> m_streaming; // for long lines; made on first use
+    // The bytes of the rule's required texts. Where each character has one byte form, a line
+    // whose bytes lack one of these lacks that text: it is refused without decoding, which is
+    // what most body lines cost. A text with a unit the encoding lacks has none.
     std::vector<std::string> m_pieceBytes;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/encoding_guess.h"
 #include "engine/heading_classifier.h"
 #include "engine/heading_pattern.h"
+#include "engine/keyword_heading_rule.h"
 #include "engine/leftover_chapters.h"
 #include "engine/messages.h"
 #include "engine/platform_file.h"
@@ -74,7 +75,7 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         host.ShowMessage(MessageKind::Refusal, std::u16string(m::kSettingMissing), caption);
         return outcome;
     }
-    const HeadingPattern pattern = ParseHeadingPattern(settings.keywordText);
+    HeadingPattern pattern = ParseHeadingPattern(settings.keywordText);
     if (pattern.pieces.empty())
     {
         host.ShowMessage(MessageKind::Refusal, std::u16string(m::kNoKeywordPiece), caption);
@@ -110,7 +111,8 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         outcome.cleaned = true;
     }
     platform::ReportOversizedWrites();
-    HeadingClassifier classifier(pattern, settings.headingLimit);
+    KeywordHeadingRule rule(std::move(pattern));
+    HeadingClassifier classifier(rule, Cp936Decoder(), settings.headingLimit);
     const LineLoopResult result =
         path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host)
                                 : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);

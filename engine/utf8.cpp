@@ -1,12 +1,12 @@
 // UTF-8 <-> UTF-16 with lone surrogates standing for the bytes of invalid UTF-8.
 #include "engine/utf8.h"
 
+#include "engine/byte_escape.h"
+
 namespace velloc
 {
 namespace
 {
-
-constexpr char16_t kByteEscapeBase = 0xDC00; // a stray byte b (0x80..0xFF) is U+DC00 + b
 
 bool IsContinuation(unsigned char byte)
 {
@@ -107,7 +107,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
         const std::size_t length = ValidSequenceLength(p, end, cp);
         if (length == 0)
         {
-            out += static_cast<char16_t>(kByteEscapeBase + *p);
+            out += ByteEscape(*p); // a stray byte keeps its value
             ++p;
             continue;
         }
@@ -148,9 +148,9 @@ void Utf16ToUtf8(std::u16string_view utf16, std::string& out)
             AppendUtf8(out, cp);
             ++i;
         }
-        else if (unit >= kByteEscapeBase + 0x80 && unit <= kByteEscapeBase + 0xFF)
+        else if (IsByteEscape(unit))
         {
-            out += static_cast<char>(unit - kByteEscapeBase);
+            out += static_cast<char>(EscapedByte(unit));
         }
         else if (unit >= 0xD800 && unit <= 0xDFFF)
         {

@@ -1,0 +1,24 @@
+// How a byte that makes no character is held in decoded text: the escape unit U+DC00 + byte, a
+// lone low surrogate that no character decodes to, which the writer turns back into the same
+// byte. Every decoder uses it, so that decoding is total and text keeps every byte.
+#pragma once
+
+namespace velloc
+{
+
+inline bool IsByteEscape(char16_t unit)
+{
+    return unit >= 0xDC80 && unit <= 0xDCFF;
+}
+
+inline char16_t ByteEscape(unsigned char byte)
+{
+    return static_cast<char16_t>(0xDC00 + byte);
+}
+
+inline unsigned char EscapedByte(char16_t unit)
+{
+    return static_cast<unsigned char>(unit - 0xDC00);
+}
+
+} // namespace velloc

@@ -1,0 +1,51 @@
+// What makes a line a heading. A rule sees decoded text only; the scanner decides which lines
+// are short enough to be candidates and reads the long ones for it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velloc
+{
+
+enum class HeadingKind
+{
+    None,    // body text
+    Chapter, // starts a chapter
+    Volume,  // starts a volume (rules that know volumes)
+};
+
+// A test on a line that arrives in pieces, for lines too long to hold whole.
+class LineMatcher
+{
+public:
+    virtual ~LineMatcher() = default;
+    virtual void Reset() = 0;
+    virtual void Feed(std::u16string_view units) = 0;
+    virtual HeadingKind Result() const = 0;
+};
+
+class HeadingRule
+{
+public:
+    virtual ~HeadingRule() = default;
+
+    // The kind of a candidate line (no line end; at most the limit's units).
+    virtual HeadingKind Classify(std::u16string_view line) = 0;
+
+    // Texts that every heading of the rule holds: a line lacking one of them is none. Empty
+    // when the rule names no such texts (or checking them one by one would cost more than it
+    // saves).
+    virtual const std::vector<std::u16string>& RequiredTexts() const = 0;
+
+    // False when no line of at most `maxUnits` units can be a heading.
+    virtual bool CanMatchWithin(std::int64_t maxUnits) const = 0;
+
+    // A matcher for lines that arrive in pieces; null when the rule needs whole lines.
+    virtual std::unique_ptr<LineMatcher> StreamingMatcher() const { return nullptr; }
+};
+
+} // namespace velloc
