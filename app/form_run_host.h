@@ -1,7 +1,7 @@
 // The split run's surroundings in the window: its messages become boxes owned by the form.
 #pragma once
 
-#include "engine/run_host.h"
+#include "engine/run/run_host.h"
 
 class wxWindow;
 

@@ -1,5 +1,5 @@
 // The window's own texts, character for character. The run's texts belong to the engine
-// (engine/messages.h); the form's labels stand in its template (res/split_form.xrc).
+// (engine/run/messages.h); the form's labels stand in its template (res/split_form.xrc).
 #pragma once
 
 namespace velloc::app::texts

@@ -14,7 +14,7 @@
 #include "app/ui_texts.h"
 #include "app/velloc_doc.h"
 #include "app/velloc_view.h"
-#include "engine/file_error.h"
+#include "engine/io/file_error.h"
 
 #include <wx/cmdline.h>
 #include <wx/docview.h>

@@ -14,9 +14,9 @@
 #include "app/string_bridge.h"
 #include "app/ui_texts.h"
 #include "app/web_page.h"
-#include "engine/heading_limit.h"
-#include "engine/messages.h"
-#include "engine/split_run.h"
+#include "engine/heading/heading_limit.h"
+#include "engine/run/messages.h"
+#include "engine/run/split_run.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

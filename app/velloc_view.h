@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/app_settings.h"
-#include "engine/split_settings.h"
+#include "engine/run/split_settings.h"
 
 #include <wx/docview.h>
 #include <wx/gdicmn.h>

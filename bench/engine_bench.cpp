@@ -1,12 +1,12 @@
 // Google Benchmark targets for the parts of a split run that cost time: the line scan, the
 // heading test, the code page 936 codec, and a whole run over the generated 10 MB novel.
-#include "engine/cp936.h"
-#include "engine/heading_classifier.h"
-#include "engine/heading_pattern.h"
-#include "engine/line_scan.h"
-#include "engine/run_host.h"
-#include "engine/split_run.h"
-#include "engine/utf8.h"
+#include "engine/heading/heading_classifier.h"
+#include "engine/heading/heading_pattern.h"
+#include "engine/run/run_host.h"
+#include "engine/run/split_run.h"
+#include "engine/scan/line_scan.h"
+#include "engine/text/cp936.h"
+#include "engine/text/utf8.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Argument parsing, the console host of a run, and exit statuses.
 #include "cli/cli_main.h"
 
-#include "engine/file_error.h"
-#include "engine/heading_limit.h"
-#include "engine/messages.h"
-#include "engine/split_run.h"
-#include "engine/utf8.h"
+#include "engine/heading/heading_limit.h"
+#include "engine/io/file_error.h"
+#include "engine/run/messages.h"
+#include "engine/run/split_run.h"
+#include "engine/text/utf8.h"
 
 #include <CLI/CLI.hpp>
 

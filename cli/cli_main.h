@@ -1,7 +1,7 @@
 // The command line of velloc-split, callable in-process: parsing, running, exit statuses.
 #pragma once
 
-#include "engine/split_settings.h"
+#include "engine/run/split_settings.h"
 
 #include <ostream>
 #include <string>

@@ -1,7 +1,7 @@
 // velloc-split: the command line for scripts and batches.
 #include "cli/cli_main.h"
 
-#include "engine/utf8.h"
+#include "engine/text/utf8.h"
 
 #include <iostream>
 #include <new>

@@ -1,9 +1,9 @@
 // The chapter text reader on any bytes and any buffer size: the lines it delivers are the
 // model's, each decodes to the model's number of characters and encodes back to its own bytes,
 // and the window and raw interfaces give back every byte of the file in order.
-#include "engine/chapter_text_io.h"
-#include "engine/cp936.h"
-#include "engine/utf8.h"
+#include "engine/io/chapter_text_io.h"
+#include "engine/text/cp936.h"
+#include "engine/text/utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/novel_generator.h"
 

@@ -4,11 +4,11 @@
 // CR LF fall across blocks.
 //
 // Input: [limit choice][block size][keyword length k][k keyword choices][the novel].
-#include "engine/heading_classifier.h"
-#include "engine/heading_pattern.h"
-#include "engine/split_lines.h"
-#include "engine/split_run.h"
-#include "engine/utf8.h"
+#include "engine/heading/heading_classifier.h"
+#include "engine/heading/heading_pattern.h"
+#include "engine/run/split_run.h"
+#include "engine/scan/split_lines.h"
+#include "engine/text/utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/novel_generator.h"
 

@@ -1,7 +1,7 @@
 // Whatever stands under a chapter's name in the output folder, a run writes a regular file of its
 // own there and nothing else: no file outside the folder, no other name's contents, never the
 // novel, and it never waits.
-#include "engine/split_run.h"
+#include "engine/run/split_run.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gbk_text.h"

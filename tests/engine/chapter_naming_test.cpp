@@ -1,5 +1,5 @@
 // Output folder, chapter file title and path.
-#include "engine/chapter_naming.h"
+#include "engine/output/chapter_naming.h"
 #include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>

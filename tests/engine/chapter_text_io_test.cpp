@@ -1,7 +1,7 @@
 // The reader's and the writer's byte-level rules.
-#include "engine/chapter_text_io.h"
-#include "engine/file_error.h"
-#include "engine/utf8.h"
+#include "engine/io/chapter_text_io.h"
+#include "engine/io/file_error.h"
+#include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"

@@ -1,5 +1,5 @@
 // The code page 936 table against ICU's windows-936-2000, and the byte round trip.
-#include "engine/cp936.h"
+#include "engine/text/cp936.h"
 
 #include <gtest/gtest.h>
 

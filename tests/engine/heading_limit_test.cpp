@@ -1,5 +1,5 @@
 // Reading the limit text like "%d".
-#include "engine/heading_limit.h"
+#include "engine/heading/heading_limit.h"
 #include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The keyword text's pieces and the heading-line test.
-#include "engine/cp936.h"
-#include "engine/heading_classifier.h"
-#include "engine/heading_matcher.h"
-#include "engine/heading_pattern.h"
+#include "engine/heading/heading_classifier.h"
+#include "engine/heading/heading_matcher.h"
+#include "engine/heading/heading_pattern.h"
+#include "engine/text/cp936.h"
 #include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The byte loop against the decoding loop, with read blocks so small that every rule meets a
 // block boundary: CR LF split, a 0x1A ending a block, a lead byte before the boundary, headings
 // that start in one block and end in the next.
-#include "engine/chapter_list_sink.h"
-#include "engine/heading_classifier.h"
-#include "engine/heading_pattern.h"
-#include "engine/line_scan.h"
-#include "engine/split_lines.h"
-#include "engine/utf8.h"
+#include "engine/heading/heading_classifier.h"
+#include "engine/heading/heading_pattern.h"
+#include "engine/output/chapter_list_sink.h"
+#include "engine/scan/line_scan.h"
+#include "engine/scan/split_lines.h"
+#include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"

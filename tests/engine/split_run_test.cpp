@@ -1,7 +1,7 @@
 // Whole runs through RunSplit with a recording host, on novels in temp folders.
-#include "engine/file_error.h"
-#include "engine/split_run.h"
-#include "engine/utf8.h"
+#include "engine/io/file_error.h"
+#include "engine/run/split_run.h"
+#include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gbk_text.h"

@@ -1,5 +1,5 @@
 // Paths and arguments survive UTF-8 -> UTF-16 -> UTF-8 whatever their bytes.
-#include "engine/utf8.h"
+#include "engine/text/utf8.h"
 
 #include <gtest/gtest.h>
 

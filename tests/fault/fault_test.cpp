@@ -1,6 +1,6 @@
 // Faults of the system during real runs of velloc-split: each gives its exact message and exit
 // status, and the chapter files finished before it stay on disk as they should be.
-#include "engine/utf8.h"
+#include "engine/text/utf8.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/novel_generator.h"

@@ -3,7 +3,7 @@
 #include "app/resource.h"
 #include "app/string_bridge.h"
 #include "app/velloc_view.h"
-#include "engine/messages.h"
+#include "engine/run/messages.h"
 #include "tests/gui/gui_session.h"
 #include "tests/support/file_bytes.h"
 

@@ -2,8 +2,8 @@
 // guard that keeps memory from silently growing with the input. Counts the bytes allocated
 // through operator new (the engine allocates nothing else, its read blocks included) and
 // compares the peak with the bound.
-#include "engine/split_run.h"
-#include "engine/utf8.h"
+#include "engine/run/split_run.h"
+#include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"

@@ -1,8 +1,8 @@
 // Nothing is lost: over generated and hand-made hostile novels, the chapter files in number order
 // hold exactly the novel's bytes from the first heading on with CR LF line ends, and the count,
 // names and report are what the heading rule says.
-#include "engine/split_run.h"
-#include "engine/utf8.h"
+#include "engine/run/split_run.h"
+#include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/novel_generator.h"

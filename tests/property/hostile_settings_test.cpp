@@ -1,8 +1,8 @@
 // Settings no one would type, which a script or a pasted text can still give: keywords of
 // thousands of pieces or a megabyte, limits at the 32-bit edges, paths with every character the
 // file system allows. Each run must end with a clear outcome and lose nothing.
-#include "engine/split_run.h"
-#include "engine/utf8.h"
+#include "engine/run/split_run.h"
+#include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/novel_generator.h"

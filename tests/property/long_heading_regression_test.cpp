@@ -1,6 +1,6 @@
 // Regression: a heading longer than the reader's window is measured in 64 KiB chunks read a
 // second time; when its CR LF straddled two chunks, the CR was counted as one of its units.
-#include "engine/split_run.h"
+#include "engine/run/split_run.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"

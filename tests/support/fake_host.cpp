@@ -1,7 +1,7 @@
 // Recording host.
 #include "tests/support/fake_host.h"
 
-#include "engine/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace velloc::test
 {

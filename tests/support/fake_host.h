@@ -1,7 +1,7 @@
 // A run host that records the messages it is given.
 #pragma once
 
-#include "engine/run_host.h"
+#include "engine/run/run_host.h"
 
 #include <string>
 #include <vector>

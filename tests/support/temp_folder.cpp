@@ -1,7 +1,7 @@
 // Temp folders under the system's temp directory, unique per test.
 #include "tests/support/temp_folder.h"
 
-#include "engine/utf8.h"
+#include "engine/text/utf8.h"
 
 #include <atomic>
 #include <random>

@@ -1,0 +1,187 @@
+// The heading test on bytes, on decoded lines and on lines streamed in chunks.
+#include "engine/heading/heading_classifier.h"
+
+#include "engine/heading/keyword_heading_rule.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velloc
+{
+namespace
+{
+
+bool ContainsBytes(const unsigned char* bytes, std::size_t size, const std::string& needle)
+{
+#if defined(__GLIBC__)
+    return ::memmem(bytes, size, needle.data(), needle.size()) != nullptr;
+#else
+    return std::string_view(reinterpret_cast<const char*>(bytes), size).find(needle) !=
+           std::string_view::npos;
+#endif
+}
+
+} // namespace
+
+HeadingClassifier::HeadingClassifier(HeadingRule& rule, const Decoder& decoder,
+                                     std::int32_t headingLimit)
+    : m_rule(rule), m_decoder(decoder), m_maxUnits(2 * static_cast<std::int64_t>(headingLimit))
+{
+    Prepare();
+}
+
+HeadingClassifier::HeadingClassifier(const HeadingPattern& pattern, std::int32_t headingLimit)
+    : m_ownRule(std::make_unique<KeywordHeadingRule>(pattern)), m_rule(*m_ownRule),
+      m_decoder(Cp936Decoder()), m_maxUnits(2 * static_cast<std::int64_t>(headingLimit))
+{
+    Prepare();
+}
+
+void HeadingClassifier::Prepare()
+{
+    m_canMatch = m_rule.CanMatchWithin(m_maxUnits);
+    m_maxBytes = m_canMatch ? static_cast<std::uint64_t>(m_maxUnits) * m_decoder.MaxCharBytes() : 0;
+    if (!m_canMatch || !m_decoder.HasSingleByteForms())
+    {
+        return;
+    }
+    for (const std::u16string& piece : m_rule.RequiredTexts())
+    {
+        std::string bytes;
+        if (m_decoder.Encode(piece, bytes)) // a piece that no line can hold filters nothing
+        {
+            m_pieceBytes.push_back(std::move(bytes));
+        }
+    }
+}
+
+bool HeadingClassifier::IsHeading(std::u16string_view line)
+{
+    if (!m_canMatch || static_cast<std::int64_t>(line.size()) > m_maxUnits)
+    {
+        return false;
+    }
+    return m_rule.Classify(line) != HeadingKind::None;
+}
+
+bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t size)
+{
+    if (!MayBeHeadingByBytes(size))
+    {
+        return false;
+    }
+    for (const std::string& piece : m_pieceBytes)
+    {
+        if (!ContainsBytes(bytes, size, piece))
+        {
+            return false;
+        }
+    }
+    if (size > m_decodedCapacity)
+    {
+        m_decodedCapacity = std::max(size, 2 * m_decodedCapacity);
+        m_decoded.reset(new char16_t[m_decodedCapacity]);
+    }
+    m_decodedSize = m_decoder.Decode(bytes, size, m_decoded.get());
+    return IsHeading(decoded());
+}
+
+bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64_t offset,
+                                          std::u16string& firstUnits)
+{
+    constexpr std::size_t kTitleUnits = 30;
+    // Big enough for a whole heading candidate in one read when the limit is ordinary.
+    const std::size_t kChunk = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(2 * m_maxUnits + 4, 256, std::int64_t{64} << 10));
+    if (!m_canMatch)
+    {
+        return false;
+    }
+    if (!m_streaming)
+    {
+        m_streaming = m_rule.StreamingMatcher();
+    }
+    if (m_streaming)
+    {
+        m_streaming->Reset();
+    }
+    std::u16string whole; // the line so far, for a rule that needs it whole (at most the limit)
+    firstUnits.clear();
+    // Room for a chunk after the bytes carried from the one before.
+    std::vector<unsigned char> bytes(kChunk + m_decoder.MaxCharBytes());
+    std::u16string units(bytes.size(), u'\0');
+    std::size_t carried = 0; // the start of a character, or a CR, left from the previous chunk
+    std::int64_t unitCount = 0;
+    bool ended = false;
+    while (!ended)
+    {
+        std::size_t got = reader.ReadAt(offset, bytes.data() + carried, kChunk);
+        offset += got;
+        std::size_t size = carried + got;
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes.data(), '\n', size));
+        if (lf != nullptr)
+        {
+            size = static_cast<std::size_t>(lf - bytes.data());
+            if (size > 0 && bytes[size - 1] == '\r')
+            {
+                --size; // the CR of CR LF is not part of the line
+            }
+            ended = true;
+        }
+        else if (got < kChunk || bytes[size - 1] == 0x1A)
+        {
+            // Perhaps the end of the file, where a final 0x1A is the end mark: look once more.
+            unsigned char probe = 0;
+            if (reader.ReadAt(offset, &probe, 1) == 0)
+            {
+                if (size > 0 && bytes[size - 1] == 0x1A)
+                {
+                    --size;
+                }
+                ended = true;
+            }
+        }
+        // A lead byte at the end of a chunk may pair with the next chunk's first byte.
+        std::size_t decodeSize = size;
+        carried = 0;
+        if (!ended && decodeSize > 0 && bytes[decodeSize - 1] == '\r')
+        {
+            // It may be the CR of a CR LF whose LF starts the next chunk: decide then.
+            carried = 1;
+            --decodeSize;
+        }
+        else if (!ended)
+        {
+            // Bytes that may begin a character completed by the next chunk.
+            carried = m_decoder.OpenTail(bytes.data(), decodeSize);
+            decodeSize -= carried;
+        }
+        const std::size_t produced = m_decoder.Decode(bytes.data(), decodeSize, units.data());
+        unitCount += static_cast<std::int64_t>(produced);
+        if (unitCount > m_maxUnits)
+        {
+            return false;
+        }
+        const std::u16string_view chunk(units.data(), produced);
+        if (firstUnits.size() < kTitleUnits)
+        {
+            firstUnits.append(chunk.substr(0, kTitleUnits - firstUnits.size()));
+        }
+        if (m_streaming)
+        {
+            m_streaming->Feed(chunk);
+        }
+        else
+        {
+            whole.append(chunk);
+        }
+        std::memmove(bytes.data(), bytes.data() + decodeSize, carried);
+    }
+    const HeadingKind kind = m_streaming ? m_streaming->Result() : m_rule.Classify(whole);
+    return kind != HeadingKind::None;
+}
+
+} // namespace velloc

@@ -1,0 +1,69 @@
+// Which lines of the novel are headings: at most twice the limit in units, and what the heading
+// rule says of the decoded line. Works on a line's bytes, decoding only lines short enough to
+// qualify, and reads a line too long for one block in chunks, for any rule and decoder.
+#pragma once
+
+#include "engine/heading/heading_pattern.h"
+#include "engine/heading/heading_rule.h"
+#include "engine/io/chapter_text_io.h"
+#include "engine/text/decoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velloc
+{
+
+class HeadingClassifier
+{
+public:
+    // `rule` and `decoder` must outlive the classifier.
+    HeadingClassifier(HeadingRule& rule, const Decoder& decoder, std::int32_t headingLimit);
+    // The design's rule over `pattern` (copied), in code page 936.
+    HeadingClassifier(const HeadingPattern& pattern, std::int32_t headingLimit);
+
+    std::int64_t maxUnits() const { return m_maxUnits; }
+
+    // A line of this many bytes has at least half as many units: beyond twice maxUnits no
+    // decoding is needed to know it is too long.
+    bool MayBeHeadingByBytes(std::uint64_t byteCount) const
+    {
+        return m_canMatch && byteCount <= m_maxBytes;
+    }
+
+    // The test on a decoded line.
+    bool IsHeading(std::u16string_view line);
+
+    // The test on a line's bytes (without line end). On true, decoded() holds the line.
+    bool IsHeadingBytes(const unsigned char* bytes, std::size_t size);
+    std::u16string_view decoded() const { return {m_decoded.get(), m_decodedSize}; }
+
+    // The test on a line that starts at `offset` in the novel and did not fit the reader's
+    // window, read a second time in chunks; `firstUnits` receives enough of its start for the
+    // chapter file title. Memory stays bounded whatever the line's length.
+    bool IsLongLineHeading(ChapterTextReader& reader, std::uint64_t offset,
+                           std::u16string& firstUnits);
+
+private:
+    void Prepare();
+
+    std::unique_ptr<HeadingRule> m_ownRule; // for the pattern constructor
+    HeadingRule& m_rule;
+    const Decoder& m_decoder;
+    std::int64_t m_maxUnits;
+    std::uint64_t m_maxBytes = 0;          // no line of more bytes has few enough units
+    bool m_canMatch = false;               // false when no line within the limit can be a heading
+    std::unique_ptr<char16_t[]> m_decoded; // grown to the longest candidate line, never filled
+    std::size_t m_decodedCapacity = 0;
+    std::size_t m_decodedSize = 0;
+    std::unique_ptr<LineMatcher> m_streaming; // for long lines; made on first use
+    // The bytes of the rule's required texts. Where each character has one byte form, a line
+    // whose bytes lack one of these lacks that text: it is refused without decoding, which is
+    // what most body lines cost. A text with a unit the encoding lacks has none.
+    std::vector<std::string> m_pieceBytes;
+};
+
+} // namespace velloc

@@ -1,0 +1,423 @@
+// The chapter text reader and writer.
+#include "engine/io/chapter_text_io.h"
+
+#include "engine/io/file_error.h"
+#include "engine/output/chapter_folder.h"
+#include "engine/output/chapter_naming.h"
+#include "engine/text/cp936.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velloc
+{
+
+std::error_code CheckPathLength(const std::u16string& path, std::u16string& fullPath)
+{
+    if (path.size() >= kMaxPathUnits)
+    {
+        return std::make_error_code(std::errc::filename_too_long);
+    }
+    fullPath = platform::FullPath(path);
+    if (fullPath.size() >= kMaxPathUnits)
+    {
+        return std::make_error_code(std::errc::filename_too_long);
+    }
+    return {};
+}
+
+namespace
+{
+
+enum class OpenFor
+{
+    Reading,
+    Writing
+};
+
+// Opens `path` after the length rule; `fullPath` receives the path's full form.
+std::error_code OpenWithinLength(const std::u16string& path, std::u16string& fullPath,
+                                 OpenFor purpose, platform::FileHandle& file)
+{
+    if (const std::error_code error = CheckPathLength(path, fullPath))
+    {
+        return error;
+    }
+    return purpose == OpenFor::Reading ? platform::OpenForReading(path, file)
+                                       : platform::OpenForWriting(path, file);
+}
+
+} // namespace
+
+namespace
+{
+int ErrorNumber(const std::error_code& error)
+{
+    return error.value();
+}
+} // namespace
+
+ChapterTextReader::ChapterTextReader(std::size_t bufferSize)
+    : m_capacity(std::max<std::size_t>(bufferSize, 16))
+{
+}
+
+ChapterTextReader::~ChapterTextReader()
+{
+    Close();
+}
+
+std::error_code ChapterTextReader::Open(const std::u16string& path)
+{
+    Close();
+    std::u16string fullPath;
+    platform::FileHandle file = platform::kNoFile;
+    if (const std::error_code error = OpenWithinLength(path, fullPath, OpenFor::Reading, file))
+    {
+        return error;
+    }
+    platform::FileIdentity identity;
+    if (const std::error_code error = platform::Identify(file, identity))
+    {
+        platform::Close(file);
+        return error;
+    }
+    m_file = file;
+    m_fullPath = std::move(fullPath);
+    m_identity = identity;
+    m_begin = m_end = 0;
+    m_offset = 0;
+    m_next = 0;
+    m_eof = false;
+    return {};
+}
+
+void ChapterTextReader::Close() noexcept
+{
+    if (m_file != platform::kNoFile)
+    {
+        platform::Close(m_file); // nothing was written, so nothing can be lost here
+        m_file = platform::kNoFile;
+    }
+}
+
+ChapterTextReader::Window ChapterTextReader::Peek() const
+{
+    // Until the end is known, the last byte read is held back: it may be the final 0x1A.
+    std::size_t size = m_end - m_begin;
+    if (!m_eof && size > 0)
+    {
+        --size;
+    }
+    static const unsigned char kNoBytes = 0; // before the first fill there is no buffer yet
+    const unsigned char* base = m_buffer ? m_buffer.get() : &kNoBytes;
+    return Window{base + m_begin, size, m_offset, m_eof};
+}
+
+void ChapterTextReader::Consume(std::size_t count)
+{
+    m_begin += count;
+    m_offset += count;
+}
+
+ChapterTextReader::Fill ChapterTextReader::Refill()
+{
+    if (m_eof)
+    {
+        return Fill::End;
+    }
+    if (!m_buffer)
+    {
+        m_buffer.reset(new unsigned char[m_capacity]); // only the decoding path reads this way
+    }
+    if (m_begin > 0)
+    {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    if (m_end == m_capacity)
+    {
+        return Fill::Full;
+    }
+    const std::size_t before = m_end;
+    while (m_end < m_capacity)
+    {
+        std::error_code error;
+        const std::size_t got =
+            platform::ReadAt(m_file, m_buffer.get() + m_end, m_capacity - m_end, m_next, error);
+        if (error)
+        {
+            throw FileError(FileErrorCause::Generic, ErrorNumber(error), m_fullPath);
+        }
+        if (got == 0)
+        {
+            m_eof = true;
+            if (m_end > 0 && m_buffer[m_end - 1] == 0x1A)
+            {
+                --m_end;
+            }
+            break;
+        }
+        m_end += got;
+        m_next += got;
+        if (m_end - before >= m_capacity / 2)
+        {
+            break; // enough for this round; a short read is no reason to stop early
+        }
+    }
+    if (m_eof)
+    {
+        return Fill::End;
+    }
+    // More than the held-back byte must have arrived for the window to grow.
+    return m_end - before > 0 ? Fill::More : Fill::Full;
+}
+
+std::size_t ChapterTextReader::ReadFully(unsigned char* buffer, std::size_t size,
+                                         std::uint64_t offset)
+{
+    std::size_t total = 0;
+    while (total < size)
+    {
+        std::error_code error;
+        const std::size_t got =
+            platform::ReadAt(m_file, buffer + total, size - total, offset + total, error);
+        if (error)
+        {
+            throw FileError(FileErrorCause::Generic, ErrorNumber(error), m_fullPath);
+        }
+        if (got == 0)
+        {
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
+std::size_t ChapterTextReader::ReadRaw(unsigned char* buffer, std::size_t size)
+{
+    const std::size_t got = ReadFully(buffer, size, m_next);
+    m_next += got;
+    return got;
+}
+
+std::size_t ChapterTextReader::ReadAt(std::uint64_t offset, unsigned char* buffer, std::size_t size)
+{
+    return ReadFully(buffer, size, offset);
+}
+
+bool ChapterTextReader::ReadString(std::u16string& line)
+{
+    line.clear();
+    std::string bytes;
+    bool any = false;
+    for (;;)
+    {
+        const Window window = Peek();
+        const void* lf = window.size > 0 ? std::memchr(window.data, '\n', window.size) : nullptr;
+        if (lf != nullptr)
+        {
+            const auto length =
+                static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - window.data);
+            bytes.append(reinterpret_cast<const char*>(window.data), length);
+            Consume(length + 1);
+            any = true;
+            if (!bytes.empty() && bytes.back() == '\r')
+            {
+                bytes.pop_back(); // CR LF counts as LF
+            }
+            break;
+        }
+        bytes.append(reinterpret_cast<const char*>(window.data), window.size);
+        any = any || window.size > 0;
+        Consume(window.size);
+        if (window.atEnd)
+        {
+            break;
+        }
+        Refill();
+    }
+    cp936::DecodeAppend(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), line);
+    return any;
+}
+
+ChapterTextWriter::ChapterTextWriter(std::size_t bufferSize)
+    : m_capacity(std::max<std::size_t>(bufferSize, 16))
+{
+}
+
+ChapterTextWriter::~ChapterTextWriter()
+{
+    if (m_file != platform::kNoFile)
+    {
+        try
+        {
+            Close();
+        }
+        catch (const FileError&)
+        {
+            // The run is already being abandoned for another error, which is the one to report.
+        }
+    }
+}
+
+std::error_code ChapterTextWriter::Open(const std::u16string& path)
+{
+    std::u16string fullPath;
+    platform::FileHandle file = platform::kNoFile;
+    if (const std::error_code error = OpenWithinLength(path, fullPath, OpenFor::Writing, file))
+    {
+        return error;
+    }
+    Adopt(file);
+    m_fullPath = std::move(fullPath);
+    return {};
+}
+
+std::error_code ChapterTextWriter::Open(const ChapterFolder& folder, std::u16string_view name)
+{
+    platform::FileHandle file = platform::kNoFile;
+    if (const std::error_code error = folder.Create(name, m_nativeName, file))
+    {
+        return error;
+    }
+    Adopt(file);
+    m_fullPath.assign(folder.fullPath());
+    m_fullPath += kPathSeparator;
+    m_fullPath += name;
+    return {};
+}
+
+void ChapterTextWriter::Adopt(platform::FileHandle file)
+{
+    if (!m_buffer)
+    {
+        m_buffer.reset(new unsigned char[m_capacity]); // not zeroed: only written bytes are read
+    }
+    m_file = file;
+    m_used = 0;
+}
+
+void ChapterTextWriter::Fail(int systemError)
+{
+    throw FileError(CauseOfWriteError(systemError), systemError, m_fullPath);
+}
+
+void ChapterTextWriter::Flush()
+{
+    if (m_used == 0)
+    {
+        return;
+    }
+    const std::error_code error = platform::WriteAll(m_file, m_buffer.get(), m_used);
+    m_used = 0;
+    if (error)
+    {
+        Fail(ErrorNumber(error));
+    }
+}
+
+void ChapterTextWriter::WriteBytes(const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (size <= m_capacity - m_used)
+    {
+        std::memcpy(m_buffer.get() + m_used, bytes, size);
+        m_used += size;
+        return;
+    }
+    Flush();
+    if (size >= m_capacity / 2)
+    {
+        // Large spans go straight to the file rather than through the buffer.
+        if (const std::error_code error = platform::WriteAll(m_file, bytes, size))
+        {
+            Fail(ErrorNumber(error));
+        }
+        return;
+    }
+    std::memcpy(m_buffer.get(), bytes, size);
+    m_used = size;
+}
+
+void ChapterTextWriter::WriteConvertingLineEnds(const unsigned char* data, std::size_t size,
+                                                unsigned char previous)
+{
+    static const unsigned char kCrLf[2] = {'\r', '\n'};
+    const unsigned char* p = data;
+    const unsigned char* const end = data + size;
+    while (p < end)
+    {
+        const auto* lf = static_cast<const unsigned char*>(
+            std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (lf == nullptr)
+        {
+            WriteBytes(p, static_cast<std::size_t>(end - p));
+            return;
+        }
+        const bool crBefore = lf > data ? lf[-1] == '\r' : previous == '\r';
+        if (crBefore)
+        {
+            WriteBytes(p, static_cast<std::size_t>(lf + 1 - p));
+        }
+        else
+        {
+            WriteBytes(p, static_cast<std::size_t>(lf - p));
+            WriteBytes(kCrLf, 2);
+        }
+        p = lf + 1;
+    }
+}
+
+void ChapterTextWriter::WriteString(std::u16string_view text)
+{
+    for (const char16_t unit : text)
+    {
+        unsigned char bytes[3];
+        std::size_t count = 0;
+        if (unit == u'\n')
+        {
+            bytes[0] = '\r';
+            bytes[1] = '\n';
+            count = 2;
+        }
+        else
+        {
+            count = cp936::EncodeUnit(unit, bytes);
+            if (count == 0)
+            {
+                // No system error: the text holds a character the code page lacks.
+                throw FileError(FileErrorCause::Generic, 0, m_fullPath);
+            }
+        }
+        WriteBytes(bytes, count);
+    }
+}
+
+void ChapterTextWriter::Close()
+{
+    if (m_file == platform::kNoFile)
+    {
+        return;
+    }
+    std::error_code error;
+    if (m_used > 0)
+    {
+        error = platform::WriteAll(m_file, m_buffer.get(), m_used);
+        m_used = 0;
+    }
+    const std::error_code closeError = platform::Close(m_file);
+    m_file = platform::kNoFile;
+    if (!error)
+    {
+        error = closeError;
+    }
+    if (error)
+    {
+        Fail(ErrorNumber(error));
+    }
+}
+
+} // namespace velloc

@@ -1,0 +1,61 @@
+// The file error and its user text.
+#include "engine/io/file_error.h"
+
+#include "engine/run/messages.h"
+#include "engine/text/utf8.h"
+
+#include <cerrno>
+
+namespace velloc
+{
+namespace
+{
+
+std::u16string_view TextOf(FileErrorCause cause)
+{
+    switch (cause)
+    {
+    case FileErrorCause::DiskFull:
+        return messages::kFileErrorDiskFull;
+    case FileErrorCause::TooLarge:
+        return messages::kFileErrorTooLarge;
+    case FileErrorCause::Generic:
+        break;
+    }
+    return messages::kFileErrorGeneric;
+}
+
+std::string NarrowWhat(FileErrorCause cause, const std::u16string& path)
+{
+    return Utf16ToUtf8(messages::FormatText(TextOf(cause), path));
+}
+
+} // namespace
+
+FileError::FileError(FileErrorCause cause, int systemError, std::u16string fullPath)
+    : std::runtime_error(NarrowWhat(cause, fullPath)), m_cause(cause), m_systemError(systemError),
+      m_fullPath(std::move(fullPath))
+{
+}
+
+std::u16string FileError::Message() const
+{
+    return messages::FormatText(TextOf(m_cause), m_fullPath) + m_notes;
+}
+
+FileErrorCause CauseOfWriteError(int systemError) noexcept
+{
+#ifdef EDQUOT
+    if (systemError == EDQUOT)
+    {
+        return FileErrorCause::DiskFull;
+    }
+#endif
+    if (systemError == EFBIG)
+    {
+        return FileErrorCause::TooLarge;
+    }
+    return systemError == ENOSPC ? FileErrorCause::DiskFull : FileErrorCause::Generic;
+}
+
+} // namespace velloc

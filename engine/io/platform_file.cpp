@@ -1,0 +1,730 @@
+// POSIX and Windows forms of the engine's file system calls.
+#include "engine/io/platform_file.h"
+
+#include "engine/text/utf8.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace velloc::platform
+{
+
+#ifdef _WIN32
+
+namespace
+{
+std::wstring Wide(const std::u16string& path)
+{
+    return std::wstring(path.begin(), path.end());
+}
+std::error_code LastError()
+{
+    return std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+}
+} // namespace
+
+std::error_code Identify(FileHandle file, FileIdentity& identity)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info))
+    {
+        return LastError();
+    }
+    identity.device = info.dwVolumeSerialNumber;
+    identity.number = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    return {};
+}
+
+std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
+{
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        return LastError();
+    }
+    file = h;
+    return {};
+}
+
+namespace
+{
+
+// Creates `path` as a regular file of its own; see platform_file.h.
+std::error_code CreateOwnFile(const wchar_t* path, const FileIdentity* novel, FileHandle& file)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            file = h;
+            return {};
+        }
+        const DWORD created = ::GetLastError();
+        if (created != ERROR_FILE_EXISTS && created != ERROR_ALREADY_EXISTS)
+        {
+            return std::error_code(static_cast<int>(created), std::system_category());
+        }
+        const DWORD attributes = ::GetFileAttributesW(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+        {
+            continue; // removed meanwhile: create it afresh
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        {
+            return std::make_error_code(std::errc::is_a_directory);
+        }
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        {
+            // Opened without following a reparse point that appeared after the look.
+            h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (h == INVALID_HANDLE_VALUE)
+            {
+                return LastError();
+            }
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (!::GetFileInformationByHandle(h, &info))
+            {
+                const std::error_code error = LastError();
+                ::CloseHandle(h);
+                return error;
+            }
+            const FileIdentity identity{
+                info.dwVolumeSerialNumber,
+                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 0};
+            if (novel != nullptr && identity == *novel)
+            {
+                ::CloseHandle(h);
+                return std::make_error_code(std::errc::text_file_busy);
+            }
+            if (info.nNumberOfLinks == 1 &&
+                (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+            {
+                if (!::SetEndOfFile(h)) // the position is 0: this empties it
+                {
+                    const std::error_code error = LastError();
+                    ::CloseHandle(h);
+                    return error;
+                }
+                file = h;
+                return {};
+            }
+            ::CloseHandle(h);
+        }
+        // A link of either kind: the name gets a new file, what it led to stays as it was.
+        if (!::DeleteFileW(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        {
+            return LastError();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+} // namespace
+
+std::error_code CreateChapterFile(const std::u16string& path, const FileIdentity* novel,
+                                  FileHandle& file)
+{
+    return CreateOwnFile(Wide(path).c_str(), novel, file);
+}
+
+std::error_code OpenForWriting(const std::u16string& path, FileHandle& file)
+{
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        return LastError();
+    }
+    file = h;
+    return {};
+}
+
+std::error_code OpenFolder(const std::u16string& path, FolderHandle& folder)
+{
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+    {
+        return LastError();
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    folder.path = path;
+    return {};
+}
+
+void CloseFolder(FolderHandle& folder) noexcept
+{
+    folder.path.clear();
+}
+
+bool IsOpen(const FolderHandle& folder)
+{
+    return !folder.path.empty();
+}
+
+std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_view name,
+                                    const FileIdentity* novel, NativeName& scratch,
+                                    FileHandle& file)
+{
+    scratch.assign(folder.path.begin(), folder.path.end());
+    scratch += L'\\';
+    scratch.append(name.begin(), name.end());
+    return CreateOwnFile(scratch.c_str(), novel, file);
+}
+
+void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept
+{
+    try
+    {
+        std::wstring path(folder.path.begin(), folder.path.end());
+        path += L'\\';
+        path.append(name.begin(), name.end());
+        ::DeleteFileW(path.c_str());
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the file stays.
+    }
+}
+
+std::size_t ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset,
+                   std::error_code& error)
+{
+    // On a handle opened for synchronous access the system serialises the reads and each one
+    // reads at its own OVERLAPPED offset, whatever the others do. (It also moves the file
+    // pointer, which nothing reads.)
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!::ReadFile(file, buffer, want, &got, &at))
+    {
+        const DWORD failure = ::GetLastError();
+        if (failure == ERROR_HANDLE_EOF)
+        {
+            return 0;
+        }
+        error = std::error_code(static_cast<int>(failure), std::system_category());
+        return 0;
+    }
+    return got;
+}
+
+std::error_code WriteAll(FileHandle file, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD done = 0;
+        if (!::WriteFile(file, p, want, &done, nullptr))
+        {
+            return LastError();
+        }
+        p += done;
+        size -= done;
+    }
+    return {};
+}
+
+std::error_code Close(FileHandle file)
+{
+    return ::CloseHandle(file) ? std::error_code() : LastError();
+}
+
+void RemoveFile(const std::u16string& path) noexcept
+{
+    ::DeleteFileW(Wide(path).c_str());
+}
+
+std::error_code MakeFolder(const std::u16string& path)
+{
+    if (::CreateDirectoryW(Wide(path).c_str(), nullptr))
+    {
+        return {};
+    }
+    const std::error_code error = LastError();
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
+        return {};
+    }
+    return error;
+}
+
+void ReportOversizedWrites() noexcept {}
+
+bool IsFile(const std::u16string& path, const FileIdentity& identity)
+{
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        return false;
+    }
+    FileIdentity found;
+    const bool known = !Identify(h, found);
+    ::CloseHandle(h);
+    return known && found == identity;
+}
+
+bool IsFolder(const std::u16string& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveEmptyFolder(const std::u16string& path) noexcept
+{
+    try
+    {
+        ::RemoveDirectoryW(Wide(path).c_str());
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the folder stays.
+    }
+}
+
+std::u16string FullPath(const std::u16string& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path full =
+        std::filesystem::absolute(std::filesystem::path(Wide(path)), ignored).lexically_normal();
+    const std::wstring wide = full.native();
+    return std::u16string(wide.begin(), wide.end());
+}
+
+#else
+
+namespace
+{
+std::error_code Errno()
+{
+    return std::error_code(errno, std::generic_category());
+}
+} // namespace
+
+std::error_code Identify(FileHandle file, FileIdentity& identity)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(file, &info) != 0)
+    {
+        return Errno();
+    }
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.number = static_cast<std::uint64_t>(info.st_ino);
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    return {};
+}
+
+std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
+{
+    const std::string native = Utf16ToUtf8(path);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+    {
+        return Errno();
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+    {
+        const std::error_code error = Errno();
+        ::close(fd);
+        return error;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                          : std::errc::invalid_argument);
+    }
+    // Back to blocking reads now that it is known to be a regular file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    file = fd;
+    return {};
+}
+
+namespace
+{
+
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+
+bool IsNovel(const struct stat& info, const FileIdentity* novel)
+{
+    return novel != nullptr && static_cast<std::uint64_t>(info.st_dev) == novel->device &&
+           static_cast<std::uint64_t>(info.st_ino) == novel->number;
+}
+
+// A regular file that no other name shares, and not the novel: safe to empty in place.
+bool IsOwnRegularFile(const struct stat& info, const FileIdentity* novel)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && !IsNovel(info, novel);
+}
+
+// Empties the existing entry `name` of `folder` in place when it is a file of its own.
+enum class Emptied
+{
+    Done,    // `fd` is open on it
+    Replace, // something else stands there: give the name a new file
+    Failed,  // errno says why
+};
+Emptied EmptyOwnFile(int folder, const char* name, const FileIdentity* novel, int& fd)
+{
+    // O_NONBLOCK: a FIFO swapped in after the check must not make the open wait.
+    fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+    {
+        return errno == ELOOP || errno == ENXIO ? Emptied::Replace : Emptied::Failed;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+    {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return Emptied::Failed;
+    }
+    if (!IsOwnRegularFile(info, novel))
+    {
+        ::close(fd);
+        return Emptied::Replace;
+    }
+    if (::ftruncate(fd, 0) != 0)
+    {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return Emptied::Failed;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return Emptied::Done;
+}
+
+// Creates `name` in `folder` (AT_FDCWD for a whole path) as a regular file of its own.
+std::error_code CreateOwnFile(int folder, const char* name, const FileIdentity* novel,
+                              FileHandle& file)
+{
+    // Twice at most: a name taken between the removal and the creation is a lost race, not a
+    // reason to loop.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        int fd = ::openat(folder, name, kCreateFlags, 0666);
+        if (fd >= 0)
+        {
+            file = fd;
+            return {};
+        }
+        if (errno != EEXIST)
+        {
+            return Errno();
+        }
+        struct stat info
+        {
+        };
+        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            if (errno == ENOENT)
+            {
+                continue; // removed meanwhile: create it afresh
+            }
+            return Errno();
+        }
+        if (IsNovel(info, novel))
+        {
+            return std::make_error_code(std::errc::text_file_busy);
+        }
+        if (S_ISDIR(info.st_mode))
+        {
+            return std::make_error_code(std::errc::is_a_directory);
+        }
+        if (IsOwnRegularFile(info, novel))
+        {
+            const Emptied emptied = EmptyOwnFile(folder, name, novel, fd);
+            if (emptied == Emptied::Done)
+            {
+                file = fd;
+                return {};
+            }
+            if (emptied == Emptied::Failed)
+            {
+                return Errno();
+            }
+        }
+        // A link, a FIFO, a device, a socket, or a file that another name shares: the name is
+        // given a new file, and what it led to is left as it was.
+        if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT)
+        {
+            return Errno();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+} // namespace
+
+std::error_code CreateChapterFile(const std::u16string& path, const FileIdentity* novel,
+                                  FileHandle& file)
+{
+    return CreateOwnFile(AT_FDCWD, Utf16ToUtf8(path).c_str(), novel, file);
+}
+
+std::error_code OpenForWriting(const std::u16string& path, FileHandle& file)
+{
+    const int fd = ::open(Utf16ToUtf8(path).c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+    {
+        return Errno();
+    }
+    file = fd;
+    return {};
+}
+
+std::error_code OpenFolder(const std::u16string& path, FolderHandle& folder)
+{
+#ifdef O_PATH
+    // Creating files in a folder needs the right to search and write it, not to read it.
+    constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    const int fd = ::open(Utf16ToUtf8(path).c_str(), kFlags);
+    if (fd < 0)
+    {
+        return Errno();
+    }
+    folder = fd;
+    return {};
+}
+
+void CloseFolder(FolderHandle& folder) noexcept
+{
+    if (folder >= 0)
+    {
+        ::close(folder);
+        folder = -1;
+    }
+}
+
+bool IsOpen(const FolderHandle& folder)
+{
+    return folder >= 0;
+}
+
+std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_view name,
+                                    const FileIdentity* novel, NativeName& scratch,
+                                    FileHandle& file)
+{
+    Utf16ToUtf8(name, scratch);
+    return CreateOwnFile(folder, scratch.c_str(), novel, file);
+}
+
+void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept
+{
+    try
+    {
+        ::unlinkat(folder, Utf16ToUtf8(name).c_str(), 0);
+    }
+    catch (...)
+    {
+        // Out of memory for the name: the file stays.
+    }
+}
+
+std::size_t ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_t offset,
+                   std::error_code& error)
+{
+    for (;;)
+    {
+        const ssize_t got = ::pread(file, buffer, size, static_cast<off_t>(offset));
+        if (got >= 0)
+        {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR)
+        {
+            error = Errno();
+            return 0;
+        }
+    }
+}
+
+std::error_code WriteAll(FileHandle file, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t done = ::write(file, p, size);
+        if (done < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return Errno();
+        }
+        if (done == 0)
+        {
+            return std::make_error_code(std::errc::no_space_on_device);
+        }
+        p += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return {};
+}
+
+std::error_code Close(FileHandle file)
+{
+    // A close interrupted by a signal has still released the descriptor on Linux; retrying
+    // could close someone else's.
+    if (::close(file) != 0 && errno != EINTR)
+    {
+        return Errno();
+    }
+    return {};
+}
+
+void RemoveFile(const std::u16string& path) noexcept
+{
+    try
+    {
+        ::unlink(Utf16ToUtf8(path).c_str());
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the file stays.
+    }
+}
+
+std::error_code MakeFolder(const std::u16string& path)
+{
+    const std::string native = Utf16ToUtf8(path);
+    if (::mkdir(native.c_str(), 0777) == 0)
+    {
+        return {};
+    }
+    const std::error_code error = Errno();
+    struct stat info
+    {
+    };
+    if (error == std::errc::file_exists && ::stat(native.c_str(), &info) == 0 &&
+        S_ISDIR(info.st_mode))
+    {
+        return {};
+    }
+    if (error == std::errc::file_exists)
+    {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    return error;
+}
+
+void ReportOversizedWrites() noexcept
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool IsFile(const std::u16string& path, const FileIdentity& identity)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(Utf16ToUtf8(path).c_str(), &info) == 0 &&
+           static_cast<std::uint64_t>(info.st_dev) == identity.device &&
+           static_cast<std::uint64_t>(info.st_ino) == identity.number;
+}
+
+bool IsFolder(const std::u16string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(Utf16ToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void RemoveEmptyFolder(const std::u16string& path) noexcept
+{
+    try
+    {
+        ::rmdir(Utf16ToUtf8(path).c_str());
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the folder stays.
+    }
+}
+
+std::u16string FullPath(const std::u16string& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path full =
+        std::filesystem::absolute(std::filesystem::path(Utf16ToUtf8(path)), ignored)
+            .lexically_normal();
+    return Utf8ToUtf16(full.native());
+}
+
+#endif
+
+#if defined(__linux__)
+namespace
+{
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+}
+
+LargeBuffer AllocateLargeBuffer(std::size_t size)
+{
+    // Through operator new, like every other allocation of the engine, so that one count of
+    // operator new sees all the memory a run takes.
+    const std::size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
+    void* p = ::operator new (rounded, std::align_val_t{kLargePage});
+    ::madvise(p, rounded, MADV_HUGEPAGE); // a hint: without large pages the region still works
+    return LargeBuffer(static_cast<unsigned char*>(p));
+}
+
+void LargeBufferFree::operator()(unsigned char* p) const noexcept
+{
+    ::operator delete (p, std::align_val_t{kLargePage});
+}
+#else
+LargeBuffer AllocateLargeBuffer(std::size_t size)
+{
+    return LargeBuffer(new unsigned char[size]);
+}
+
+void LargeBufferFree::operator()(unsigned char* p) const noexcept
+{
+    delete[] p;
+}
+#endif
+
+} // namespace velloc::platform

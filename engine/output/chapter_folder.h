@@ -1,0 +1,49 @@
+// The output folder of a run, held open while its chapter files are created in it by name. A
+// folder renamed or replaced during the run is still the one written to (and removed from).
+#pragma once
+
+#include "engine/io/platform_file.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace velloc
+{
+
+class ChapterFolder
+{
+public:
+    // `path` is the folder as the run names it; it exists. When the system will not hold it
+    // open, files are created by their whole path instead, with the same results. `novel`, when
+    // given, is the file being split: no chapter file is ever that file.
+    explicit ChapterFolder(std::u16string path, const platform::FileIdentity* novel = nullptr);
+    ~ChapterFolder();
+    ChapterFolder(const ChapterFolder&) = delete;
+    ChapterFolder& operator=(const ChapterFolder&) = delete;
+
+    const std::u16string& path() const { return m_path; }
+    const std::u16string& fullPath() const { return m_fullPath; }
+
+    // The path of the file `name` in the folder, in the run's form.
+    std::u16string PathOf(std::u16string_view name) const;
+
+    // Creates the file `name` for writing, as a regular file of its own (see
+    // platform::CreateChapterFile for what happens to what stood there); the length rule of paths
+    // applies to both forms of its path. `scratch` keeps its memory between calls. Safe to
+    // call from several threads, each with its own scratch.
+    std::error_code Create(std::u16string_view name, platform::NativeName& scratch,
+                           platform::FileHandle& file) const;
+
+    // Removes the file `name`; a failure is ignored.
+    void Remove(std::u16string_view name) const noexcept;
+
+private:
+    std::u16string m_path;
+    std::u16string m_fullPath;
+    platform::FolderHandle m_handle = platform::kNoFolder;
+    std::optional<platform::FileIdentity> m_novel;
+};
+
+} // namespace velloc

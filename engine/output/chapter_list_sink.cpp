@@ -1,0 +1,67 @@
+// Listing the chapters of a scan.
+#include "engine/output/chapter_list_sink.h"
+
+#include "engine/output/chapter_naming.h"
+
+#include <algorithm>
+
+namespace velloc
+{
+
+void ChapterListSink::StartChapter(const ChapterStart& start)
+{
+    ListedChapter chapter;
+    chapter.number = start.number;
+    AppendChapterFileName(chapter.fileName, start.number, start.heading);
+    chapter.line = start.line;
+    chapter.offset = start.offset;
+    m_chapters.push_back(std::move(chapter));
+}
+
+void ChapterListSink::Write(const BlockRef&, const unsigned char* data, std::size_t size,
+                            bool convertLineEnds, unsigned char previous)
+{
+    if (m_chapters.empty())
+    {
+        return;
+    }
+    std::uint64_t added = 0;
+    if (convertLineEnds)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            if (data[i] == '\n' && (i > 0 ? data[i - 1] : previous) != '\r')
+            {
+                ++added; // the CR that the file gets before this LF
+            }
+        }
+    }
+    m_chapters.back().size += size + added;
+}
+
+void ChapterListSink::WriteStatic(const unsigned char*, std::size_t size)
+{
+    if (!m_chapters.empty())
+    {
+        m_chapters.back().size += size;
+    }
+}
+
+ChapterTally ChapterListSink::Finish(std::int64_t found, std::optional<WriteFailure>&,
+                                     std::int64_t keepBelow)
+{
+    if (keepBelow > 0)
+    {
+        m_chapters.erase(std::remove_if(m_chapters.begin(), m_chapters.end(),
+                                        [&](const ListedChapter& c)
+                                        { return c.number >= keepBelow; }),
+                         m_chapters.end());
+        found = std::min(found, keepBelow - 1);
+    }
+    ChapterTally tally;
+    tally.found = found;
+    tally.written = static_cast<std::int64_t>(m_chapters.size());
+    return tally;
+}
+
+} // namespace velloc

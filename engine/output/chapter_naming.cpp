@@ -1,0 +1,91 @@
+// Output folder, chapter file title and chapter file path.
+#include "engine/output/chapter_naming.h"
+
+#include "engine/text/cp936.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace velloc
+{
+
+std::u16string MakeOutputFolder(std::u16string_view sourcePath)
+{
+    std::size_t nameStart = sourcePath.find_last_of(kPathSeparator);
+#ifdef _WIN32
+    const std::size_t slash = sourcePath.find_last_of(u'/');
+    if (slash != std::u16string_view::npos &&
+        (nameStart == std::u16string_view::npos || slash > nameStart))
+    {
+        nameStart = slash;
+    }
+#endif
+    nameStart = nameStart == std::u16string_view::npos ? 0 : nameStart + 1;
+    const std::u16string_view name = sourcePath.substr(nameStart);
+    const std::size_t dot = name.find_last_of(u'.');
+    const bool hasExtension =
+        dot != std::u16string_view::npos &&
+        name.substr(0, dot).find_first_not_of(u'.') != std::u16string_view::npos;
+    if (hasExtension)
+    {
+        return std::u16string(sourcePath.substr(0, nameStart + dot));
+    }
+    return std::u16string(sourcePath) + u"_章节";
+}
+
+namespace
+{
+
+void AppendChapterFileTitle(std::u16string& out, std::u16string_view headingLine)
+{
+    constexpr std::size_t kTitleUnits = 30;
+    constexpr std::u16string_view kRemoved = u":/\\*?\"<>|\u3001";
+    for (const char16_t unit : headingLine.substr(0, kTitleUnits))
+    {
+        if (unit == u'\0' || kRemoved.find(unit) != std::u16string_view::npos)
+        {
+            continue;
+        }
+        out += cp936::IsByteEscape(unit) ? u'\uFFFD' : unit;
+    }
+    out += u" .txt";
+}
+
+void AppendNumber(std::u16string& out, std::int64_t number)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, end.ptr);
+}
+
+} // namespace
+
+std::u16string MakeChapterFileTitle(std::u16string_view headingLine)
+{
+    std::u16string title;
+    title.reserve(std::min<std::size_t>(headingLine.size(), 30) + 5);
+    AppendChapterFileTitle(title, headingLine);
+    return title;
+}
+
+void AppendChapterFileName(std::u16string& out, std::int64_t chapterNumber,
+                           std::u16string_view headingLine)
+{
+    AppendNumber(out, chapterNumber);
+    out += u' ';
+    AppendChapterFileTitle(out, headingLine);
+}
+
+std::u16string MakeChapterFilePath(std::u16string_view outputFolder, std::int64_t chapterNumber,
+                                   std::u16string_view title)
+{
+    std::u16string path(outputFolder);
+    path += kPathSeparator;
+    AppendNumber(path, chapterNumber);
+    path += u' ';
+    path += title;
+    return path;
+}
+
+} // namespace velloc

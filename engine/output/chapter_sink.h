@@ -1,0 +1,83 @@
+// Where the chapters of a scan go. The scanner finds the headings and the body bytes; a sink
+// decides what becomes of them (a folder of txt files, a list of the chapters, later other
+// formats), with its own naming and its own rules for failures.
+#pragma once
+
+#include "engine/scan/block_pool.h"
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace velloc
+{
+
+// A heading line the scanner found.
+struct ChapterStart
+{
+    std::int64_t number = 0;     // from 1 in the order of the headings
+    std::u16string_view heading; // the line's first units, at least 30 (all of a short line)
+    std::int64_t line = 0;       // the heading's line number in the novel, from 1
+    std::uint64_t offset = 0;    // where the heading line starts in the novel, in bytes
+};
+
+// What became of the chapters of a run.
+struct ChapterTally
+{
+    std::int64_t found = 0;         // heading lines recognised
+    std::int64_t written = 0;       // chapters the sink kept (files created)
+    std::u16string firstFailedPath; // the lowest-numbered chapter that could not be kept
+    std::error_code firstFailure;
+    std::int64_t failed() const { return found - written; }
+};
+
+// Where a run stopped because the sink failed: the chapter, where its heading starts in the
+// novel, and the exception that stopped it (a FileError, or anything else).
+struct WriteFailure
+{
+    std::int64_t number = 0;
+    std::uint64_t offset = 0;
+    std::exception_ptr error;
+    bool diskFull = false; // a FileError of cause DiskFull
+    // The chapters before `number` that could not be kept.
+    std::int64_t lostBefore = 0;
+    std::u16string firstLostPath;
+    std::error_code firstLost;
+};
+
+class ChapterSink
+{
+public:
+    virtual ~ChapterSink() = default;
+
+    // The bytes from now on belong to the chapter `start` (its heading line comes first).
+    virtual void StartChapter(const ChapterStart& start) = 0;
+
+    // Bytes of the current chapter; `block` keeps them alive for as long as the sink holds the
+    // reference. With `convertLineEnds`, every LF not preceded by CR (`previous` is the byte
+    // before data[0]) stands for CR LF; without, the bytes are as they are to be written.
+    virtual void Write(const BlockRef& block, const unsigned char* data, std::size_t size,
+                       bool convertLineEnds, unsigned char previous) = 0;
+    // Bytes in static storage, as they are.
+    virtual void WriteStatic(const unsigned char* data, std::size_t size) = 0;
+
+    // Called once a block: work queued so far may go on.
+    virtual void Flush() {}
+
+    // The sink has failed: the scan should stop.
+    virtual bool Failed() const { return false; }
+
+    // The scan is over, with `found` headings. On a failure `failure` says where; with
+    // `keepBelow` above 0 (a cancelled run) chapter `keepBelow` and later are dropped.
+    virtual ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
+                                std::int64_t keepBelow) = 0;
+
+    // Stops any work of the sink's own and lets go of every block it holds. Allocates
+    // nothing; idempotent. The scan's owner calls it before the blocks go away.
+    virtual void Stop() noexcept {}
+};
+
+} // namespace velloc

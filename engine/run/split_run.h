@@ -1,0 +1,48 @@
+// One whole split run: checks the settings, cuts the novel into chapter files and reports.
+#pragma once
+
+#include "engine/run/run_host.h"
+#include "engine/run/split_settings.h"
+
+#include <cstdint>
+#include <string>
+
+namespace velloc
+{
+
+enum class SplitStatus
+{
+    Refused,           // a setting was refused; nothing was touched
+    SourceNotOpened,   // the novel could not be opened; no folder was made
+    FolderUnusable,    // the output folder could not be made; nothing was written
+    Completed,         // every chapter file was written
+    CompletedWithLoss, // some chapter files could not be created (their numbers are gaps)
+    NoChapter,         // no heading line was found: no chapter file was written
+    Cancelled,         // the host cancelled: the chapters finished before are kept
+};
+
+// What a run did, for callers that need more than the messages (the command line's exit status,
+// tests). The messages themselves have already gone to the host.
+struct SplitOutcome
+{
+    SplitStatus status = SplitStatus::Refused;
+    std::u16string outputFolder;              // empty unless the run got past opening the source
+    std::int64_t chaptersFound = 0;           // heading lines recognised
+    std::int64_t chaptersWritten = 0;         // chapter files created and written
+    std::int64_t linesBeforeFirstHeading = 0; // lines written nowhere because no chapter had begun
+    // Chapter files of an earlier split: left in the folder, or removed first when `cleaned`.
+    std::int64_t leftovers = 0;
+    bool cleaned = false;
+};
+
+// Runs one split. Messages go to `host`; a read, write or close failure of the system leaves the
+// run as a velloc::FileError after the files written so far have been closed and kept.
+SplitOutcome RunSplit(const SplitSettings& settings, RunHost& host);
+SplitOutcome RunSplit(const SplitSettings& settings, const SplitOptions& options, RunHost& host);
+
+// The same run, but every line is decoded to UTF-16 and encoded back on the way to its chapter
+// file. It produces the same files as RunSplit, slower; it exists as the reference that the byte
+// path is checked against.
+SplitOutcome RunSplitDecodingEveryLine(const SplitSettings& settings, RunHost& host);
+
+} // namespace velloc
