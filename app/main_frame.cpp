@@ -8,6 +8,7 @@
 
 #include <wx/accel.h>
 #include <wx/bmpbuttn.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/persist/toplevel.h>
 #include <wx/ribbon/art.h>
@@ -21,6 +22,12 @@
 #include <algorithm>
 
 using namespace velloc::app;
+
+namespace
+{
+// Below this a saved placement is taken for a mistake (the form needs far more).
+const wxSize kSmallestPlacement(200, 150);
+} // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& size)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, texts::kFrameTitle, pos, size,
@@ -49,6 +56,21 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& 
     }
     // The placement of the last session, kept per user; saved again when the frame goes.
     wxPersistentRegisterAndRestore(this, "MainFrame");
+    DropUnusablePlacement(size);
+}
+
+void CMainFrame::DropUnusablePlacement(const wxSize& firstSize)
+{
+    // Usable when the top middle of the frame, where its caption is grabbed, is on a display,
+    // and when it is not so small that the toolkit cannot lay out its bars.
+    const wxRect placed = GetRect();
+    const bool onScreen =
+        wxDisplay::GetFromPoint(wxPoint(placed.x + placed.width / 2, placed.y + 8)) != wxNOT_FOUND;
+    if (!onScreen || placed.width < kSmallestPlacement.x || placed.height < kSmallestPlacement.y)
+    {
+        SetSize(firstSize);
+        Centre();
+    }
 }
 
 void CMainFrame::CreateRibbon()
@@ -108,6 +130,39 @@ void CMainFrame::ShrinkToFit(const wxSize& formSize)
     if (excess.x > 0 || excess.y > 0)
     {
         SetSize(GetSize() - excess);
+        Layout();
+    }
+}
+
+void CMainFrame::FitFormInWorkArea(const wxSize& formSize)
+{
+    // The client area that shows the whole form below the bars; set first, so that the frame's
+    // size around it is the toolkit's own sum (a frame too small to lay out says nothing).
+    const int bars = m_ribbon->GetEffectiveMinSize().y + m_quickAccess->GetEffectiveMinSize().y;
+    const wxSize needed(formSize.x, formSize.y + bars);
+    if (m_formHost->GetClientSize() != formSize)
+    {
+        SetClientSize(needed);
+        Layout();
+    }
+    const wxSize whole = GetSize();
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect work =
+        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    wxSize minimum = whole;
+    minimum.DecTo(work.GetSize());
+    SetMinSize(minimum);
+    wxRect rect = GetRect();
+    wxSize size = rect.GetSize();
+    size.IncTo(minimum);
+    size.DecTo(work.GetSize());
+    rect.SetSize(size);
+    // Inside the work area: moved back where it sticks out.
+    rect.x = std::max(work.x, std::min(rect.x, work.GetRight() + 1 - rect.width));
+    rect.y = std::max(work.y, std::min(rect.y, work.GetBottom() + 1 - rect.height));
+    if (rect != GetRect())
+    {
+        SetSize(rect);
         Layout();
     }
 }

@@ -30,6 +30,9 @@ enum : int
     ID_RIBBON_BAR = 1201,
     ID_APP_BUTTON = 1202,
     ID_QUICK_ACCESS_BAR = 1203,
+    ID_STATUS_BAR = 1204,
+    ID_RUN_GAUGE = 1205,         // the run's progress, in the status bar
+    ID_RUN_CANCEL_BUTTON = 1206, // stops the run, in the status bar
 
     // Commands the program handles itself. New, open, save and the clipboard commands use wx's
     // stock identifiers so that the document manager and the text fields understand them.

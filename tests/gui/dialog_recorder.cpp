@@ -49,8 +49,16 @@ int DialogRecorder::Enter(wxDialog* dialog)
         record.caption = box->GetCaption();
         record.message = box->GetMessage();
         record.style = box->GetMessageDialogStyle();
+        record.okLabel = box->GetOKLabel();
+        record.helpLabel = box->GetHelpLabel();
+        record.yesLabel = box->GetYesLabel();
+        record.noLabel = box->GetNoLabel();
         m_dialogs.push_back(record);
-        return wxID_OK;
+        if (m_onMessage)
+        {
+            m_onMessage(record);
+        }
+        return (record.style & wxYES_NO) != 0 ? m_questionAnswer : m_messageAnswer;
     }
     if (dynamic_cast<wxFileDialog*>(dialog) != nullptr)
     {

@@ -1,9 +1,11 @@
 // Captures every modal dialog the window opens, so that no test waits on one.
 #pragma once
 
+#include <wx/defs.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class wxFileDialog;
@@ -22,8 +24,12 @@ struct RecordedDialog
     };
     Kind kind = Kind::Other;
     wxString caption;
-    wxString message;  // message boxes
-    long style = 0;    // message boxes: wxOK, the icon
+    wxString message; // message boxes
+    long style = 0;   // message boxes: wxOK, the icon
+    wxString okLabel; // message boxes: the labels the box shows on its buttons
+    wxString helpLabel;
+    wxString yesLabel;
+    wxString noLabel;
     wxString wildcard; // file dialogs
     wxString folder;   // file dialogs: where they start
     wxString fileName; // file dialogs: the preset name
@@ -31,8 +37,10 @@ struct RecordedDialog
     std::vector<wxString> texts; // other dialogs: the labels of their controls, in order
 };
 
-// While started, every dialog is recorded instead of shown. Message boxes answer OK; file
-// dialogs answer with the path given to AnswerFileDialogs, or cancel; other dialogs answer OK.
+// While started, every dialog is recorded instead of shown. Message boxes answer OK (questions
+// with Yes and No buttons answer as AnswerQuestions says, No unless told), or the id given to
+// AnswerMessageBoxes; file dialogs answer with the path given to AnswerFileDialogs, or cancel;
+// other dialogs answer OK.
 class DialogRecorder final : public wxModalDialogHook
 {
 public:
@@ -41,6 +49,13 @@ public:
 
     void AnswerFileDialogs(const wxString& path) { m_filePath = path; }
     void CancelFileDialogs() { m_filePath.clear(); }
+    void AnswerQuestions(int id) { m_questionAnswer = id; }
+    void AnswerMessageBoxes(int id) { m_messageAnswer = id; }
+    // Called while a message box is recorded, before it is answered (the run's thread waits then).
+    void OnMessageBox(std::function<void(const RecordedDialog&)> action)
+    {
+        m_onMessage = std::move(action);
+    }
 
     const std::vector<RecordedDialog>& Dialogs() const { return m_dialogs; }
     void Clear() { m_dialogs.clear(); }
@@ -54,6 +69,9 @@ private:
 
     std::vector<RecordedDialog> m_dialogs;
     wxString m_filePath;
+    int m_questionAnswer = wxID_NO;
+    int m_messageAnswer = wxID_OK;
+    std::function<void(const RecordedDialog&)> m_onMessage;
 };
 
 // The icon part of a message box's style.
