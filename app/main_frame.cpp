@@ -85,6 +85,8 @@ void CMainFrame::CreateRibbon()
     m_ribbon->GetArtProvider()->SetColourScheme(wxColour(191, 205, 227), wxColour(255, 223, 114),
                                                 wxColour(40, 60, 90));
     m_ribbon->Realize();
+    // The bar draws no focus: as a Tab stop it was an invisible one.
+    m_ribbon->DisableFocusFromKeyboard();
     const wxBitmap picture = AppButtonBitmap();
     m_appButton = new wxBitmapButton(m_ribbon, ID_APP_BUTTON, picture, wxPoint(4, 3), wxDefaultSize,
                                      wxBORDER_NONE | wxBU_EXACTFIT);

@@ -383,6 +383,10 @@ void CVellocView::ShowRunMessage(int kind, const std::u16string& text,
                                  const std::u16string& caption)
 {
     const auto messageKind = static_cast<velloc::MessageKind>(kind);
+    // A run's message ends it (refusals and failures at the start, the report at the end): its
+    // progress goes while the box is up.
+    m_progressTimer.Stop();
+    m_progress->Show(false);
     // The user who stopped the run to close the window is not kept by its closing report.
     if (m_closeWhenStopped && messageKind == velloc::MessageKind::Completion)
     {

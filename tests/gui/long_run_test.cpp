@@ -125,18 +125,23 @@ TEST_F(LongRunTest, WindowAnswersDuringTheRunAndCancelKeepsTheFinishedChapters)
     EXPECT_TRUE(first.StartsWith(L"正在分割")) << first.utf8_string();
     EXPECT_TRUE(PumpUntil([&] { return progress->GetText() != first || !View()->IsRunning(); }))
         << "the progress moves";
+    EXPECT_GT(progress->GetGauge()->GetValue(), 0);
     const wxString total = velloc::app::FormatByteCount(fs::file_size(m_novel));
     EXPECT_TRUE(progress->GetText().EndsWith(L"共 " + total + L"）"))
         << progress->GetText().utf8_string();
     ASSERT_TRUE(View()->IsRunning()) << "the run ended before it could be cancelled";
     EXPECT_TRUE(recorder.Dialogs().empty());
 
+    bool progressWithTheBox = true;
+    recorder.OnMessageBox([&](const RecordedDialog&)
+                          { progressWithTheBox = View()->GetProgressBar()->IsShown(); });
     wxCommandEvent click(wxEVT_BUTTON, ID_RUN_CANCEL_BUTTON);
     click.SetEventObject(progress->GetCancelButton());
     progress->GetCancelButton()->HandleWindowEvent(click);
     ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 60000));
 
     ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_FALSE(progressWithTheBox) << "the report replaces the progress display";
     const wxString message = recorder.Dialogs()[0].message;
     int reported = -1;
     EXPECT_EQ(std::swscanf(message.wc_str(), L"分割已取消。\n已写完的 %d 个章节文件", &reported), 1)
