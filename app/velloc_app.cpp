@@ -35,6 +35,8 @@ const wxSize kFirstFrameSize(900, 700);
 
 CVellocApp::CVellocApp()
 {
+    // Here, before wx starts the toolkit, which reads the language once.
+    PreferChineseToolkitTexts();
     SetAppName(texts::kAppTitle);
     SetAppDisplayName(texts::kAppTitle);
     SetVendorName(texts::kVendorKey);

@@ -359,6 +359,7 @@ void CVellocView::RunSplit()
     velloc::SplitSettings settings = doc->GetSettings();
     settings.sourcePath = RunPath(m_pathEdit->GetValue());
     m_closeWhenStopped = false;
+    m_runReported = false;
     m_readyButton->Disable();
     m_job = std::make_unique<SplitJob>(
         settings, doc->GetOptions(),
@@ -394,6 +395,7 @@ void CVellocView::ShowRunMessage(int kind, const std::u16string& text,
     }
     FormRunHost host(m_form);
     host.ShowMessage(messageKind, text, caption);
+    m_runReported = true;
 }
 
 void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error)
@@ -453,9 +455,10 @@ void CVellocView::OnFrameClose(wxCloseEvent& event)
         event.Skip();
         return;
     }
-    if (!event.CanVeto())
+    if (!event.CanVeto() || m_runReported)
     {
-        // The window goes whatever is answered: the run stops without more boxes.
+        // The window goes whatever is answered, or the run has said its last word and only
+        // its thread's end is still to come: it stops without more boxes.
         m_job->Abandon();
         m_job.reset();
         event.Skip();

@@ -114,6 +114,7 @@ private:
     wxTimer m_progressTimer;
     wxStopWatch m_runTime;
     bool m_closeWhenStopped = false; // the user chose to stop the run and close the window
+    bool m_runReported = false;      // the run's message has been shown: its end is near
 
     velloc::app::WebSettings m_web;
     wxScrolledWindow* m_host = nullptr;

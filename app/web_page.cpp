@@ -1,6 +1,7 @@
 // Opening a web page, in a given browser program or in the system's default browser.
 #include "app/web_page.h"
 
+#include "app/translations.h"
 #include "app/ui_texts.h"
 
 #include <wx/filefn.h>
@@ -22,7 +23,7 @@ wxString WhyNotStartable(const wxString& program)
     {
 #if defined(__WXMSW__)
         return wxString(); // the system's own search also tries the executable extensions
-#endif
+#else
         wxPathList search;
         search.AddEnvList("PATH");
         path = search.FindAbsoluteValidPath(program);
@@ -30,6 +31,7 @@ wxString WhyNotStartable(const wxString& program)
         {
             return texts::kProgramNotFound;
         }
+#endif
     }
     if (!wxFileName::FileExists(path))
     {
@@ -49,6 +51,8 @@ wxString OpenWebPage(const wxString& browserProgram, const wxString& url)
 {
     // Failures are reported by the caller's box, not by wx's log box as well.
     wxLogNull quiet;
+    // The browser is started in the user's own language.
+    const UserLanguageEnvironment userLanguage;
     if (browserProgram.empty())
     {
         return wxLaunchDefaultBrowser(url)

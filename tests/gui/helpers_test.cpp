@@ -53,7 +53,8 @@ TEST(LabelWrapTest, LatinWordMovesWholeAndLineBreaksStay)
 TEST(MessageFitTest, OnlyTooWideLinesAreShortenedInTheMiddle)
 {
     // Fits: unchanged, line breaks and empty lines included.
-    EXPECT_EQ(FitLinesToWidth(L"无法打开\n\n/a/b.txt", 80, TenEach), wxString(L"无法打开\n\n/a/b.txt"));
+    EXPECT_EQ(FitLinesToWidth(L"无法打开\n\n/a/b.txt", 80, TenEach),
+              wxString(L"无法打开\n\n/a/b.txt"));
     // 12 characters into 8: seven kept, four from the start and three from the end, around "…".
     EXPECT_EQ(FitLinesToWidth(L"无法打开\n/abcdefghijk", 80, TenEach),
               wxString(L"无法打开\n/abc…ijk"));
@@ -64,7 +65,8 @@ TEST(MessageFitTest, OnlyTooWideLinesAreShortenedInTheMiddle)
 TEST(RunProgressTest, PercentAndSizesOfTheRun)
 {
     EXPECT_EQ(FormatRunProgress(0, 0), wxString(L"正在分割…"));
-    EXPECT_EQ(FormatRunProgress(512, 1000), wxString(L"正在分割：51%（已处理 512 字节，共 1000 字节）"));
+    EXPECT_EQ(FormatRunProgress(512, 1000),
+              wxString(L"正在分割：51%（已处理 512 字节，共 1000 字节）"));
     EXPECT_EQ(FormatRunProgress(3u << 20, 2ull << 30),
               wxString(L"正在分割：0%（已处理 3.0 MiB，共 2.00 GiB）"));
     // A novel that grew during the run never shows more than all of it.

@@ -1,5 +1,7 @@
 // A settings file that cannot be used: one box at start naming the file and the fault, then the
 // window on its defaults; nothing written, no box after the window has gone, no temporary files.
+// Windows keeps the settings in the registry: nothing here applies there.
+#if !defined(_WIN32)
 #include "app/app_settings.h"
 #include "app/resource.h"
 #include "app/velloc_view.h"
@@ -179,3 +181,5 @@ TEST_F(SettingsTest, SettingsAreWrittenWithTheUsersPermissionsAndNoTemporaryFile
 }
 
 } // namespace
+
+#endif

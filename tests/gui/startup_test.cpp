@@ -2,6 +2,7 @@
 // exit, and the window's placement from one start to the next.
 #include "app/main_frame.h"
 #include "app/resource.h"
+#include "app/translations.h"
 #include "app/velloc_doc.h"
 #include "app/velloc_view.h"
 #include "tests/gui/gui_session.h"
@@ -20,6 +21,10 @@
 #include <wx/utils.h>
 
 #include <clocale>
+#include <cstdlib>
+#if defined(__WXGTK__)
+#include <libintl.h>
+#endif
 #include <string>
 
 namespace
@@ -78,6 +83,20 @@ TEST_F(StartupTest, WxOwnTextsAndTheOkButtonSpeakChineseUnderACLocale)
     RunThroughTheButton(); // no path: the run's refusal box
     ASSERT_EQ(recorder.Dialogs().size(), 1u);
     EXPECT_EQ(recorder.Dialogs()[0].okLabel, wxString(L"确定"));
+#if defined(__WXGTK__)
+    // The toolkit's own texts (the file dialog's buttons and columns) come from its catalog.
+    EXPECT_STREQ(dgettext("gtk30", "_Cancel"), "取消(_C)");
+    // A program started from the window gets the user's language back.
+    const std::string ours = std::getenv("LANGUAGE") != nullptr ? std::getenv("LANGUAGE") : "";
+    {
+        const velloc::app::UserLanguageEnvironment user;
+        const char* language = std::getenv("LANGUAGE");
+        EXPECT_TRUE(language == nullptr || std::string(language).empty())
+            << "ctest starts the tests with an empty LANGUAGE";
+    }
+    EXPECT_EQ(std::getenv("LANGUAGE") != nullptr ? std::getenv("LANGUAGE") : "", ours);
+    EXPECT_EQ(ours, "zh_CN:zh");
+#endif
 }
 
 TEST_F(StartupTest, DroppedNovelFillsThePathAndOnlyTheFirstIsTaken)

@@ -100,17 +100,16 @@ TEST_F(UiActionTest, TabRunsTopToBottomAndTheBrowseButtonOpensFromTheKeyboard)
         wxWindow* focus = wxWindow::FindFocus();
         order.push_back(focus != nullptr ? focus->GetId() : -1);
     }
-    const std::vector<int> expected = {IDC_SOURCE_BROWSE_BUTTON, IDC_KEYWORD_EDIT,
-                                       IDC_HEADING_LIMIT_EDIT,   IDC_READY_BUTTON,
-                                       IDC_MICROBLOG_BUTTON,     IDC_COMPANION_LINK,
-                                       IDC_SOURCE_PATH_EDIT};
+    const std::vector<int> expected = {
+        IDC_SOURCE_BROWSE_BUTTON, IDC_KEYWORD_EDIT,   IDC_HEADING_LIMIT_EDIT, IDC_READY_BUTTON,
+        IDC_MICROBLOG_BUTTON,     IDC_COMPANION_LINK, IDC_SOURCE_PATH_EDIT};
     EXPECT_EQ(order, expected);
 
     // Back to the browse button, and the space key presses it.
     ClickInto(IDC_SOURCE_PATH_EDIT);
     sim.Char(WXK_TAB);
-    ASSERT_TRUE(PumpUntil([this]
-                          { return wxWindow::FindFocus() == Control(IDC_SOURCE_BROWSE_BUTTON); }));
+    ASSERT_TRUE(
+        PumpUntil([this] { return wxWindow::FindFocus() == Control(IDC_SOURCE_BROWSE_BUTTON); }));
     sim.Char(WXK_SPACE);
     EXPECT_TRUE(PumpUntil([this] { return !recorder.Dialogs().empty(); }));
     ASSERT_EQ(recorder.Dialogs().size(), 1u);
