@@ -364,7 +364,7 @@ void CVellocView::RunSplit()
     m_job = std::make_unique<SplitJob>(
         settings, doc->GetOptions(),
         [this](velloc::MessageKind kind, const std::u16string& text, const std::u16string& caption)
-        { ShowRunMessage(static_cast<int>(kind), text, caption); },
+        { ShowRunMessage(kind, text, caption); },
         [this](const velloc::SplitOutcome& outcome, std::exception_ptr error)
         { OnRunFinished(outcome, error); });
     m_runTime.Start();
@@ -380,10 +380,9 @@ void CVellocView::CancelRun()
     }
 }
 
-void CVellocView::ShowRunMessage(int kind, const std::u16string& text,
+void CVellocView::ShowRunMessage(velloc::MessageKind messageKind, const std::u16string& text,
                                  const std::u16string& caption)
 {
-    const auto messageKind = static_cast<velloc::MessageKind>(kind);
     // A run's message ends it (refusals and failures at the start, the report at the end): its
     // progress goes while the box is up.
     m_progressTimer.Stop();

@@ -106,7 +106,8 @@ private:
     void OnFrameClose(wxCloseEvent& event);
     void OnProgressTimer(wxTimerEvent& event);
 
-    void ShowRunMessage(int kind, const std::u16string& text, const std::u16string& caption);
+    void ShowRunMessage(velloc::MessageKind kind, const std::u16string& text,
+                        const std::u16string& caption);
     void OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error);
 
     std::unique_ptr<velloc::app::SplitJob> m_job; // the run that goes on, if any
