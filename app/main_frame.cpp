@@ -172,6 +172,7 @@ void CMainFrame::FitFormInWorkArea(const wxSize& formSize)
 void CMainFrame::OnAppButton(wxCommandEvent&)
 {
     wxMenu menu(texts::kAppMenuTitle);
+    menu.Append(ID_APP_OPTIONS, texts::kOptionsCommand);
     menu.Append(ID_APP_EXIT, texts::kExitCommand);
     const wxRect button = m_appButton->GetRect();
     m_ribbon->PopupMenu(&menu, button.GetBottomLeft());

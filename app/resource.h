@@ -10,6 +10,7 @@ enum : int
     // Dialog templates (XRC object names).
     IDD_ABOUTBOX = 100,
     IDD_SPLIT_FORM = 101,
+    IDD_OPTIONS = 102,
 
     // Controls of the split form, in the template's order.
     IDC_THANKS_TEXT = 1031,
@@ -20,6 +21,9 @@ enum : int
     IDC_HEADING_LIMIT_EDIT = 1040,
     IDC_COMPANION_LINK = 1041,
     IDC_SOURCE_BROWSE_BUTTON = 1042, // the browse button at the right end of 1038
+
+    // Controls of the options page.
+    IDC_CLEAN_OPTION = 1051,
 
     // Controls of the about box.
     IDC_ABOUT_ICON = 1101,
@@ -38,6 +42,7 @@ enum : int
     // stock identifiers so that the document manager and the text fields understand them.
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
+    ID_APP_OPTIONS = 57666,
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
 };

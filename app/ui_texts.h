@@ -17,7 +17,15 @@ inline constexpr wchar_t kCaptionSeparator[] = L" - ";
 
 // The application button's menu.
 inline constexpr wchar_t kAppMenuTitle[] = L"文件";
+inline constexpr wchar_t kOptionsCommand[] = L"选项(&O)...";
 inline constexpr wchar_t kExitCommand[] = L"退出(&X)";
+
+// The options page.
+inline constexpr wchar_t kOptionsTitle[] = L"选项";
+inline constexpr wchar_t kCleanOption[] = L"分割前删除上次分割留下的章节文件(&D)";
+inline constexpr wchar_t kCleanOptionNote[] =
+    L"只删除输出文件夹中按章节命名的文件，不删除其他任何文件。";
+inline constexpr wchar_t kCancelButton[] = L"取消";
 inline constexpr wchar_t kExitTool[] = L"退出";
 
 // The open command's dialog offers one filter.

@@ -15,6 +15,7 @@
 #include "app/label_wrap.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
+#include "app/options_dlg.h"
 #include "app/resource.h"
 #include "app/string_bridge.h"
 #include "app/ui_texts.h"
@@ -143,6 +144,11 @@ bool CVellocView::OnCreate(wxDocument* doc, long flags)
     m_progress = std::make_unique<RunProgressBar>(frame, [this] { CancelRun(); });
     m_progressTimer.Bind(wxEVT_TIMER, &CVellocView::OnProgressTimer, this);
     frame->Bind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
+    frame->Bind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
+    if (CVellocDoc* vellocDoc = GetVellocDoc())
+    {
+        vellocDoc->SetOptions(ReadSplitOptions(*wxConfigBase::Get()));
+    }
     // Everywhere on the window, the fields included: their own text drop would insert the
     // file's address.
     frame->SetDropTarget(new NovelDropTarget(this));
@@ -280,6 +286,7 @@ void CVellocView::DestroyForm()
     if (CMainFrame* frame = GetMainFrame())
     {
         frame->Unbind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
+        frame->Unbind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
         frame->SetDropTarget(nullptr);
     }
     m_progress.reset();
@@ -474,6 +481,21 @@ void CVellocView::OnFrameClose(wxCloseEvent& event)
     {
         m_closeWhenStopped = true;
         CancelRun();
+    }
+}
+
+void CVellocView::OnOptionsCommand(wxCommandEvent&)
+{
+    CVellocDoc* doc = GetVellocDoc();
+    if (doc == nullptr)
+    {
+        return;
+    }
+    COptionsDlg page(GetFrame(), doc->GetOptions());
+    if (page.ShowModal() == wxID_OK)
+    {
+        doc->SetOptions(page.GetOptions());
+        WriteSplitOptions(*wxConfigBase::Get(), doc->GetOptions());
     }
 }
 

@@ -104,6 +104,7 @@ private:
     void OnLinkKeyDown(wxKeyEvent& event);
     void OnLimitChar(wxKeyEvent& event);
     void OnFrameClose(wxCloseEvent& event);
+    void OnOptionsCommand(wxCommandEvent& event);
     void OnProgressTimer(wxTimerEvent& event);
 
     void ShowRunMessage(velloc::MessageKind kind, const std::u16string& text,

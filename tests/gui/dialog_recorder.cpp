@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
@@ -69,13 +70,18 @@ int DialogRecorder::Enter(wxDialog* dialog)
     for (wxWindow* child : dialog->GetChildren())
     {
         if (dynamic_cast<wxStaticText*>(child) != nullptr ||
-            dynamic_cast<wxButton*>(child) != nullptr)
+            dynamic_cast<wxButton*>(child) != nullptr ||
+            dynamic_cast<wxCheckBox*>(child) != nullptr)
         {
             record.texts.push_back(child->GetLabel());
         }
     }
     m_dialogs.push_back(record);
-    return wxID_OK;
+    if (m_onOther)
+    {
+        m_onOther(*dialog);
+    }
+    return m_otherAnswer;
 }
 
 long IconOf(long style)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class wxDialog;
 class wxFileDialog;
 class wxWindow;
 
@@ -34,7 +35,7 @@ struct RecordedDialog
     wxString folder;   // file dialogs: where they start
     wxString fileName; // file dialogs: the preset name
     wxWindow* parent = nullptr;
-    std::vector<wxString> texts; // other dialogs: the labels of their controls, in order
+    std::vector<wxString> texts; // other dialogs: the labels of their texts, buttons and boxes
 };
 
 // While started, every dialog is recorded instead of shown. Message boxes answer OK (questions
@@ -52,6 +53,9 @@ public:
     void AnswerQuestions(int id) { m_questionAnswer = id; }
     void AnswerMessageBoxes(int id) { m_messageAnswer = id; }
     // Called while a message box is recorded, before it is answered (the run's thread waits then).
+    void AnswerOtherDialogs(int id) { m_otherAnswer = id; }
+    // Called with any other dialog before it is answered, so that a test can set its controls.
+    void OnOtherDialog(std::function<void(wxDialog&)> action) { m_onOther = std::move(action); }
     void OnMessageBox(std::function<void(const RecordedDialog&)> action)
     {
         m_onMessage = std::move(action);
@@ -72,6 +76,8 @@ private:
     int m_questionAnswer = wxID_NO;
     int m_messageAnswer = wxID_OK;
     std::function<void(const RecordedDialog&)> m_onMessage;
+    int m_otherAnswer = wxID_OK;
+    std::function<void(wxDialog&)> m_onOther;
 };
 
 // The icon part of a message box's style.

@@ -8,6 +8,7 @@
 #include "tests/gui/gui_session.h"
 #include "tests/support/file_bytes.h"
 
+#include <wx/checkbox.h>
 #include <wx/dnd.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -20,6 +21,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #if defined(__WXGTK__)
@@ -56,6 +58,11 @@ TEST_F(StartupTest, FrameIsFittedAroundTheForm)
     // The first frame opens larger than the form and is shrunk to it.
     const wxSize area = Frame()->GetFormHost()->GetClientSize();
     EXPECT_EQ(area, View()->GetFormSize());
+    // Resized by hand it went down to 44×75 with the form invisible: the whole form is the least.
+    EXPECT_EQ(Frame()->GetMinSize(), Frame()->GetSize());
+    Frame()->SetSize(wxSize(100, 80));
+    Pump();
+    EXPECT_EQ(Frame()->GetSize(), Frame()->GetMinSize());
 }
 
 TEST_F(StartupTest, SmallerFrameScrollsTheFormAndMovesNoControl)
@@ -238,6 +245,39 @@ struct SessionReport
     wxRect workArea;
     bool wholeForm = false; // the form area is at least the form's size
 };
+
+// The clean option is a choice on the options page, off by default, and remembered.
+TEST_F(StartupTest, OptionsPageSetsTheCleanOptionAndItIsRemembered)
+{
+    EXPECT_FALSE(App().GetDocument()->GetOptions().clean);
+    bool shownOff = true;
+    recorder.OnOtherDialog(
+        [&shownOff](wxDialog& page)
+        {
+            auto* clean = dynamic_cast<wxCheckBox*>(page.FindWindow(IDC_CLEAN_OPTION));
+            ASSERT_NE(clean, nullptr);
+            shownOff = !clean->GetValue();
+            clean->SetValue(true);
+        });
+    SendCommand(ID_APP_OPTIONS);
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"选项"));
+    EXPECT_NE(std::find(recorder.Dialogs()[0].texts.begin(), recorder.Dialogs()[0].texts.end(),
+                        wxString(L"分割前删除上次分割留下的章节文件(&D)")),
+              recorder.Dialogs()[0].texts.end());
+    EXPECT_TRUE(shownOff) << "off by default";
+    EXPECT_TRUE(App().GetDocument()->GetOptions().clean);
+
+    Restart();
+    EXPECT_TRUE(App().GetDocument()->GetOptions().clean) << "remembered in the settings";
+    // Cancelled, the page changes nothing.
+    recorder.OnOtherDialog(
+        [](wxDialog& page)
+        { dynamic_cast<wxCheckBox*>(page.FindWindow(IDC_CLEAN_OPTION))->SetValue(false); });
+    recorder.AnswerOtherDialogs(wxID_CANCEL);
+    SendCommand(ID_APP_OPTIONS);
+    EXPECT_TRUE(App().GetDocument()->GetOptions().clean);
+}
 
 // One real start and exit of the window in its own process, with the settings folder `config`;
 // on a display of its own of `screen` pixels when that is given.
