@@ -48,8 +48,9 @@ public:
     void OnChangeFilename() override;
 
     // Run when the document is set up, at start and again for every new or opened document:
-    // writes the members into the fields, fits the frame around the form (only ever smaller),
-    // then puts the default keyword and limit into their fields. The members keep their values.
+    // writes the document's settings into the fields, fits the frame around the whole form
+    // (within the work area), then puts the default keyword and limit into their fields. The
+    // document keeps its values: the path field shows the last run's path.
     void OnInitialUpdate();
 
     // From the fields into the document's settings (true) or back (false). From the fields it
