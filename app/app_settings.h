@@ -15,9 +15,22 @@ namespace velloc::app
 
 // Makes the store, creating its folder first (a fresh home has no ~/.config, and a store that
 // cannot be written at exit brings the program down), and installs it as wxConfigBase::Get().
+// A settings file that cannot be used (a folder in its place, unreadable, larger than
+// kMaxSettingsFileSize, not UTF-8, or not in the settings format) is left as it is: the store
+// then starts empty, is kept in memory only, and the problem waits in TakeSettingsProblem().
 void InstallSettingsStore();
 
-// Writes the store out and removes it. Call once, after the last window is gone.
+// The text of the one box that reports an unusable settings file, naming the file and what is
+// wrong with it; empty when there is none. Taken once: a second call returns empty.
+wxString TakeSettingsProblem();
+
+// Why the settings file at `path` cannot be used, or empty when it can (also when it is missing).
+wxString CheckSettingsFile(const wxString& path);
+
+inline constexpr unsigned long kMaxSettingsFileSize = 1024 * 1024;
+
+// Writes the store out and removes it. Call once, after the last window is gone: a failure to
+// write goes to standard error, never to a box.
 void CloseSettingsStore();
 
 // The web pages of the form and the program that opens the microblog page. Keys, under [Web]:

@@ -8,6 +8,7 @@
 
 #include <wx/accel.h>
 #include <wx/bmpbuttn.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/persist/toplevel.h>
 #include <wx/ribbon/art.h>
@@ -21,6 +22,12 @@
 #include <algorithm>
 
 using namespace velloc::app;
+
+namespace
+{
+// Below this a saved placement is taken for a mistake (the form needs far more).
+const wxSize kSmallestPlacement(200, 150);
+} // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& size)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, texts::kFrameTitle, pos, size,
@@ -49,6 +56,21 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& 
     }
     // The placement of the last session, kept per user; saved again when the frame goes.
     wxPersistentRegisterAndRestore(this, "MainFrame");
+    DropUnusablePlacement(size);
+}
+
+void CMainFrame::DropUnusablePlacement(const wxSize& firstSize)
+{
+    // Usable when the top middle of the frame, where its caption is grabbed, is on a display,
+    // and when it is not so small that the toolkit cannot lay out its bars.
+    const wxRect placed = GetRect();
+    const bool onScreen =
+        wxDisplay::GetFromPoint(wxPoint(placed.x + placed.width / 2, placed.y + 8)) != wxNOT_FOUND;
+    if (!onScreen || placed.width < kSmallestPlacement.x || placed.height < kSmallestPlacement.y)
+    {
+        SetSize(firstSize);
+        Centre();
+    }
 }
 
 void CMainFrame::CreateRibbon()
@@ -63,6 +85,8 @@ void CMainFrame::CreateRibbon()
     m_ribbon->GetArtProvider()->SetColourScheme(wxColour(191, 205, 227), wxColour(255, 223, 114),
                                                 wxColour(40, 60, 90));
     m_ribbon->Realize();
+    // The bar draws no focus: as a Tab stop it was an invisible one.
+    m_ribbon->DisableFocusFromKeyboard();
     const wxBitmap picture = AppButtonBitmap();
     m_appButton = new wxBitmapButton(m_ribbon, ID_APP_BUTTON, picture, wxPoint(4, 3), wxDefaultSize,
                                      wxBORDER_NONE | wxBU_EXACTFIT);
@@ -112,9 +136,43 @@ void CMainFrame::ShrinkToFit(const wxSize& formSize)
     }
 }
 
+void CMainFrame::FitFormInWorkArea(const wxSize& formSize)
+{
+    // The client area that shows the whole form below the bars; set first, so that the frame's
+    // size around it is the toolkit's own sum (a frame too small to lay out says nothing).
+    const int bars = m_ribbon->GetEffectiveMinSize().y + m_quickAccess->GetEffectiveMinSize().y;
+    const wxSize needed(formSize.x, formSize.y + bars);
+    if (m_formHost->GetClientSize() != formSize)
+    {
+        SetClientSize(needed);
+        Layout();
+    }
+    const wxSize whole = GetSize();
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect work =
+        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    wxSize minimum = whole;
+    minimum.DecTo(work.GetSize());
+    SetMinSize(minimum);
+    wxRect rect = GetRect();
+    wxSize size = rect.GetSize();
+    size.IncTo(minimum);
+    size.DecTo(work.GetSize());
+    rect.SetSize(size);
+    // Inside the work area: moved back where it sticks out.
+    rect.x = std::max(work.x, std::min(rect.x, work.GetRight() + 1 - rect.width));
+    rect.y = std::max(work.y, std::min(rect.y, work.GetBottom() + 1 - rect.height));
+    if (rect != GetRect())
+    {
+        SetSize(rect);
+        Layout();
+    }
+}
+
 void CMainFrame::OnAppButton(wxCommandEvent&)
 {
     wxMenu menu(texts::kAppMenuTitle);
+    menu.Append(ID_APP_OPTIONS, texts::kOptionsCommand);
     menu.Append(ID_APP_EXIT, texts::kExitCommand);
     const wxRect button = m_appButton->GetRect();
     m_ribbon->PopupMenu(&menu, button.GetBottomLeft());

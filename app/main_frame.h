@@ -23,11 +23,18 @@ public:
     // Makes the frame smaller where its form area is larger than `formSize`; never larger.
     void ShrinkToFit(const wxSize& formSize);
 
+    // Gives the frame the minimum size that shows the whole form of `formSize`, grows it to that
+    // size, and keeps it inside the work area of its display (which wins over the minimum: on a
+    // small screen the form scrolls).
+    void FitFormInWorkArea(const wxSize& formSize);
+
     wxRibbonBar* GetRibbonBar() const { return m_ribbon; }
     wxToolBar* GetQuickAccessBar() const { return m_quickAccess; }
     wxBitmapButton* GetAppButton() const { return m_appButton; }
 
 private:
+    // A restored placement that lies off every display is dropped for `firstSize`, centred.
+    void DropUnusablePlacement(const wxSize& firstSize);
     void CreateRibbon();
     void CreateQuickAccessBar();
     void InstallAccelerators();

@@ -3,16 +3,124 @@
 
 #include "app/ui_texts.h"
 
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/tokenzr.h>
 
 namespace velloc::app
 {
+namespace
+{
+
+// The width of `text` in the font a box shows its message in: the toolkit's bold, larger primary
+// text is allowed for by measuring in a bold font a fifth larger than the normal one.
+int MeasureBoxText(wxWindow* owner, const wxString& text)
+{
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
+    font.MakeBold();
+    wxWindow* window = owner != nullptr ? owner : wxTheApp->GetTopWindow();
+    if (window == nullptr)
+    {
+        return static_cast<int>(text.length()) * 12;
+    }
+    wxClientDC dc(window);
+    dc.SetFont(font);
+    return dc.GetTextExtent(text).x;
+}
+
+wxString ShortenInTheMiddle(const wxString& line, int maxWidth,
+                            const std::function<int(const wxString&)>& measure)
+{
+    const wxString ellipsis = L"…";
+    // Keep as many characters as fit, half from each end.
+    size_t low = 0;
+    size_t high = line.length();
+    while (low < high)
+    {
+        const size_t keep = (low + high + 1) / 2;
+        const wxString candidate = line.Left((keep + 1) / 2) + ellipsis + line.Right(keep / 2);
+        if (measure(candidate) <= maxWidth)
+        {
+            low = keep;
+        }
+        else
+        {
+            high = keep - 1;
+        }
+    }
+    return line.Left((low + 1) / 2) + ellipsis + line.Right(low / 2);
+}
+
+} // namespace
+
+wxString FitLinesToWidth(const wxString& text, int maxWidth,
+                         const std::function<int(const wxString&)>& measure)
+{
+    wxString fitted;
+    bool changed = false;
+    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
+    bool first = true;
+    while (lines.HasMoreTokens())
+    {
+        wxString line = lines.GetNextToken();
+        if (measure(line) > maxWidth)
+        {
+            line = ShortenInTheMiddle(line, maxWidth, measure);
+            changed = true;
+        }
+        if (!first)
+        {
+            fitted += '\n';
+        }
+        fitted += line;
+        first = false;
+    }
+    return changed ? fitted : text;
+}
+
+int MessageBoxLineWidth(wxWindow* owner)
+{
+    int index = owner != nullptr ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
+    const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
+    // Room is left for the icon and the box's margins.
+    return display.GetClientArea().width * 3 / 4 - 96;
+}
 
 void ShowMessageBox(wxWindow* owner, const wxString& text, const wxString& caption, long iconStyle)
 {
     const wxString title = caption.empty() ? wxString(texts::kAppTitle) : caption;
-    wxMessageDialog box(owner, text, title, wxOK | wxCENTRE | iconStyle);
-    box.ShowModal();
+    const wxString shown =
+        FitLinesToWidth(text, MessageBoxLineWidth(owner),
+                        [owner](const wxString& line) { return MeasureBoxText(owner, line); });
+    const bool shortened = shown != text;
+    wxMessageDialog box(owner, shown, title,
+                        (shortened ? wxOK | wxHELP : wxOK) | wxCENTRE | iconStyle);
+    // Set by hand: the toolkit's own button would follow the locale ("OK" under C).
+    box.SetOKLabel(texts::kOkButton);
+    if (shortened)
+    {
+        box.SetHelpLabel(texts::kCopyFullText);
+    }
+    if (box.ShowModal() == wxID_HELP && wxTheClipboard->Open())
+    {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Flush();
+        wxTheClipboard->Close();
+    }
+}
+
+bool AskYesNo(wxWindow* owner, const wxString& text, const wxString& yesLabel,
+              const wxString& noLabel)
+{
+    wxMessageDialog box(owner, text, texts::kAppTitle,
+                        wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION);
+    box.SetYesNoLabels(yesLabel, noLabel);
+    return box.ShowModal() == wxID_YES;
 }
 
 } // namespace velloc::app

@@ -10,6 +10,7 @@ enum : int
     // Dialog templates (XRC object names).
     IDD_ABOUTBOX = 100,
     IDD_SPLIT_FORM = 101,
+    IDD_OPTIONS = 102,
 
     // Controls of the split form, in the template's order.
     IDC_THANKS_TEXT = 1031,
@@ -21,6 +22,9 @@ enum : int
     IDC_COMPANION_LINK = 1041,
     IDC_SOURCE_BROWSE_BUTTON = 1042, // the browse button at the right end of 1038
 
+    // Controls of the options page.
+    IDC_CLEAN_OPTION = 1051,
+
     // Controls of the about box.
     IDC_ABOUT_ICON = 1101,
     IDC_ABOUT_VERSION_TEXT = 1102,
@@ -30,11 +34,15 @@ enum : int
     ID_RIBBON_BAR = 1201,
     ID_APP_BUTTON = 1202,
     ID_QUICK_ACCESS_BAR = 1203,
+    ID_STATUS_BAR = 1204,
+    ID_RUN_GAUGE = 1205,         // the run's progress, in the status bar
+    ID_RUN_CANCEL_BUTTON = 1206, // stops the run, in the status bar
 
     // Commands the program handles itself. New, open, save and the clipboard commands use wx's
     // stock identifiers so that the document manager and the text fields understand them.
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
+    ID_APP_OPTIONS = 57666,
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
 };

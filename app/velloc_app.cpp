@@ -35,6 +35,8 @@ const wxSize kFirstFrameSize(900, 700);
 
 CVellocApp::CVellocApp()
 {
+    // Here, before wx starts the toolkit, which reads the language once.
+    PreferChineseToolkitTexts();
     SetAppName(texts::kAppTitle);
     SetAppDisplayName(texts::kAppTitle);
     SetVendorName(texts::kVendorKey);
@@ -108,6 +110,19 @@ bool CVellocApp::OpenMainWindow(const wxString& path)
     }
     frame->Show();
     frame->Update();
+    // A settings file that could not be used is reported once, by the window that now works on
+    // the defaults.
+    if (const wxString problem = TakeSettingsProblem(); !problem.empty())
+    {
+        CallAfter(
+            [this, problem]
+            {
+                if (CMainFrame* shown = GetMainFrame())
+                {
+                    ShowMessageBox(shown, problem, wxString(), wxICON_EXCLAMATION);
+                }
+            });
+    }
     return true;
 }
 
@@ -193,13 +208,23 @@ void CVellocApp::OnAppAbout(wxCommandEvent&)
 
 bool CVellocApp::OnExceptionInMainLoop()
 {
+    if (ReportKnownError(std::current_exception()))
+    {
+        return true;
+    }
+    // Anything else is a fault of the program: wx's default ends it.
+    return wxApp::OnExceptionInMainLoop();
+}
+
+bool CVellocApp::ReportKnownError(std::exception_ptr error)
+{
     try
     {
-        throw;
+        std::rethrow_exception(error);
     }
-    catch (const velloc::FileError& error)
+    catch (const velloc::FileError& fileError)
     {
-        ReportFileError(error);
+        ReportFileError(fileError);
         return true;
     }
     catch (const std::bad_alloc&)
@@ -209,8 +234,15 @@ bool CVellocApp::OnExceptionInMainLoop()
     }
     catch (...)
     {
-        // Anything else is a fault of the program: wx's default ends it.
-        return wxApp::OnExceptionInMainLoop();
+        return false;
+    }
+}
+
+void CVellocApp::ReportRunError(std::exception_ptr error)
+{
+    if (error && !ReportKnownError(error))
+    {
+        std::rethrow_exception(error);
     }
 }
 

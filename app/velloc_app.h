@@ -7,6 +7,7 @@
 
 #include "app/main_frame.h"
 
+#include <exception>
 #include <memory>
 
 class wxDocManager;
@@ -34,6 +35,9 @@ public:
     // icon and the application's title, and the application waits for the user again.
     bool OnExceptionInMainLoop() override;
     void ReportFileError(const velloc::FileError& error);
+    // The same funnel for an error that left a run on its own thread, called on the UI thread
+    // when the run has ended. Anything but a file error or a lack of memory is rethrown.
+    void ReportRunError(std::exception_ptr error);
 
     // The process-wide set-up: language, settings store, resources. Once per process.
     void InitProcess();
@@ -48,12 +52,13 @@ public:
     CVellocView* GetView() const;
 
     // The document commands, as the keys Ctrl+N and Ctrl+O reach them. New re-initialises the one
-    // document; open takes a chosen file's path and name, reading nothing. Each ends with the
-    // form's initial update and the caption.
+    // document (the last run's settings stay in it); open takes a chosen file's path and name,
+    // reading nothing. Each ends with the form's initial update and the caption.
     void NewDocument();
     void OpenDocument(const wxString& path);
 
 private:
+    bool ReportKnownError(std::exception_ptr error);
     void InitialUpdate();
     void OnFileNew(wxCommandEvent& event);
     void OnFileOpen(wxCommandEvent& event);

@@ -1,4 +1,4 @@
-// The application's document: it holds no data and exists to carry the frame and the form.
+// The application's document: the settings and options of a split and the last run's outcome.
 #include "app/velloc_doc.h"
 
 #include "app/ui_texts.h"

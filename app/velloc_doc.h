@@ -1,7 +1,13 @@
-// The application's document: it holds no data and exists to carry the frame and the form.
+// The application's document: the settings and options of a split and the outcome of the last
+// run. Views read and write them here; the document never reads or writes a file of its own.
 #pragma once
 
+#include "engine/run/split_run.h"
+#include "engine/run/split_settings.h"
+
 #include <wx/docview.h>
+
+#include <optional>
 
 class CVellocDoc : public wxDocument
 {
@@ -9,21 +15,37 @@ public:
     CVellocDoc() = default;
 
     // Clears the document's path and gives it the title "Pellago". The caption follows at the next
-    // caption update. Called for a new document and again for each re-initialisation.
+    // caption update. Called for a new document and again for each re-initialisation. The
+    // settings, options and last outcome are kept: a new document shows the last run's path.
     bool OnNewDocument() override;
 
     // Takes the path and the file's name as the title and nothing from the file's content, which is
     // never opened.
     bool OpenAsFile(const wxString& path);
 
-    // The document holds nothing, so there is nothing to save: it is never modified, and saving
-    // writes no file (an empty document must never replace a file's content).
+    // The document holds nothing that is saved, so there is nothing to save: it is never modified,
+    // and saving writes no file (an empty document must never replace a file's content).
     bool Save() override { return true; }
     bool SaveAs() override { return true; }
     bool IsModified() const override { return false; }
     void Modify(bool) override {}
 
+    // The settings of the last transfer from a view (empty strings and limit 0 before the first).
+    const velloc::SplitSettings& GetSettings() const { return m_settings; }
+    void SetSettings(const velloc::SplitSettings& settings) { m_settings = settings; }
+
+    const velloc::SplitOptions& GetOptions() const { return m_options; }
+    void SetOptions(const velloc::SplitOptions& options) { m_options = options; }
+
+    // The outcome of the last run that ended without an error; none before the first.
+    const std::optional<velloc::SplitOutcome>& GetLastOutcome() const { return m_lastOutcome; }
+    void SetLastOutcome(const velloc::SplitOutcome& outcome) { m_lastOutcome = outcome; }
+
 private:
+    velloc::SplitSettings m_settings;
+    velloc::SplitOptions m_options;
+    std::optional<velloc::SplitOutcome> m_lastOutcome;
+
     wxDECLARE_DYNAMIC_CLASS(CVellocDoc);
     wxDECLARE_NO_COPY_CLASS(CVellocDoc);
 };

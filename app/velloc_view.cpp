@@ -2,6 +2,11 @@
 // starts it.
 #include "app/velloc_view.h"
 
+#include "app/run_progress.h"
+#include "app/split_job.h"
+#include "app/velloc_app.h"
+#include "app/velloc_doc.h"
+
 #include "app/app_icons.h"
 #include "app/browse_rules.h"
 #include "app/file_dialog.h"
@@ -10,11 +15,13 @@
 #include "app/label_wrap.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
+#include "app/options_dlg.h"
 #include "app/resource.h"
 #include "app/string_bridge.h"
 #include "app/ui_texts.h"
 #include "app/web_page.h"
 #include "engine/heading/heading_limit.h"
+#include "engine/io/platform_file.h"
 #include "engine/run/messages.h"
 #include "engine/run/split_run.h"
 
@@ -22,6 +29,7 @@
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/dcclient.h>
+#include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
@@ -43,18 +51,42 @@ using namespace velloc::app;
 // The template's size in dialog units.
 const wxSize kFormDialogUnits(325, 215);
 
-// The path field's browse button belongs to the field: Tab passes it by, as it passes by the
-// button drawn inside a browse edit.
-class BrowseButton final : public wxButton
+// Files dropped anywhere on the window go to the form.
+class NovelDropTarget final : public wxFileDropTarget
 {
 public:
-    BrowseButton(wxWindow* parent, const wxPoint& pos, const wxSize& size)
-        : wxButton(parent, IDC_SOURCE_BROWSE_BUTTON, texts::kBrowseButtonLabel, pos, size,
-                   wxBU_EXACTFIT)
+    explicit NovelDropTarget(CVellocView* view) : m_view(view) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
     {
+        if (files.empty())
+        {
+            return false;
+        }
+        m_view->TakeDroppedFiles(files);
+        return true;
     }
-    bool AcceptsFocusFromKeyboard() const override { return false; }
+
+private:
+    CVellocView* m_view;
 };
+
+// The path a run is given: blank text (only spaces or tabs) is no path at all, and a relative
+// path becomes the full path against the working folder, so that every message names it.
+std::u16string RunPath(const wxString& typed)
+{
+    wxString trimmed = typed;
+    trimmed.Trim(true).Trim(false);
+    if (trimmed.empty())
+    {
+        return {};
+    }
+    const std::u16string path = ToU16(typed);
+    if (wxIsAbsolutePath(typed))
+    {
+        return path;
+    }
+    return velloc::platform::FullPath(path);
+}
 
 template <typename Control> Control* FindControl(wxWindow* form, const char* name)
 {
@@ -75,9 +107,23 @@ void SetTextIfDifferent(wxTextCtrl* field, const wxString& text)
 
 wxIMPLEMENT_DYNAMIC_CLASS(CVellocView, wxView);
 
+CVellocView::CVellocView() = default;
+
 CVellocView::~CVellocView()
 {
     DestroyForm();
+}
+
+CVellocDoc* CVellocView::GetVellocDoc() const
+{
+    return dynamic_cast<CVellocDoc*>(GetDocument());
+}
+
+const velloc::SplitSettings& CVellocView::GetSettings() const
+{
+    static const velloc::SplitSettings none;
+    const CVellocDoc* doc = GetVellocDoc();
+    return doc != nullptr ? doc->GetSettings() : none;
 }
 
 bool CVellocView::OnCreate(wxDocument* doc, long flags)
@@ -91,8 +137,28 @@ bool CVellocView::OnCreate(wxDocument* doc, long flags)
     SetFrame(frame);
     m_web = ReadWebSettings(*wxConfigBase::Get());
     CreateForm(frame->GetFormHost());
+    if (m_form == nullptr)
+    {
+        return false;
+    }
+    m_progress = std::make_unique<RunProgressBar>(frame, [this] { CancelRun(); });
+    m_progressTimer.Bind(wxEVT_TIMER, &CVellocView::OnProgressTimer, this);
+    frame->Bind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
+    frame->Bind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
+    if (CVellocDoc* vellocDoc = GetVellocDoc())
+    {
+        vellocDoc->SetOptions(ReadSplitOptions(*wxConfigBase::Get()));
+    }
+    // Everywhere on the window, the fields included: their own text drop would insert the
+    // file's address.
+    frame->SetDropTarget(new NovelDropTarget(this));
+    m_form->SetDropTarget(new NovelDropTarget(this));
+    for (wxWindow* child : m_form->GetChildren())
+    {
+        child->SetDropTarget(new NovelDropTarget(this));
+    }
     Activate(true);
-    return m_form != nullptr;
+    return true;
 }
 
 bool CVellocView::OnClose(bool deleteWindow)
@@ -136,7 +202,7 @@ void CVellocView::CreateForm(wxScrolledWindow* host)
     m_limitEdit = FindControl<wxTextCtrl>(m_form, "IDC_HEADING_LIMIT_EDIT");
     m_companionLink = FindControl<wxHyperlinkCtrl>(m_form, "IDC_COMPANION_LINK");
     auto* microblog = FindControl<wxButton>(m_form, "IDC_MICROBLOG_BUTTON");
-    auto* ready = FindControl<wxButton>(m_form, "IDC_READY_BUTTON");
+    m_readyButton = FindControl<wxButton>(m_form, "IDC_READY_BUTTON");
 
     microblog->SetBitmap(MicroblogBitmap(32), wxLEFT);
     m_companionLink->SetURL(m_web.companionUrl);
@@ -147,7 +213,7 @@ void CVellocView::CreateForm(wxScrolledWindow* host)
     m_form->Bind(wxEVT_PAINT, &CVellocView::OnPaint, this);
     m_form->Bind(wxEVT_SYS_COLOUR_CHANGED, &CVellocView::OnSysColourChanged, this);
     microblog->Bind(wxEVT_BUTTON, &CVellocView::OnMicroblogClicked, this);
-    ready->Bind(wxEVT_BUTTON, &CVellocView::OnReadyClicked, this);
+    m_readyButton->Bind(wxEVT_BUTTON, &CVellocView::OnReadyClicked, this);
     m_browseButton->Bind(wxEVT_BUTTON, &CVellocView::OnBrowseClicked, this);
     m_companionLink->Bind(wxEVT_HYPERLINK, &CVellocView::OnCompanionLink, this);
     m_companionLink->Bind(wxEVT_KEY_DOWN, &CVellocView::OnLinkKeyDown, this);
@@ -168,9 +234,10 @@ void CVellocView::AddBrowseButton()
     const wxRect field = m_pathEdit->GetRect();
     const int side = std::min(field.height, field.width / 4);
     m_pathEdit->SetSize(field.x, field.y, field.width - side, field.height);
-    m_browseButton = new BrowseButton(m_form, wxPoint(field.GetRight() + 1 - side, field.y),
-                                      wxSize(side, field.height));
-    // Keep the Tab order of the template: the button follows its field.
+    m_browseButton = new wxButton(m_form, IDC_SOURCE_BROWSE_BUTTON, texts::kBrowseButtonLabel,
+                                  wxPoint(field.GetRight() + 1 - side, field.y),
+                                  wxSize(side, field.height), wxBU_EXACTFIT);
+    // Tab reaches the button right after its field, so that a keyboard user can browse.
     m_browseButton->MoveAfterInTabOrder(m_pathEdit);
 }
 
@@ -209,6 +276,20 @@ void CVellocView::ApplySystemColours()
 
 void CVellocView::DestroyForm()
 {
+    // A run still going on belongs to a window that goes: it is stopped without more boxes.
+    if (m_job)
+    {
+        m_job->Abandon();
+        m_job.reset();
+    }
+    m_progressTimer.Stop();
+    if (CMainFrame* frame = GetMainFrame())
+    {
+        frame->Unbind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
+        frame->Unbind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
+        frame->SetDropTarget(nullptr);
+    }
+    m_progress.reset();
     if (m_host != nullptr)
     {
         m_host->Unbind(wxEVT_SIZE, &CVellocView::OnHostSize, this);
@@ -229,25 +310,35 @@ void CVellocView::OnInitialUpdate()
     {
         frame->Layout();
         frame->ShrinkToFit(m_formSize);
+        frame->FitFormInWorkArea(m_formSize);
     }
-    m_keywordEdit->ChangeValue(texts::kDefaultKeywordText);
-    m_limitEdit->ChangeValue(texts::kDefaultHeadingLimit);
+    m_keywordEdit->ChangeValue(ToWx(velloc::kDefaultKeywordText));
+    m_limitEdit->ChangeValue(
+        wxString::Format("%d", static_cast<int>(velloc::kDefaultHeadingLimit)));
 }
 
 bool CVellocView::UpdateData(bool fromControls)
 {
+    CVellocDoc* doc = GetVellocDoc();
+    wxCHECK_MSG(doc != nullptr, false, "the view has no document");
+    velloc::SplitSettings settings = doc->GetSettings();
     if (!fromControls)
     {
-        SetTextIfDifferent(m_keywordEdit, ToWx(m_settings.keywordText));
-        SetTextIfDifferent(m_pathEdit, ToWx(m_settings.sourcePath));
+        SetTextIfDifferent(m_keywordEdit, ToWx(settings.keywordText));
+        SetTextIfDifferent(m_pathEdit, ToWx(settings.sourcePath));
         SetTextIfDifferent(m_limitEdit,
-                           wxString::Format("%d", static_cast<int>(m_settings.headingLimit)));
+                           wxString::Format("%d", static_cast<int>(settings.headingLimit)));
         return true;
     }
-    m_settings.keywordText = ToU16(m_keywordEdit->GetValue());
-    m_settings.sourcePath = ToU16(m_pathEdit->GetValue());
+    settings.keywordText = ToU16(m_keywordEdit->GetValue());
+    settings.sourcePath = ToU16(m_pathEdit->GetValue());
     const std::optional<std::int32_t> limit =
         velloc::ParseHeadingLimit(ToU16(m_limitEdit->GetValue()));
+    if (limit)
+    {
+        settings.headingLimit = *limit;
+    }
+    doc->SetSettings(settings);
     if (!limit)
     {
         ShowMessageBox(GetFrame(), ToWx(velloc::messages::kNotAnInteger), wxString(),
@@ -256,21 +347,182 @@ bool CVellocView::UpdateData(bool fromControls)
         m_limitEdit->SelectAll();
         return false;
     }
-    m_settings.headingLimit = *limit;
     return true;
 }
 
 void CVellocView::RunSplit()
 {
-    // The run goes on whatever the transfer says: a failed limit keeps its previous value.
-    UpdateData(true);
+    CVellocDoc* doc = GetVellocDoc();
+    if (m_job || doc == nullptr)
+    {
+        return;
+    }
+    // A refused limit stops here: running with the previous value would write files with a
+    // limit the user did not give, right after telling them theirs is wrong.
+    if (!UpdateData(true))
+    {
+        return;
+    }
+    velloc::SplitSettings settings = doc->GetSettings();
+    settings.sourcePath = RunPath(m_pathEdit->GetValue());
+    m_closeWhenStopped = false;
+    m_runReported = false;
+    m_readyButton->Disable();
+    m_job = std::make_unique<SplitJob>(
+        settings, doc->GetOptions(),
+        [this](velloc::MessageKind kind, const std::u16string& text, const std::u16string& caption)
+        { ShowRunMessage(kind, text, caption); },
+        [this](const velloc::SplitOutcome& outcome, std::exception_ptr error)
+        { OnRunFinished(outcome, error); });
+    m_runTime.Start();
+    m_progressTimer.Start(100);
+}
+
+void CVellocView::CancelRun()
+{
+    if (m_job)
+    {
+        m_job->Cancel();
+        m_progress->ShowCancelling();
+    }
+}
+
+void CVellocView::ShowRunMessage(velloc::MessageKind messageKind, const std::u16string& text,
+                                 const std::u16string& caption)
+{
+    // A run's message ends it (refusals and failures at the start, the report at the end): its
+    // progress goes while the box is up.
+    m_progressTimer.Stop();
+    m_progress->Show(false);
+    // The user who stopped the run to close the window is not kept by its closing report.
+    if (m_closeWhenStopped && messageKind == velloc::MessageKind::Completion)
+    {
+        return;
+    }
     FormRunHost host(m_form);
-    velloc::RunSplit(m_settings, host);
+    host.ShowMessage(messageKind, text, caption);
+    m_runReported = true;
+}
+
+void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error)
+{
+    m_job.reset();
+    m_progressTimer.Stop();
+    m_progress->Show(false);
+    m_readyButton->Enable();
+    if (CVellocDoc* doc = GetVellocDoc(); doc != nullptr && !error)
+    {
+        doc->SetLastOutcome(outcome);
+    }
+    if (error)
+    {
+        if (auto* app = dynamic_cast<CVellocApp*>(wxTheApp))
+        {
+            app->ReportRunError(error);
+        }
+    }
+    if (m_closeWhenStopped)
+    {
+        m_closeWhenStopped = false;
+        if (wxWindow* frame = GetFrame())
+        {
+            frame->Close();
+        }
+    }
+}
+
+void CVellocView::OnProgressTimer(wxTimerEvent&)
+{
+    if (!m_job)
+    {
+        m_progressTimer.Stop();
+        return;
+    }
+    if (!m_progress->IsShown())
+    {
+        if (m_runTime.Time() < kProgressDelayMs)
+        {
+            return;
+        }
+        m_progress->Show(true);
+        if (m_job->CancelRequested())
+        {
+            m_progress->ShowCancelling();
+        }
+    }
+    const SplitJob::Progress progress = m_job->GetProgress();
+    m_progress->Update(progress.done, progress.total);
+}
+
+void CVellocView::OnFrameClose(wxCloseEvent& event)
+{
+    if (!m_job)
+    {
+        event.Skip();
+        return;
+    }
+    if (!event.CanVeto() || m_runReported)
+    {
+        // The window goes whatever is answered, or the run has said its last word and only
+        // its thread's end is still to come: it stops without more boxes.
+        m_job->Abandon();
+        m_job.reset();
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    if (m_closeWhenStopped)
+    {
+        return; // stopping already; the window closes when the run has ended
+    }
+    if (AskYesNo(GetFrame(), texts::kStopRunQuestion, texts::kStopRunAndClose,
+                 texts::kKeepRunning) &&
+        m_job)
+    {
+        m_closeWhenStopped = true;
+        CancelRun();
+    }
+}
+
+void CVellocView::OnOptionsCommand(wxCommandEvent&)
+{
+    CVellocDoc* doc = GetVellocDoc();
+    if (doc == nullptr)
+    {
+        return;
+    }
+    COptionsDlg page(GetFrame(), doc->GetOptions());
+    if (page.ShowModal() == wxID_OK)
+    {
+        doc->SetOptions(page.GetOptions());
+        WriteSplitOptions(*wxConfigBase::Get(), doc->GetOptions());
+    }
+}
+
+void CVellocView::TakeDroppedFiles(const wxArrayString& files)
+{
+    if (files.empty())
+    {
+        return;
+    }
+    if (m_pathEdit->GetValue() != files[0])
+    {
+        m_pathEdit->ChangeValue(files[0]);
+        m_pathEdit->MarkDirty();
+    }
+    m_progress->SetText(
+        files.size() > 1 ? wxString::Format(texts::kDropIgnoredRest, files.size(), files.size() - 1)
+                         : wxString());
+    m_pathEdit->SetFocus();
 }
 
 void CVellocView::OnMicroblogButton()
 {
-    OpenWebPage(m_web.browserProgram, m_web.microblogUrl);
+    if (const wxString failure = OpenWebPage(m_web.browserProgram, m_web.microblogUrl);
+        !failure.empty())
+    {
+        ShowMessageBox(m_form, failure, wxString(), wxICON_EXCLAMATION);
+    }
 }
 
 void CVellocView::OnPaint(wxPaintEvent&)
@@ -336,7 +588,10 @@ void CVellocView::OnCompanionLink(wxHyperlinkEvent& event)
 {
     // Handled here, not skipped: wx would otherwise open the page a second time.
     wxBusyCursor wait;
-    OpenWebPage(wxString(), event.GetURL());
+    if (const wxString failure = OpenWebPage(wxString(), event.GetURL()); !failure.empty())
+    {
+        ShowMessageBox(m_form, failure, wxString(), wxICON_EXCLAMATION);
+    }
     m_companionLink->SetVisited(true);
     m_companionLink->Refresh();
 }

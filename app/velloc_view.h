@@ -1,14 +1,22 @@
 // The split form: the one view of the main frame, where the user gives a run's three settings and
-// starts it.
+// starts it. The settings and the last outcome live in the document; the run on its own thread.
 #pragma once
 
 #include "app/app_settings.h"
+#include "engine/run/split_run.h"
 #include "engine/run/split_settings.h"
 
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
+#include <exception>
+#include <memory>
 
 class wxButton;
+class wxCloseEvent;
+class wxTimerEvent;
 class wxHyperlinkCtrl;
 class wxHyperlinkEvent;
 class wxKeyEvent;
@@ -19,11 +27,18 @@ class wxSizeEvent;
 class wxSysColourChangedEvent;
 class wxTextCtrl;
 class CMainFrame;
+class CVellocDoc;
+
+namespace velloc::app
+{
+class RunProgressBar;
+class SplitJob;
+} // namespace velloc::app
 
 class CVellocView : public wxView
 {
 public:
-    CVellocView() = default;
+    CVellocView();
     ~CVellocView() override;
 
     // Builds the form from template IDD_SPLIT_FORM inside the main frame's client area.
@@ -33,27 +48,44 @@ public:
     void OnChangeFilename() override;
 
     // Run when the document is set up, at start and again for every new or opened document:
-    // writes the members into the fields, fits the frame around the form (only ever smaller),
-    // then puts the default keyword and limit into their fields. The members keep their values.
+    // writes the document's settings into the fields, fits the frame around the whole form
+    // (within the work area), then puts the default keyword and limit into their fields. The
+    // document keeps its values: the path field shows the last run's path.
     void OnInitialUpdate();
 
-    // From the fields into the members (true) or back (false). From the fields it fails when the
-    // limit's text does not begin with an integer: the prompt is shown by the main window, the
-    // limit field gets the focus with its whole text selected, headingLimit keeps its value (the
-    // two strings have already been taken) and the result is false.
+    // From the fields into the document's settings (true) or back (false). From the fields it
+    // fails when the limit's text does not begin with an integer: the prompt is shown by the main
+    // window, the limit field gets the focus with its whole text selected, headingLimit keeps its
+    // value (the two strings have already been taken) and the result is false.
     bool UpdateData(bool fromControls);
 
-    // The "准备好了" button: transfers the fields and runs a split; every box of the run is owned
-    // by the form. A file error leaves this function for the application's one funnel.
+    // The "准备好了" button: transfers the fields and starts a split on its own thread; a refused
+    // limit starts nothing. The run is given the full path (a relative one is taken against the
+    // working folder, a path of only spaces counts as empty), so that its messages name it. Every
+    // box of the run is owned by the form; a file error reaches the application's one funnel
+    // when the run has ended. Does nothing while a run goes on.
     void RunSplit();
 
+    // Asks the run to stop at its next block.
+    void CancelRun();
+    bool IsRunning() const { return m_job != nullptr; }
+
     // The microblog button: starts the configured browser program with the address as its only
-    // argument, or the default browser. A failure is not reported.
+    // argument, or the default browser. A failure is reported in a box.
     void OnMicroblogButton();
 
-    const velloc::SplitSettings& GetSettings() const { return m_settings; }
+    // Files dropped on the window: the first becomes the path, the status bar says how many
+    // others were ignored.
+    void TakeDroppedFiles(const wxArrayString& files);
+
+    CVellocDoc* GetVellocDoc() const;
+    const velloc::SplitSettings& GetSettings() const;
     wxPanel* GetForm() const { return m_form; }
     wxSize GetFormSize() const { return m_formSize; }
+    velloc::app::RunProgressBar* GetProgressBar() const { return m_progress.get(); }
+
+    // How long a run goes on before its progress is shown.
+    static constexpr long kProgressDelayMs = 500;
 
 private:
     void CreateForm(wxScrolledWindow* host);
@@ -72,9 +104,20 @@ private:
     void OnCompanionLink(wxHyperlinkEvent& event);
     void OnLinkKeyDown(wxKeyEvent& event);
     void OnLimitChar(wxKeyEvent& event);
+    void OnFrameClose(wxCloseEvent& event);
+    void OnOptionsCommand(wxCommandEvent& event);
+    void OnProgressTimer(wxTimerEvent& event);
 
-    // The settings of a run; only UpdateData(true) writes them.
-    velloc::SplitSettings m_settings;
+    void ShowRunMessage(velloc::MessageKind kind, const std::u16string& text,
+                        const std::u16string& caption);
+    void OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error);
+
+    std::unique_ptr<velloc::app::SplitJob> m_job; // the run that goes on, if any
+    std::unique_ptr<velloc::app::RunProgressBar> m_progress;
+    wxTimer m_progressTimer;
+    wxStopWatch m_runTime;
+    bool m_closeWhenStopped = false; // the user chose to stop the run and close the window
+    bool m_runReported = false;      // the run's message has been shown: its end is near
 
     velloc::app::WebSettings m_web;
     wxScrolledWindow* m_host = nullptr;
@@ -84,6 +127,7 @@ private:
     wxTextCtrl* m_pathEdit = nullptr;
     wxTextCtrl* m_limitEdit = nullptr;
     wxButton* m_browseButton = nullptr;
+    wxButton* m_readyButton = nullptr;
     wxHyperlinkCtrl* m_companionLink = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(CVellocView);

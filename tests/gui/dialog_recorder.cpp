@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
@@ -49,8 +50,16 @@ int DialogRecorder::Enter(wxDialog* dialog)
         record.caption = box->GetCaption();
         record.message = box->GetMessage();
         record.style = box->GetMessageDialogStyle();
+        record.okLabel = box->GetOKLabel();
+        record.helpLabel = box->GetHelpLabel();
+        record.yesLabel = box->GetYesLabel();
+        record.noLabel = box->GetNoLabel();
         m_dialogs.push_back(record);
-        return wxID_OK;
+        if (m_onMessage)
+        {
+            m_onMessage(record);
+        }
+        return (record.style & wxYES_NO) != 0 ? m_questionAnswer : m_messageAnswer;
     }
     if (dynamic_cast<wxFileDialog*>(dialog) != nullptr)
     {
@@ -61,13 +70,18 @@ int DialogRecorder::Enter(wxDialog* dialog)
     for (wxWindow* child : dialog->GetChildren())
     {
         if (dynamic_cast<wxStaticText*>(child) != nullptr ||
-            dynamic_cast<wxButton*>(child) != nullptr)
+            dynamic_cast<wxButton*>(child) != nullptr ||
+            dynamic_cast<wxCheckBox*>(child) != nullptr)
         {
             record.texts.push_back(child->GetLabel());
         }
     }
     m_dialogs.push_back(record);
-    return wxID_OK;
+    if (m_onOther)
+    {
+        m_onOther(*dialog);
+    }
+    return m_otherAnswer;
 }
 
 long IconOf(long style)

@@ -3,17 +3,21 @@
 //
 //   gui_tests [gtest options]                  the tests
 //   gui_tests --start-session REPORT [X Y W H] one real start of the window (a child of the
-//       placement test): moves the frame to X Y W H when given, writes the frame's rectangle as
-//       "x y w h" to REPORT, and exits through the exit command
+//       placement test): moves the frame to X Y W H when given, writes the frame's rectangle, the
+//       work area of its display and whether the whole form is shown (1 or 0) as
+//       "x y w h  x y w h  1" to REPORT, and exits through the exit command
 #include "app/resource.h"
 #include "app/velloc_app.h"
+#include "app/velloc_view.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/scrolwin.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,8 +78,16 @@ private:
             frame->SetSize(m_rect);
         }
         const wxRect now = frame->GetRect();
+        const int display = wxDisplay::GetFromWindow(frame);
+        const wxRect work =
+            wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+        const wxSize area = frame->GetFormHost()->GetClientSize();
+        const wxSize form = GetView()->GetFormSize();
+        const bool whole = area.x >= form.x && area.y >= form.y;
         wxFFile out(m_report, "w");
-        out.Write(wxString::Format("%d %d %d %d\n", now.x, now.y, now.width, now.height));
+        out.Write(wxString::Format("%d %d %d %d  %d %d %d %d  %d\n", now.x, now.y, now.width,
+                                   now.height, work.x, work.y, work.width, work.height,
+                                   whole ? 1 : 0));
         out.Close();
         wxCommandEvent exit(wxEVT_MENU, ID_APP_EXIT);
         frame->HandleWindowEvent(exit);

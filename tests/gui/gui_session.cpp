@@ -113,6 +113,13 @@ void GuiSession::ClickButton(int id) const
     Pump();
 }
 
+void GuiSession::RunThroughTheButton()
+{
+    ClickButton(IDC_READY_BUTTON);
+    EXPECT_TRUE(PumpUntil([this] { return View() == nullptr || !View()->IsRunning(); }, 60000))
+        << "the run did not end";
+}
+
 void GuiSession::SendCommand(int id) const
 {
     wxCommandEvent command(wxEVT_MENU, id);

@@ -50,6 +50,9 @@ protected:
     // A click on a button as the toolkit delivers it: through the window's safe event handling,
     // so that an error leaving the handler reaches the application's funnel.
     void ClickButton(int id) const;
+    // Presses 准备好了 and waits until the run it started (if any) has ended and its boxes are
+    // recorded.
+    void RunThroughTheButton();
     // A command as a key of the accelerator table or a menu delivers it to the frame.
     void SendCommand(int id) const;
 

@@ -1,6 +1,8 @@
 // The window's small pure pieces: the string bridge, label wrapping, the browse button's rules.
 #include "app/browse_rules.h"
 #include "app/label_wrap.h"
+#include "app/message_box.h"
+#include "app/run_progress.h"
 #include "app/string_bridge.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -46,6 +48,30 @@ TEST(LabelWrapTest, LatinWordMovesWholeAndLineBreaksStay)
               wxString(L"章节标题所在行\n最多字数"));
     // A word longer than the line is cut rather than looping or dropping characters.
     EXPECT_EQ(WrapLabelText(L"abcdefgh", 30, TenEach), wxString(L"abc\ndef\ngh"));
+}
+
+TEST(MessageFitTest, OnlyTooWideLinesAreShortenedInTheMiddle)
+{
+    // Fits: unchanged, line breaks and empty lines included.
+    EXPECT_EQ(FitLinesToWidth(L"无法打开\n\n/a/b.txt", 80, TenEach),
+              wxString(L"无法打开\n\n/a/b.txt"));
+    // 12 characters into 8: seven kept, four from the start and three from the end, around "…".
+    EXPECT_EQ(FitLinesToWidth(L"无法打开\n/abcdefghijk", 80, TenEach),
+              wxString(L"无法打开\n/abc…ijk"));
+    const wxString shortened = FitLinesToWidth(wxString('x', 5000) + "\nend", 300, TenEach);
+    EXPECT_EQ(shortened, wxString('x', 15) + L"…" + wxString('x', 14) + "\nend");
+}
+
+TEST(RunProgressTest, PercentAndSizesOfTheRun)
+{
+    EXPECT_EQ(FormatRunProgress(0, 0), wxString(L"正在分割…"));
+    EXPECT_EQ(FormatRunProgress(512, 1000),
+              wxString(L"正在分割：51%（已处理 512 字节，共 1000 字节）"));
+    EXPECT_EQ(FormatRunProgress(3u << 20, 2ull << 30),
+              wxString(L"正在分割：0%（已处理 3.0 MiB，共 2.00 GiB）"));
+    // A novel that grew during the run never shows more than all of it.
+    EXPECT_EQ(FormatRunProgress(5000, 4096),
+              wxString(L"正在分割：100%（已处理 4.0 KiB，共 4.0 KiB）"));
 }
 
 struct BrowseCase

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <wx/button.h>
+#include <wx/clipbrd.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -58,6 +59,8 @@ TEST_F(SplitFormTest, TemplateTextsArePutInCharacterForCharacter)
     EXPECT_EQ(keywordLabel, wxString(L"章节名称包含的关键字"));
 }
 
+// The Tab order follows the form from top to bottom; the browse button follows its field, so a
+// keyboard user can reach it (it was skipped before, and the order ran from the microblog button).
 TEST_F(SplitFormTest, ControlsStandWhereTheTemplatePutsThemInTabOrder)
 {
     struct Place
@@ -66,9 +69,10 @@ TEST_F(SplitFormTest, ControlsStandWhereTheTemplatePutsThemInTabOrder)
         wxPoint at; // dialog units
     };
     const Place places[] = {
-        {IDC_MICROBLOG_BUTTON, {81, 151}},  {IDC_KEYWORD_EDIT, {81, 43}},
-        {IDC_SOURCE_PATH_EDIT, {81, 18}},   {IDC_READY_BUTTON, {81, 119}},
-        {IDC_HEADING_LIMIT_EDIT, {81, 93}}, {IDC_COMPANION_LINK, {258, 197}},
+        {IDC_SOURCE_PATH_EDIT, {81, 18}}, {IDC_SOURCE_BROWSE_BUTTON, {265, 18}},
+        {IDC_KEYWORD_EDIT, {81, 43}},     {IDC_HEADING_LIMIT_EDIT, {81, 93}},
+        {IDC_READY_BUTTON, {81, 119}},    {IDC_MICROBLOG_BUTTON, {81, 151}},
+        {IDC_COMPANION_LINK, {258, 197}},
     };
     wxPanel* form = View()->GetForm();
     std::vector<int> tabOrder;
@@ -109,7 +113,7 @@ TEST_F(SplitFormTest, WholeSplitThroughTheButton)
     const fs::path novel = WriteFile("凡人.txt", kNovel);
     SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
 
-    ClickButton(IDC_READY_BUTTON);
+    RunThroughTheButton();
 
     const fs::path folder = temp.path() / fs::u8path("凡人");
     ASSERT_EQ(recorder.Dialogs().size(), 1u);
@@ -153,7 +157,7 @@ TEST_F(SplitFormTest, RefusedSettingsAreReportedUnderTheirCaption)
         SetFieldText(IDC_KEYWORD_EDIT, c.keyword);
         SetFieldText(IDC_SOURCE_PATH_EDIT, c.withSource ? novel : wxString());
         SetFieldText(IDC_HEADING_LIMIT_EDIT, c.limit);
-        ClickButton(IDC_READY_BUTTON);
+        RunThroughTheButton();
         ASSERT_EQ(recorder.Dialogs().size(), 1u);
         EXPECT_EQ(recorder.Dialogs()[0].message, velloc::app::ToWx(c.message));
         EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"错了"));
@@ -162,31 +166,113 @@ TEST_F(SplitFormTest, RefusedSettingsAreReportedUnderTheirCaption)
     EXPECT_FALSE(fs::exists(temp.path() / fs::u8path("凡人"))) << "a refused run touches nothing";
 }
 
-TEST_F(SplitFormTest, NonIntegerLimitPromptsSelectsTheFieldThenTheRunGoesOn)
+// After "请输入一个整数。" the run used to go on with the previous limit and write chapter files
+// with a value the user had just been told was wrong.
+TEST_F(SplitFormTest, RefusedLimitPromptsSelectsTheFieldAndRunsNothing)
 {
-    SetFieldText(IDC_SOURCE_PATH_EDIT, L"/some/novel.txt");
-    SetFieldText(IDC_HEADING_LIMIT_EDIT, L"abc");
+    const fs::path novel = WriteFile("凡人.txt", kNovel);
+    const fs::path folder = temp.path() / fs::u8path("凡人");
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
+    RunThroughTheButton();
+    ASSERT_TRUE(fs::exists(folder)) << "the first run, with limit 15, writes its chapters";
+    for (const wchar_t* text : {L"abc", L"\uFF11\uFF15", L""})
+    {
+        SCOPED_TRACE(wxString(text).utf8_string());
+        fs::remove_all(folder);
+        recorder.Clear();
+        SetFieldText(IDC_HEADING_LIMIT_EDIT, text);
 
-    ClickButton(IDC_READY_BUTTON);
+        RunThroughTheButton();
 
-    ASSERT_EQ(recorder.Dialogs().size(), 2u);
-    const RecordedDialog& prompt = recorder.Dialogs()[0];
-    EXPECT_EQ(prompt.message, wxString(L"请输入一个整数。"));
-    EXPECT_EQ(prompt.caption, wxString(L"Velloc"));
-    EXPECT_EQ(IconOf(prompt.style), wxICON_EXCLAMATION);
-    EXPECT_EQ(prompt.parent, Frame());
-    // The limit kept its value 0, so the run refuses it.
-    EXPECT_EQ(recorder.Dialogs()[1].message, velloc::app::ToWx(velloc::messages::kSettingMissing));
-    EXPECT_EQ(recorder.Dialogs()[1].caption, wxString(L"错了"));
+        ASSERT_EQ(recorder.Dialogs().size(), 1u) << "only the prompt, no run's message";
+        const RecordedDialog& prompt = recorder.Dialogs()[0];
+        EXPECT_EQ(prompt.message, wxString(L"请输入一个整数。"));
+        EXPECT_EQ(prompt.caption, wxString(L"Velloc"));
+        EXPECT_EQ(IconOf(prompt.style), wxICON_EXCLAMATION);
+        EXPECT_EQ(prompt.parent, Frame());
+        EXPECT_FALSE(fs::exists(folder)) << "nothing is written";
+        EXPECT_EQ(View()->GetSettings().headingLimit, 15);
+        wxTextCtrl* limit = Field(IDC_HEADING_LIMIT_EDIT);
+        EXPECT_EQ(wxWindow::FindFocus(), limit);
+        long from = -1, to = -1;
+        limit->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, static_cast<long>(wxString(text).length()));
+    }
+}
 
-    EXPECT_EQ(View()->GetSettings().headingLimit, 0);
-    EXPECT_EQ(View()->GetSettings().sourcePath, u"/some/novel.txt") << "the strings were taken";
-    wxTextCtrl* limit = Field(IDC_HEADING_LIMIT_EDIT);
-    EXPECT_EQ(wxWindow::FindFocus(), limit);
-    long from = -1, to = -1;
-    limit->GetSelection(&from, &to);
-    EXPECT_EQ(from, 0);
-    EXPECT_EQ(to, 3);
+// A relative path is taken against the working folder, which the window never shows: every box
+// names the full path it used. A path of only spaces used to name the working folder itself.
+TEST_F(SplitFormTest, MessagesNameFullPathsAndABlankPathIsEmpty)
+{
+    WriteFile("凡人.txt", kNovel);
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(Wx(temp.path())));
+    struct PathCase
+    {
+        const wchar_t* typed;
+        wxString expected; // the box's text
+    };
+    const PathCase cases[] = {
+        {L"凡人.txt", wxString(L"分割完成，打开看看吧!!\n各章节位于文件夹 ") +
+                          Wx(temp.path() / fs::u8path("凡人"))},
+        {L"./无此.txt", wxString(L"无法打开txt文件 ") + Wx(temp.path() / fs::u8path("无此.txt"))},
+        {L"   ", velloc::app::ToWx(velloc::messages::kSettingMissing)},
+        {L" \t ", velloc::app::ToWx(velloc::messages::kSettingMissing)},
+    };
+    for (const PathCase& c : cases)
+    {
+        SCOPED_TRACE(wxString(c.typed).utf8_string());
+        recorder.Clear();
+        SetFieldText(IDC_SOURCE_PATH_EDIT, c.typed);
+        RunThroughTheButton();
+        ASSERT_EQ(recorder.Dialogs().size(), 1u);
+        EXPECT_TRUE(recorder.Dialogs()[0].message.StartsWith(c.expected))
+            << recorder.Dialogs()[0].message.utf8_string();
+        EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), wxString(c.typed)) << "the field keeps the text";
+    }
+    wxSetWorkingDirectory(before);
+    EXPECT_TRUE(fs::exists(temp.path() / fs::u8path("凡人") / fs::u8path("1 第一章　山村 .txt")));
+}
+
+// A 4,848-character path made a box 1,674 px wide on a 1,280 px screen.
+TEST_F(SplitFormTest, LongPathIsShortenedInTheBoxAndTheWholeTextCanBeCopied)
+{
+    wxString path = Wx(temp.path());
+    while (path.length() < 4848)
+    {
+        path += L"/很长的文件夹名称";
+    }
+    path += L"/小说.txt";
+    SetFieldText(IDC_SOURCE_PATH_EDIT, path);
+    recorder.AnswerMessageBoxes(wxID_HELP);
+
+    RunThroughTheButton();
+
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    const RecordedDialog& box = recorder.Dialogs()[0];
+    EXPECT_TRUE(box.message.StartsWith(L"无法打开txt文件 ")) << box.message.utf8_string();
+    EXPECT_LT(box.message.length(), 1000u);
+    EXPECT_NE(box.message.find(L"…"), wxString::npos);
+    EXPECT_EQ(box.helpLabel, wxString(L"复制全文"));
+    EXPECT_EQ(box.okLabel, wxString(L"确定"));
+    // The help button copied the whole text, with the whole path.
+    wxString copied;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject data;
+    if (wxTheClipboard->GetData(data))
+    {
+        copied = data.GetText();
+    }
+    wxTheClipboard->Close();
+    EXPECT_TRUE(copied.StartsWith(wxString(L"无法打开txt文件 ") + path + L"\n"))
+        << copied.Left(200).utf8_string();
+    // A short text keeps its one button.
+    recorder.Clear();
+    SetFieldText(IDC_SOURCE_PATH_EDIT, L"");
+    RunThroughTheButton();
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_EQ(recorder.Dialogs()[0].style & wxHELP, 0);
 }
 
 TEST_F(SplitFormTest, LimitTransferReadsTheLeadingInteger)
@@ -226,7 +312,7 @@ TEST_F(SplitFormTest, FileErrorIsShownWithTheStopIconAndTheWindowWaitsAgain)
     rlimit tiny = saved;
     tiny.rlim_cur = 4;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    ClickButton(IDC_READY_BUTTON);
+    RunThroughTheButton();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
     ASSERT_EQ(recorder.Dialogs().size(), 1u) << "no completion after a file error";
@@ -242,7 +328,7 @@ TEST_F(SplitFormTest, FileErrorIsShownWithTheStopIconAndTheWindowWaitsAgain)
     ASSERT_NE(Frame(), nullptr);
     recorder.Clear();
     SetFieldText(IDC_KEYWORD_EDIT, L"");
-    ClickButton(IDC_READY_BUTTON);
+    RunThroughTheButton();
     EXPECT_EQ(recorder.Dialogs().size(), 1u);
 }
 

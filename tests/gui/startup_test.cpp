@@ -2,19 +2,32 @@
 // exit, and the window's placement from one start to the next.
 #include "app/main_frame.h"
 #include "app/resource.h"
+#include "app/translations.h"
 #include "app/velloc_doc.h"
 #include "app/velloc_view.h"
 #include "tests/gui/gui_session.h"
 #include "tests/support/file_bytes.h"
 
+#include <wx/checkbox.h>
+#include <wx/dnd.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/panel.h>
 #include <wx/ribbon/bar.h>
 #include <wx/scrolwin.h>
+#include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 #include <wx/stockitem.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#if defined(__WXGTK__)
+#include <libintl.h>
+#endif
+#include <string>
 
 namespace
 {
@@ -45,11 +58,18 @@ TEST_F(StartupTest, FrameIsFittedAroundTheForm)
     // The first frame opens larger than the form and is shrunk to it.
     const wxSize area = Frame()->GetFormHost()->GetClientSize();
     EXPECT_EQ(area, View()->GetFormSize());
+    // Resized by hand it went down to 44×75 with the form invisible: the whole form is the least.
+    EXPECT_EQ(Frame()->GetMinSize(), Frame()->GetSize());
+    Frame()->SetSize(wxSize(100, 80));
+    Pump();
+    EXPECT_EQ(Frame()->GetSize(), Frame()->GetMinSize());
 }
 
 TEST_F(StartupTest, SmallerFrameScrollsTheFormAndMovesNoControl)
 {
     const wxPoint ready = Control(IDC_READY_BUTTON)->GetPosition();
+    // As on a screen whose work area is this small: the minimum gives way to the work area.
+    Frame()->SetMinSize(wxSize(300, 200));
     Frame()->SetSize(wxSize(300, 200));
     Pump();
     EXPECT_EQ(Frame()->GetFormHost()->GetVirtualSize(), View()->GetFormSize());
@@ -57,10 +77,68 @@ TEST_F(StartupTest, SmallerFrameScrollsTheFormAndMovesNoControl)
     EXPECT_EQ(Control(IDC_READY_BUTTON)->GetPosition(), ready);
 }
 
-TEST_F(StartupTest, WxOwnTextsSpeakChinese)
+// Under a C locale the boxes' OK buttons said "OK" under Chinese text: the toolkit labels its own
+// buttons by the locale.
+TEST_F(StartupTest, WxOwnTextsAndTheOkButtonSpeakChineseUnderACLocale)
 {
-    // The environment's locale is C here; the catalog is loaded regardless.
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    ASSERT_NE(messages, nullptr);
+    ASSERT_TRUE(std::string(messages) == "C" || std::string(messages) == "C.UTF-8")
+        << "the test runs under LANG=C.UTF-8, not " << messages;
     EXPECT_EQ(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS), wxString(L"取消"));
+    EXPECT_EQ(wxGetStockLabel(wxID_OPEN, wxSTOCK_WITHOUT_ELLIPSIS), wxString(L"打开"));
+    RunThroughTheButton(); // no path: the run's refusal box
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_EQ(recorder.Dialogs()[0].okLabel, wxString(L"确定"));
+#if defined(__WXGTK__)
+    // The toolkit's own texts (the file dialog's buttons and columns) come from its catalog.
+    EXPECT_STREQ(dgettext("gtk30", "_Cancel"), "取消(_C)");
+    // A program started from the window gets the user's language back.
+    const std::string ours = std::getenv("LANGUAGE") != nullptr ? std::getenv("LANGUAGE") : "";
+    {
+        const velloc::app::UserLanguageEnvironment user;
+        const char* language = std::getenv("LANGUAGE");
+        EXPECT_TRUE(language == nullptr || std::string(language).empty())
+            << "ctest starts the tests with an empty LANGUAGE";
+    }
+    EXPECT_EQ(std::getenv("LANGUAGE") != nullptr ? std::getenv("LANGUAGE") : "", ours);
+    EXPECT_EQ(ours, "zh_CN:zh");
+#endif
+}
+
+TEST_F(StartupTest, DroppedNovelFillsThePathAndOnlyTheFirstIsTaken)
+{
+    const wxString first = Wx(WriteFile("凡人.txt", "x"));
+    const wxString second = Wx(WriteFile("仙逆.txt", "y"));
+    const wxString third = Wx(WriteFile("其他.txt", "z"));
+    // On the frame and on the path field (whose own text drop would insert the file's address).
+    for (wxWindow* window : {static_cast<wxWindow*>(Frame()), Control(IDC_SOURCE_PATH_EDIT)})
+    {
+        auto* target = dynamic_cast<wxFileDropTarget*>(window->GetDropTarget());
+        ASSERT_NE(target, nullptr);
+        SetFieldText(IDC_SOURCE_PATH_EDIT, wxString());
+        wxArrayString one;
+        one.push_back(first);
+        EXPECT_TRUE(target->OnDropFiles(10, 10, one));
+        EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), first);
+        EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0), wxString());
+
+        wxArrayString three;
+        for (const wxString& file : {second, third, first})
+        {
+            three.push_back(file);
+        }
+        EXPECT_TRUE(target->OnDropFiles(10, 10, three));
+        EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), second);
+        EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0),
+                  wxString(L"拖入了 3 个文件，只用了第一个，其余 2 个被忽略。"));
+    }
+    EXPECT_TRUE(recorder.Dialogs().empty());
+    // A dropped novel is split like a typed one.
+    RunThroughTheButton();
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_TRUE(recorder.Dialogs()[0].message.StartsWith(L"没有找到任何章节标题行"))
+        << recorder.Dialogs()[0].message.utf8_string();
 }
 
 TEST_F(StartupTest, ExitCommandClosesWithoutAsking)
@@ -128,7 +206,7 @@ TEST_F(StartupTest, NewDocumentBringsDefaultsBackAndShowsTheLastTransferredPath)
     SetFieldText(IDC_SOURCE_PATH_EDIT, transferred);
     SetFieldText(IDC_KEYWORD_EDIT, L"回 节");
     SetFieldText(IDC_HEADING_LIMIT_EDIT, L"20");
-    ClickButton(IDC_READY_BUTTON);
+    RunThroughTheButton();
     SetFieldText(IDC_SOURCE_PATH_EDIT, L"/typed/after/the/run.txt");
     SetFieldText(IDC_HEADING_LIMIT_EDIT, L"99");
     recorder.Clear();
@@ -160,11 +238,60 @@ TEST_F(StartupTest, AboutCommandShowsTheAboutBox)
     EXPECT_EQ(about.parent, Frame());
 }
 
-// One real start and exit of the window in its own process, with the settings folder `config`.
-wxRect StartSession(const std::filesystem::path& config, const std::filesystem::path& report,
-                    const wxRect* moveTo)
+// What one real start of the window saw.
+struct SessionReport
+{
+    wxRect frame;
+    wxRect workArea;
+    bool wholeForm = false; // the form area is at least the form's size
+};
+
+// The clean option is a choice on the options page, off by default, and remembered.
+TEST_F(StartupTest, OptionsPageSetsTheCleanOptionAndItIsRemembered)
+{
+    EXPECT_FALSE(App().GetDocument()->GetOptions().clean);
+    bool shownOff = true;
+    recorder.OnOtherDialog(
+        [&shownOff](wxDialog& page)
+        {
+            auto* clean = dynamic_cast<wxCheckBox*>(page.FindWindow(IDC_CLEAN_OPTION));
+            ASSERT_NE(clean, nullptr);
+            shownOff = !clean->GetValue();
+            clean->SetValue(true);
+        });
+    SendCommand(ID_APP_OPTIONS);
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"选项"));
+    EXPECT_NE(std::find(recorder.Dialogs()[0].texts.begin(), recorder.Dialogs()[0].texts.end(),
+                        wxString(L"分割前删除上次分割留下的章节文件(&D)")),
+              recorder.Dialogs()[0].texts.end());
+    EXPECT_TRUE(shownOff) << "off by default";
+    EXPECT_TRUE(App().GetDocument()->GetOptions().clean);
+
+    Restart();
+    EXPECT_TRUE(App().GetDocument()->GetOptions().clean) << "remembered in the settings";
+    // Cancelled, the page changes nothing.
+    recorder.OnOtherDialog(
+        [](wxDialog& page)
+        { dynamic_cast<wxCheckBox*>(page.FindWindow(IDC_CLEAN_OPTION))->SetValue(false); });
+    recorder.AnswerOtherDialogs(wxID_CANCEL);
+    SendCommand(ID_APP_OPTIONS);
+    EXPECT_TRUE(App().GetDocument()->GetOptions().clean);
+}
+
+// One real start and exit of the window in its own process, with the settings folder `config`;
+// on a display of its own of `screen` pixels when that is given.
+SessionReport StartSession(const std::filesystem::path& config, const std::filesystem::path& report,
+                           const wxRect* moveTo, const wxSize& screen = wxDefaultSize)
 {
     wxArrayString args;
+    if (screen != wxDefaultSize)
+    {
+        args.push_back("xvfb-run");
+        args.push_back("-a");
+        args.push_back("-s");
+        args.push_back(wxString::Format("-screen 0 %dx%dx24", screen.x, screen.y));
+    }
     args.push_back(wxStandardPaths::Get().GetExecutablePath());
     args.push_back("--start-session");
     args.push_back(Wx(report));
@@ -187,26 +314,85 @@ wxRect StartSession(const std::filesystem::path& config, const std::filesystem::
     const long status = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS, nullptr, &env);
     EXPECT_EQ(status, 0) << "the session's process failed";
     const std::string text = ReadFileBytes(report);
-    wxRect rect;
-    EXPECT_EQ(std::sscanf(text.c_str(), "%d %d %d %d", &rect.x, &rect.y, &rect.width, &rect.height),
-              4)
+    SessionReport seen;
+    int whole = 0;
+    EXPECT_EQ(std::sscanf(text.c_str(), "%d %d %d %d %d %d %d %d %d", &seen.frame.x, &seen.frame.y,
+                          &seen.frame.width, &seen.frame.height, &seen.workArea.x, &seen.workArea.y,
+                          &seen.workArea.width, &seen.workArea.height, &whole),
+              9)
         << text;
-    return rect;
+    seen.wholeForm = whole == 1;
+    return seen;
+}
+
+// A saved placement, as wx's persistence writes it.
+void SavePlacement(const std::filesystem::path& config, const wxRect& rect)
+{
+    std::filesystem::create_directories(config / "Velloc");
+    WriteFileBytes(config / "Velloc" / "Velloc.conf",
+                   "[Persistent_Options/Window/MainFrame]\nx=" + std::to_string(rect.x) +
+                       "\ny=" + std::to_string(rect.y) + "\nw=" + std::to_string(rect.width) +
+                       "\nh=" + std::to_string(rect.height) + "\nMaximized=0\nIconized=0\n");
 }
 
 TEST(PlacementTest, SecondStartPutsTheWindowBackWhereTheFirstClosed)
 {
     TempFolder temp;
     const auto config = temp.path() / "config";
-    // Smaller than the form, so the fit around the form leaves it as it is.
-    const wxRect placed(123, 87, 400, 300);
-    const wxRect first = StartSession(config, temp.path() / "first", &placed);
-    EXPECT_EQ(first, placed);
+    const SessionReport fitted = StartSession(config, temp.path() / "fitted", nullptr);
+    EXPECT_TRUE(fitted.wholeForm);
     EXPECT_TRUE(std::filesystem::exists(config / "Velloc" / "Velloc.conf"))
         << "the settings folder is created and written at exit";
 
-    const wxRect second = StartSession(config, temp.path() / "second", nullptr);
-    EXPECT_EQ(second, placed);
+    const wxRect placed(123, 87, fitted.frame.width, fitted.frame.height);
+    EXPECT_EQ(StartSession(config, temp.path() / "first", &placed).frame, placed);
+    EXPECT_EQ(StartSession(config, temp.path() / "second", nullptr).frame, placed);
+}
+
+// A saved size of 1×1 came back as a 44×75 window with the form invisible; a placement off every
+// screen put the window where nobody could see it.
+TEST(PlacementTest, SavedPlacementTooSmallOrOffScreenIsIgnored)
+{
+    TempFolder temp;
+    const auto config = temp.path() / "config";
+    const SessionReport fitted = StartSession(config, temp.path() / "fitted", nullptr);
+    const wxRect saved[] = {{200, 100, 1, 1}, {5000, 4000, 700, 500}, {-3000, 100, 700, 500}};
+    for (const wxRect& rect : saved)
+    {
+        SCOPED_TRACE(
+            wxString::Format("%d %d %d %d", rect.x, rect.y, rect.width, rect.height).utf8_string());
+        SavePlacement(config, rect);
+        const SessionReport seen = StartSession(config, temp.path() / "report", nullptr);
+        EXPECT_TRUE(seen.wholeForm);
+        EXPECT_EQ(seen.frame.GetSize(), fitted.frame.GetSize());
+        EXPECT_TRUE(seen.workArea.Contains(seen.frame)) << "on screen";
+    }
+}
+
+// On a 640×480 screen the window was larger than the screen, the bottom and right of the form
+// off it.
+TEST(PlacementTest, WindowNeverOpensLargerThanTheWorkArea)
+{
+    if (!wxFileName::IsFileExecutable("/usr/bin/xvfb-run"))
+    {
+        GTEST_SKIP() << "no xvfb-run for a screen of its own";
+    }
+    TempFolder temp;
+    const auto config = temp.path() / "config";
+    for (const bool saved : {false, true})
+    {
+        SCOPED_TRACE(saved ? "a saved placement larger than the screen" : "a first start");
+        if (saved)
+        {
+            SavePlacement(config, wxRect(0, 0, 1200, 1000));
+        }
+        const SessionReport seen =
+            StartSession(config, temp.path() / "report", nullptr, wxSize(640, 480));
+        EXPECT_EQ(seen.workArea, wxRect(0, 0, 640, 480));
+        EXPECT_TRUE(seen.workArea.Contains(seen.frame))
+            << seen.frame.x << " " << seen.frame.y << " " << seen.frame.width << " "
+            << seen.frame.height;
+    }
 }
 
 } // namespace

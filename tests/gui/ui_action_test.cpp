@@ -9,6 +9,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -82,6 +84,36 @@ TEST_F(UiActionTest, ClipboardAndNewDocumentKeysWork)
     sim.Char('n', wxMOD_CONTROL);
     EXPECT_TRUE(PumpUntil([this] { return FieldText(IDC_HEADING_LIMIT_EDIT) == "15"; }));
     EXPECT_TRUE(recorder.Dialogs().empty());
+}
+
+// Tab ran path → 准备好了 → limit → Rillet → a stop with no visible focus → microblog → keywords,
+// and the browse button could not be reached by any key.
+TEST_F(UiActionTest, TabRunsTopToBottomAndTheBrowseButtonOpensFromTheKeyboard)
+{
+    ClickInto(IDC_SOURCE_PATH_EDIT);
+    std::vector<int> order;
+    for (int step = 0; step < 7; ++step)
+    {
+        wxWindow* before = wxWindow::FindFocus();
+        sim.Char(WXK_TAB);
+        PumpUntil([before] { return wxWindow::FindFocus() != before; }, 1000);
+        wxWindow* focus = wxWindow::FindFocus();
+        order.push_back(focus != nullptr ? focus->GetId() : -1);
+    }
+    const std::vector<int> expected = {
+        IDC_SOURCE_BROWSE_BUTTON, IDC_KEYWORD_EDIT,   IDC_HEADING_LIMIT_EDIT, IDC_READY_BUTTON,
+        IDC_MICROBLOG_BUTTON,     IDC_COMPANION_LINK, IDC_SOURCE_PATH_EDIT};
+    EXPECT_EQ(order, expected);
+
+    // Back to the browse button, and the space key presses it.
+    ClickInto(IDC_SOURCE_PATH_EDIT);
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(
+        PumpUntil([this] { return wxWindow::FindFocus() == Control(IDC_SOURCE_BROWSE_BUTTON); }));
+    sim.Char(WXK_SPACE);
+    EXPECT_TRUE(PumpUntil([this] { return !recorder.Dialogs().empty(); }));
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_EQ(recorder.Dialogs()[0].kind, RecordedDialog::Kind::File);
 }
 
 } // namespace

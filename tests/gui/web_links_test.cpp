@@ -98,14 +98,36 @@ TEST_F(WebLinksTest, MicroblogButtonStartsTheConfiguredProgramWithTheAddressAsIt
     EXPECT_TRUE(recorder.Dialogs().empty()) << "the form reports nothing of its own";
 }
 
-TEST_F(WebLinksTest, MicroblogButtonWithAMissingProgramReportsNothing)
+// A browser program that could not be started did nothing visible: only standard error said that
+// execvp failed.
+TEST_F(WebLinksTest, MicroblogButtonReportsAProgramThatCannotStart)
 {
-    wxConfigBase::Get()->Write(velloc::app::kBrowserProgramKey,
-                               Wx(temp.path() / "no-such-browser"));
-    Restart();
-    ClickButton(IDC_MICROBLOG_BUTTON);
-    PumpUntil([] { return false; }, 300);
-    EXPECT_TRUE(recorder.Dialogs().empty());
+    const fs::path notExecutable = temp.path() / "plain-file";
+    WriteFileBytes(notExecutable, "not a program\n");
+    fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
+    const struct
+    {
+        wxString program;
+        const wchar_t* reason;
+    } cases[] = {
+        {Wx(temp.path() / "no-such-browser"), L"找不到这个程序。"},
+        {L"no-such-browser-on-the-path", L"找不到这个程序。"},
+        {Wx(notExecutable), L"这个文件不是可以执行的程序。"},
+        {Wx(temp.path()), L"这个文件不是可以执行的程序。"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.program.utf8_string());
+        wxConfigBase::Get()->Write(velloc::app::kBrowserProgramKey, c.program);
+        Restart();
+        ClickButton(IDC_MICROBLOG_BUTTON);
+        ASSERT_EQ(recorder.Dialogs().size(), 1u);
+        EXPECT_EQ(recorder.Dialogs()[0].message,
+                  wxString(L"无法启动浏览器程序 ") + c.program + L"\n" + c.reason);
+        EXPECT_EQ(IconOf(recorder.Dialogs()[0].style), wxICON_EXCLAMATION);
+        recorder.Clear();
+    }
+    EXPECT_FALSE(fs::exists(Log()));
 }
 
 TEST_F(WebLinksTest, MicroblogButtonWithoutAProgramOpensTheDefaultBrowser)
