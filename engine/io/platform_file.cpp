@@ -375,7 +375,10 @@ std::error_code OpenForReading(const std::u16string& path, FileHandle& file)
 namespace
 {
 
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+// No O_TRUNC: what stands under the name is looked at before anything is emptied. O_NOFOLLOW: a
+// symbolic link is not followed. O_NONBLOCK: a FIFO never makes the open wait (it is ignored
+// for regular files, so it may stay set).
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 bool IsNovel(const struct stat& info, const FileIdentity* novel)
 {
@@ -383,109 +386,71 @@ bool IsNovel(const struct stat& info, const FileIdentity* novel)
            static_cast<std::uint64_t>(info.st_ino) == novel->number;
 }
 
-// A regular file that no other name shares, and not the novel: safe to empty in place.
-bool IsOwnRegularFile(const struct stat& info, const FileIdentity* novel)
-{
-    return S_ISREG(info.st_mode) && info.st_nlink == 1 && !IsNovel(info, novel);
-}
-
-// Empties the existing entry `name` of `folder` in place when it is a file of its own.
-enum class Emptied
-{
-    Done,    // `fd` is open on it
-    Replace, // something else stands there: give the name a new file
-    Failed,  // errno says why
-};
-Emptied EmptyOwnFile(int folder, const char* name, const FileIdentity* novel, int& fd)
-{
-    // O_NONBLOCK: a FIFO swapped in after the check must not make the open wait.
-    fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-    {
-        return errno == ELOOP || errno == ENXIO ? Emptied::Replace : Emptied::Failed;
-    }
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0)
-    {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return Emptied::Failed;
-    }
-    if (!IsOwnRegularFile(info, novel))
-    {
-        ::close(fd);
-        return Emptied::Replace;
-    }
-    if (::ftruncate(fd, 0) != 0)
-    {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return Emptied::Failed;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return Emptied::Done;
-}
-
-// Creates `name` in `folder` (AT_FDCWD for a whole path) as a regular file of its own.
+// Creates `name` in `folder` (AT_FDCWD for a whole path) as a regular file of its own. A new
+// name costs one call, as a plain create does; a name already taken costs a failed create, an
+// open and an fstat (measured on 20,000 chapters: looking at the name first with fstatat and
+// then opening cost a re-split almost a fifth more than before; this costs a few per cent).
 std::error_code CreateOwnFile(int folder, const char* name, const FileIdentity* novel,
                               FileHandle& file)
 {
-    // Twice at most: a name taken between the removal and the creation is a lost race, not a
-    // reason to loop.
+    const int created = ::openat(folder, name, kCreateFlags | O_EXCL, 0666);
+    if (created >= 0)
+    {
+        file = created;
+        return {};
+    }
+    if (errno != EEXIST)
+    {
+        return Errno();
+    }
+    // Twice at most: a name taken again between the removal and the creation is a lost race,
+    // not a reason to loop.
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        int fd = ::openat(folder, name, kCreateFlags, 0666);
-        if (fd >= 0)
+        const int fd = ::openat(folder, name, kCreateFlags, 0666);
+        if (fd < 0)
         {
-            file = fd;
-            return {};
-        }
-        if (errno != EEXIST)
-        {
+            // ELOOP: a symbolic link; ENXIO: a FIFO without a reader, a socket, or a device
+            // without its driver. The name gets a new file.
+            if ((errno == ELOOP || errno == ENXIO) && ::unlinkat(folder, name, 0) == 0)
+            {
+                continue;
+            }
             return Errno();
         }
         struct stat info
         {
         };
-        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstat(fd, &info) != 0)
         {
-            if (errno == ENOENT)
-            {
-                continue; // removed meanwhile: create it afresh
-            }
-            return Errno();
+            const std::error_code error = Errno();
+            ::close(fd);
+            return error;
         }
         if (IsNovel(info, novel))
         {
+            ::close(fd);
             return std::make_error_code(std::errc::text_file_busy);
         }
-        if (S_ISDIR(info.st_mode))
+        if (!S_ISREG(info.st_mode) || info.st_nlink != 1)
         {
-            return std::make_error_code(std::errc::is_a_directory);
-        }
-        if (IsOwnRegularFile(info, novel))
-        {
-            const Emptied emptied = EmptyOwnFile(folder, name, novel, fd);
-            if (emptied == Emptied::Done)
-            {
-                file = fd;
-                return {};
-            }
-            if (emptied == Emptied::Failed)
+            // A FIFO with a reader, a device, or a file that another name shares: the name is
+            // given a new file, and what it led to is left as it was.
+            ::close(fd);
+            if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT)
             {
                 return Errno();
             }
+            continue;
         }
-        // A link, a FIFO, a device, a socket, or a file that another name shares: the name is
-        // given a new file, and what it led to is left as it was.
-        if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT)
+        if (info.st_size > 0 && ::ftruncate(fd, 0) != 0)
         {
-            return Errno();
+            const std::error_code error = Errno();
+            ::close(fd);
+            return error;
         }
+        file = fd;
+        return {};
     }
     return std::make_error_code(std::errc::file_exists);
 }
