@@ -3,8 +3,12 @@
 
 #include <wx/brush.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
+#include <wx/hyperlink.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/window.h>
 
 #include <algorithm>
 
@@ -84,6 +88,82 @@ void PaintFormBackground(wxDC& dc, const wxRect& area, bool highContrast)
     dc.SetPen(wxPen(border, 1));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(area);
+}
+
+void PaintLabelOnForm(wxDC& dc, const wxStaticText& label, const wxWindow& form, bool highContrast)
+{
+    // The form's look, shifted so that the label's rectangle shows its own part of it.
+    const wxPoint at = label.GetPosition();
+    const wxPoint origin = dc.GetDeviceOrigin();
+    dc.SetDeviceOrigin(origin.x - at.x, origin.y - at.y);
+    PaintFormBackground(dc, wxRect(form.GetClientSize()), highContrast);
+    dc.SetDeviceOrigin(origin.x, origin.y);
+
+    wxString text;
+    int mnemonic = wxControl::FindAccelIndex(label.GetLabel(), &text);
+    dc.SetFont(label.GetFont());
+    if (label.HasFlag(wxST_ELLIPSIZE_END))
+    {
+        text = wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, label.GetClientSize().x);
+        mnemonic = -1;
+    }
+    dc.SetTextForeground(label.IsEnabled() ? label.GetForegroundColour()
+                                           : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const long style = label.GetWindowStyleFlag();
+    const int horizontal = (style & wxALIGN_CENTRE_HORIZONTAL) != 0 ? wxALIGN_CENTRE_HORIZONTAL
+                           : (style & wxALIGN_RIGHT) != 0           ? wxALIGN_RIGHT
+                                                                    : wxALIGN_LEFT;
+    dc.DrawLabel(text, wxRect(label.GetClientSize()), horizontal | wxALIGN_TOP, mnemonic);
+}
+
+void ShowFormLookBehindLabels(wxWindow& form)
+{
+#if defined(__WXMSW__)
+    for (wxWindow* child : form.GetChildren())
+    {
+        if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(child))
+        {
+            // The native link fills its box with one colour: the form's at the link's middle
+            // (the gradient changes by a step or two over the link's height).
+            const int middle = link->GetPosition().y + link->GetSize().y / 2;
+            for (const GradientBand& band : MakeGradientBands(wxRect(form.GetClientSize())))
+            {
+                if (band.rect.Contains(band.rect.x, middle))
+                {
+                    link->SetBackgroundColour(band.colour);
+                }
+            }
+            continue;
+        }
+        auto* label = dynamic_cast<wxStaticText*>(child);
+        if (label == nullptr)
+        {
+            continue;
+        }
+        label->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        label->Bind(wxEVT_PAINT,
+                    [label, &form](wxPaintEvent&)
+                    {
+                        wxPaintDC dc(label);
+                        PaintLabelOnForm(dc, *label, form, SystemIsHighContrast());
+                    });
+    }
+    form.Bind(wxEVT_SIZE,
+              [&form](wxSizeEvent& event)
+              {
+                  for (wxWindow* child : form.GetChildren())
+                  {
+                      if (dynamic_cast<wxStaticText*>(child) != nullptr)
+                      {
+                          child->Refresh();
+                      }
+                  }
+                  event.Skip();
+              });
+#else
+    (void)form;
+#endif
 }
 
 } // namespace velloc::app

@@ -7,6 +7,8 @@
 #include <vector>
 
 class wxDC;
+class wxStaticText;
+class wxWindow;
 
 namespace velloc::app
 {
@@ -37,5 +39,17 @@ bool SystemIsHighContrast();
 // Paints `area` in the look: the gradient and the border, or under high contrast a plain fill in
 // the button face colour with a border in the window-text colour.
 void PaintFormBackground(wxDC& dc, const wxRect& area, bool highContrast);
+
+// Paints `label` as it stands on `form`: the form's look for the label's rectangle (as
+// PaintFormBackground paints the form's whole client area), then the label's text, its
+// mnemonic underlined, in the label's font, colour and alignment.
+void PaintLabelOnForm(wxDC& dc, const wxStaticText& label, const wxWindow& form, bool highContrast);
+
+// Makes the static texts on `form` show the form's look behind them. GTK draws them without a
+// background of their own, so there this does nothing. On MSW a static text is a native control
+// that fills its rectangle with the dialog colour first, an opaque box over the gradient: there
+// each label paints itself with PaintLabelOnForm, and is painted again when the form's size (and
+// so its gradient) changes. Call once the labels have their texts and places.
+void ShowFormLookBehindLabels(wxWindow& form);
 
 } // namespace velloc::app

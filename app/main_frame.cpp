@@ -21,6 +21,10 @@
 
 #include <algorithm>
 
+#if defined(__WXMSW__)
+#include <wx/msw/wrapwin.h>
+#endif
+
 using namespace velloc::app;
 
 namespace
@@ -90,6 +94,21 @@ void CMainFrame::CreateRibbon()
     const wxBitmap picture = AppButtonBitmap();
     m_appButton = new wxBitmapButton(m_ribbon, ID_APP_BUTTON, picture, wxPoint(4, 3), wxDefaultSize,
                                      wxBORDER_NONE | wxBU_EXACTFIT);
+#if defined(__WXMSW__)
+    // MSW lets overlapping siblings paint over each other unless told otherwise: the page,
+    // which covers the whole bar, must leave the button's rectangle alone (wx keeps no such
+    // style for a ribbon page, so it is set on the native window), and the button stays on top.
+    for (wxWindow* child : m_ribbon->GetChildren())
+    {
+        if (child != m_appButton)
+        {
+            const HWND window = child->GetHWND();
+            ::SetWindowLongPtrW(window, GWL_STYLE,
+                                ::GetWindowLongPtrW(window, GWL_STYLE) | WS_CLIPSIBLINGS);
+        }
+    }
+    m_appButton->Raise();
+#endif
     const wxSize button = m_appButton->GetBestSize();
     m_ribbon->SetMinSize(wxSize(-1, button.y + 6));
 }

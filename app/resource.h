@@ -40,11 +40,13 @@ enum : int
 
     // Commands the program handles itself. New, open, save and the clipboard commands use wx's
     // stock identifiers so that the document manager and the text fields understand them.
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
-    ID_APP_OPTIONS = 57666,
-    ID_NEXT_PANE = 57680,
-    ID_PREV_PANE = 57681,
+    // Below 32768 like the windows: MSW reports a menu, tool or accelerator command in 16 bits
+    // and wx reads them as signed, so a larger number never reaches its handler there.
+    ID_APP_ABOUT = 1301,
+    ID_APP_EXIT = 1302,
+    ID_NEXT_PANE = 1303,
+    ID_PREV_PANE = 1304,
+    ID_APP_OPTIONS = 1305,
 };
 
 // Binds the XRC names of the controls above to their numbers. Call once before loading a template.

@@ -209,6 +209,7 @@ void CVellocView::CreateForm(wxScrolledWindow* host)
     AddBrowseButton();
     WrapLabels();
     ApplySystemColours();
+    ShowFormLookBehindLabels(*m_form);
 
     m_form->Bind(wxEVT_PAINT, &CVellocView::OnPaint, this);
     m_form->Bind(wxEVT_SYS_COLOUR_CHANGED, &CVellocView::OnSysColourChanged, this);

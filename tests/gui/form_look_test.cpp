@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
 
 namespace
 {
@@ -80,6 +83,52 @@ TEST(FormLookTest, HighContrastPaintsOnePlainColour)
     const wxImage image = Paint(true);
     EXPECT_EQ(At(image, 50, 1), At(image, 50, 198));
     EXPECT_NE(At(image, 50, 1), kGradientTop);
+}
+
+// How a label paints itself where the platform's own label would fill its box with the dialog
+// colour (MSW): the form's gradient as it runs at the label's place on the form, and the text.
+TEST(FormLookTest, LabelPaintsTheFormsGradientAtItsPlaceThenItsText)
+{
+    wxFrame frame(nullptr, wxID_ANY, "form");
+    wxPanel form(&frame, wxID_ANY, wxDefaultPosition, wxSize(200, 400));
+    const wxPoint at(20, 300);
+    auto* label = new wxStaticText(&form, wxID_ANY, "&Mm", at, wxSize(60, 30), wxST_NO_AUTORESIZE);
+    label->SetForegroundColour(*wxBLACK);
+    wxBitmap bitmap(60, 30, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+        PaintLabelOnForm(dc, *label, form, false);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const auto formColourAt = [&form](int y)
+    {
+        for (const GradientBand& band : MakeGradientBands(wxRect(form.GetClientSize())))
+        {
+            if (band.rect.Contains(0, y))
+            {
+                return band.colour;
+            }
+        }
+        return wxColour();
+    };
+    // The text is short and left-aligned: the right end shows the form, row by row.
+    EXPECT_EQ(At(image, 59, 0), formColourAt(at.y));
+    EXPECT_EQ(At(image, 59, 29), formColourAt(at.y + 29));
+    EXPECT_NE(formColourAt(at.y), formColourAt(0)) << "the label's part, not the form's top";
+    int dark = 0;
+    int red = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            dark += image.GetRed(x, y) < 100 ? 1 : 0;
+            red += At(image, x, y) == *wxRED ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 0) << "the text was drawn";
+    EXPECT_EQ(red, 0) << "every pixel was painted";
 }
 
 } // namespace
