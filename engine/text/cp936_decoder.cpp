@@ -33,7 +33,7 @@ public:
                 }
                 else
                 {
-                    at += out[i] < 0x80 ? 1 : cp936::IsLeadByte(bytes[at]) ? 2 : 1;
+                    at += out[i] >= 0x80 && cp936::IsLeadByte(bytes[at]) ? std::size_t{2} : 1;
                 }
             }
         }
