@@ -111,7 +111,8 @@ TEST(CliTest, HelpAndVersionGoToStdout)
     EXPECT_NE(help.out.find("Usage: velloc-split [OPTION]... NOVEL..."), std::string::npos);
     EXPECT_NE(help.out.find("  4  some chapter files could not be created"), std::string::npos);
     EXPECT_NE(help.out.find("\n      --clean           first remove the chapter files an earlier "
-                            "split left in the output folder (only numbered chapter files)\n"),
+                            "split left in the\n                        output folder (only "
+                            "numbered chapter files, nothing else)\n"),
               std::string::npos);
     const Result version = RunBinary(folder, {"--version"});
     EXPECT_EQ(version.status, 0);
