@@ -182,7 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (outcome.status != velloc::SplitStatus::Completed ||
+    const velloc::SplitStatus status = expected->chapters.empty() ? velloc::SplitStatus::NoChapter
+                                                                  : velloc::SplitStatus::Completed;
+    if (outcome.status != status ||
         outcome.chaptersFound != static_cast<std::int64_t>(expected->chapters.size()) ||
         outcome.linesBeforeFirstHeading != expected->linesBeforeFirstHeading)
     {
