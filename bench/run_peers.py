@@ -247,7 +247,9 @@ def main():
                     times.setdefault(key, []).append(wall)
                     peaks.setdefault(key, []).append(rss)
                     continue
-                if status != "0":
+                # velloc ends a run that finds no heading (the novel without line feeds is one
+                # line too long to be one) with status 5, its documented outcome.
+                if status != "0" and not (tool.name == "velloc" and status == "5"):
                     sys.exit(f"run_peers: {tool.name} on {name} failed ({status}): {err}")
                 times.setdefault(key, []).append(wall)
                 peaks.setdefault(key, []).append(rss)
