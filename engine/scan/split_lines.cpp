@@ -40,7 +40,7 @@ class ByteSplitter
 public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
                  RunHost& host, std::size_t blockSize, const ScanStart& start)
-        : m_reader(reader), m_classifier(classifier), m_host(host), m_writers(sink),
+        : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
           m_found(start.firstNumber - 1), m_blocks(kBlockCount, blockSize),
           m_readAhead(reader, m_blocks, start.offset), m_blockOffset(start.offset)
     {
@@ -61,7 +61,7 @@ public:
         {
             for (;;)
             {
-                if (m_writers.Failed())
+                if (m_sink.Failed())
                 {
                     break;
                 }
@@ -72,7 +72,7 @@ public:
                 }
                 const BlockReader::Filled filled = m_readAhead.Next();
                 ScanBlock(filled.block, filled.size, filled.atEnd);
-                m_writers.Flush();
+                m_sink.Flush();
                 m_host.ReportProgress(m_blockOffset, total);
                 if (filled.atEnd)
                 {
@@ -87,7 +87,7 @@ public:
         m_readAhead.Stop();
         // A cancelled run keeps the chapters before the one in progress: that one is cut short.
         const std::int64_t keepBelow = result.cancelled ? m_found : 0;
-        result.chapters = m_writers.Finish(m_found, failure, keepBelow);
+        result.chapters = m_sink.Finish(m_found, failure, keepBelow);
         if (readError)
         {
             std::rethrow_exception(readError);
@@ -100,7 +100,7 @@ private:
     void Stop() noexcept
     {
         m_readAhead.Stop();
-        m_writers.Stop();
+        m_sink.Stop();
     }
 
     void StartChapter(std::u16string_view heading, std::uint64_t offset)
@@ -110,7 +110,7 @@ private:
         start.heading = heading;
         start.line = m_linesEnded + 1;
         start.offset = offset;
-        m_writers.StartChapter(start);
+        m_sink.StartChapter(start);
         m_anyChapter = true;
     }
 
@@ -120,8 +120,7 @@ private:
         if (to > from)
         {
             const unsigned char before = from > block.data() ? from[-1] : m_previous;
-            m_writers.Write(block, from, static_cast<std::size_t>(to - from), m_spanHasBareLf,
-                            before);
+            m_sink.Write(block, from, static_cast<std::size_t>(to - from), m_spanHasBareLf, before);
         }
         m_spanHasBareLf = false;
     }
@@ -184,7 +183,7 @@ private:
         // A 0x1A that ended the previous block was no end mark after all: more bytes follow.
         if (m_heldEndMark && rawSize > 0)
         {
-            m_writers.WriteStatic(kEndMark, 1);
+            m_sink.WriteStatic(kEndMark, 1);
             m_lineHasBytes = true;
         }
         m_heldEndMark = false;
@@ -222,7 +221,7 @@ private:
         m_blockOffset += rawSize;
         if (atEnd && m_lineHasBytes)
         {
-            m_writers.WriteStatic(kCrLf, 2); // the missing final line end
+            m_sink.WriteStatic(kCrLf, 2); // the missing final line end
             EndLine();
         }
     }
@@ -230,7 +229,7 @@ private:
     ChapterTextReader& m_reader;
     HeadingClassifier& m_classifier;
     RunHost& m_host;
-    ChapterSink& m_writers;
+    ChapterSink& m_sink;
     std::int64_t m_found; // headings so far, counting from the scan's first number
     BlockPool m_blocks;
     BlockReader m_readAhead;
