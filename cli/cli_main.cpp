@@ -157,6 +157,8 @@ int StatusOf(SplitStatus status)
         return kExitChaptersLost;
     case SplitStatus::NoChapter:
         return kExitNoChapter;
+    case SplitStatus::Unconverted:
+        return kExitUnconverted;
     case SplitStatus::Cancelled: // the command line never cancels
         return kExitFileError;
     case SplitStatus::Completed:

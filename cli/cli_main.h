@@ -21,6 +21,7 @@ enum ExitStatus : int
     kExitSourceNotOpened = 3,
     kExitChaptersLost = 4, // some chapter files could not be created
     kExitNoChapter = 5,    // no heading was found: no chapter file was written
+    kExitUnconverted = 6,  // written, but some characters could not be converted
 };
 
 // A command line that asks for splits.

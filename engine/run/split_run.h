@@ -19,6 +19,7 @@ enum class SplitStatus
     CompletedWithLoss, // some chapter files could not be created (their numbers are gaps)
     NoChapter,         // no heading line was found: no chapter file was written
     Cancelled,         // the host cancelled: the chapters finished before are kept
+    Unconverted,       // written, but some characters could not be converted to the target
 };
 
 // What a run did, for callers that need more than the messages (the command line's exit status,

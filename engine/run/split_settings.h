@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velloc
 {
@@ -23,11 +24,57 @@ struct SplitSettings
 
 // What a run may do beyond the three settings. Every default leaves the run as it has always
 // been.
+// The encodings a novel is read in. Gbk is code page 936, the design's encoding.
+enum class SourceEncoding
+{
+    Gbk,
+    Gb18030,
+    Big5, // code page 950
+    Utf8,
+    Utf16Le,
+    Utf16Be,
+    Auto, // decided from the novel's bytes
+};
+
+// The encodings chapter files are written in. Same writes the novel's own bytes.
+enum class TargetEncoding
+{
+    Same,
+    Gbk,
+    Gb18030,
+    Big5,
+    Utf8,
+    Utf16Le,
+    Utf16Be,
+};
+
 struct SplitOptions
 {
     // Remove, before the run writes anything, the chapter files of an earlier split that stand
     // in the output folder (numbered names of the chapter pattern, regular files only).
     bool clean = false;
+
+    // Reading and writing.
+    SourceEncoding sourceEncoding = SourceEncoding::Gbk;
+    TargetEncoding targetEncoding = TargetEncoding::Same;
+
+    // Which lines are headings, beyond the keywords.
+    bool sections = false;            // 序章, 楔子, 番外 … are headings too
+    std::u16string headingExpression; // a regular expression a heading matches; empty: none
+    std::u16string rulesFile;         // a JSON file of named rules; empty: none
+    std::u16string ruleName;          // the rule of rulesFile to use
+    std::vector<std::int64_t> notHeadingLines; // line numbers (from 1) that are ordinary text
+    bool strict = false;                       // lines that read like sentences are ordinary text
+
+    // What is written.
+    bool keepFront = false;        // the lines before the first heading become chapter 0
+    std::int32_t padWidth = 0;     // 0: no padding; -1: the digits of the chapter count
+    std::u16string volumeKeywords; // fixed words of a volume heading; empty: no volumes
+    bool numberPerVolume = false;  // chapter numbers start at 1 in each volume
+    bool epub = false;             // also write <output folder>.epub
+    bool epubOnly = false;         // write only the book
+    std::u16string bookTitle;      // empty: from the front matter or the file name
+    std::u16string bookAuthor;     // empty: from the front matter
 };
 
 } // namespace velloc

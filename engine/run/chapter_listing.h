@@ -1,0 +1,60 @@
+// The chapters a split would write, with the lines that look wrong flagged, written nowhere:
+// the command line's --list and the window's preview. It is the same scan as a split, so the
+// list is exactly what a split with the same settings and options would write.
+#pragma once
+
+#include "engine/run/run_host.h"
+#include "engine/run/split_run.h"
+#include "engine/run/split_settings.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velloc
+{
+
+// Why a chapter looks wrong; a chapter may carry several. Each has a short code and a Chinese
+// explanation (SuspectCode, SuspectExplanation).
+enum SuspectFlag : std::uint32_t
+{
+    kSuspectNone = 0,
+    kSuspectNumberGap = 1u << 0,     // the chapter number skips ahead
+    kSuspectNumberRepeat = 1u << 1,  // the same number as the chapter before
+    kSuspectNumberBack = 1u << 2,    // a smaller number than the chapter before
+    kSuspectSentence = 1u << 3,      // the heading reads like a sentence or dialogue
+    kSuspectRepeatedTitle = 1u << 4, // the same heading as the chapter right before
+    kSuspectContents = 1u << 5,      // one of a run of headings with (almost) no text between
+    kSuspectTiny = 1u << 6,          // far smaller than the other chapters
+    kSuspectHuge = 1u << 7,          // far larger than the other chapters
+};
+
+struct ChapterRow
+{
+    std::int64_t number = 0;  // as in the chapter's file name (0 for front matter)
+    std::int64_t line = 0;    // the heading's line number in the novel, from 1
+    std::uint64_t offset = 0; // where the heading starts in the novel, in bytes
+    std::uint64_t size = 0;   // bytes of the chapter's file
+    std::u16string title;     // as the chapter's file would be named, without number and .txt
+    std::uint32_t flags = 0;  // SuspectFlag bits
+    bool volume = false;      // a volume heading (with volume keywords)
+};
+
+struct ChapterListing
+{
+    SplitStatus status = SplitStatus::Refused; // Completed when the novel was read to its end
+    std::vector<ChapterRow> rows;              // in number order
+    std::int64_t suspects = 0;                 // rows with any flag
+};
+
+// Reads the novel once and lists its chapters; refusals and failures go to `host` as in a split,
+// nothing is written and no folder is made.
+ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& options,
+                            RunHost& host);
+
+// The short code of one flag ("gap", "repeat", …) and its explanation in Chinese.
+std::u16string_view SuspectCode(SuspectFlag flag);
+std::u16string_view SuspectExplanation(SuspectFlag flag);
+
+} // namespace velloc
