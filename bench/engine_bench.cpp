@@ -7,6 +7,7 @@
 #include "engine/scan/line_scan.h"
 #include "engine/text/cp936.h"
 #include "engine/text/utf8.h"
+#include "tests/reference/decoding_split.h"
 
 #include <benchmark/benchmark.h>
 
@@ -272,7 +273,7 @@ void BM_WholeRun(benchmark::State& state)
 }
 // Wall time: the run may hand writing to other threads, whose CPU time the main thread's omits.
 BENCHMARK_TEMPLATE(BM_WholeRun, velloc::RunSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_WholeRun, velloc::RunSplitDecodingEveryLine)
+BENCHMARK_TEMPLATE(BM_WholeRun, velloc::reference::RunSplitDecodingEveryLine)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -5,6 +5,7 @@
 #include "engine/text/cp936.h"
 #include "engine/text/utf8.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/reference/text_lines.h"
 #include "tests/support/novel_generator.h"
 
 #include <cstddef>
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::string> expected = velloc::test::ModelLines(source);
         std::u16string line;
         std::size_t count = 0;
-        while (reader.ReadString(line))
+        while (velloc::reference::ReadDecodedLine(reader, line))
         {
             if (count >= expected.size())
             {

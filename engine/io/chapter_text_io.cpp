@@ -208,41 +208,6 @@ std::size_t ChapterTextReader::ReadAt(std::uint64_t offset, unsigned char* buffe
     return ReadFully(buffer, size, offset);
 }
 
-bool ChapterTextReader::ReadString(std::u16string& line)
-{
-    line.clear();
-    std::string bytes;
-    bool any = false;
-    for (;;)
-    {
-        const Window window = Peek();
-        const void* lf = window.size > 0 ? std::memchr(window.data, '\n', window.size) : nullptr;
-        if (lf != nullptr)
-        {
-            const auto length =
-                static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - window.data);
-            bytes.append(reinterpret_cast<const char*>(window.data), length);
-            Consume(length + 1);
-            any = true;
-            if (!bytes.empty() && bytes.back() == '\r')
-            {
-                bytes.pop_back(); // CR LF counts as LF
-            }
-            break;
-        }
-        bytes.append(reinterpret_cast<const char*>(window.data), window.size);
-        any = any || window.size > 0;
-        Consume(window.size);
-        if (window.atEnd)
-        {
-            break;
-        }
-        Refill();
-    }
-    cp936::DecodeAppend(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), line);
-    return any;
-}
-
 ChapterTextWriter::ChapterTextWriter(std::size_t bufferSize)
     : m_capacity(std::max<std::size_t>(bufferSize, 16))
 {
@@ -368,31 +333,6 @@ void ChapterTextWriter::WriteConvertingLineEnds(const unsigned char* data, std::
             WriteBytes(kCrLf, 2);
         }
         p = lf + 1;
-    }
-}
-
-void ChapterTextWriter::WriteString(std::u16string_view text)
-{
-    for (const char16_t unit : text)
-    {
-        unsigned char bytes[3];
-        std::size_t count = 0;
-        if (unit == u'\n')
-        {
-            bytes[0] = '\r';
-            bytes[1] = '\n';
-            count = 2;
-        }
-        else
-        {
-            count = cp936::EncodeUnit(unit, bytes);
-            if (count == 0)
-            {
-                // No system error: the text holds a character the code page lacks.
-                throw FileError(FileErrorCause::Generic, 0, m_fullPath);
-            }
-        }
-        WriteBytes(bytes, count);
     }
 }
 

@@ -42,10 +42,6 @@ public:
     const platform::FileIdentity& identity() const { return m_identity; }
     void Close() noexcept;
 
-    // The next line without its line end, decoded. False when no line is left. Holds the whole
-    // line in memory: large novels go through ReadRaw in blocks instead (see split_lines.h).
-    bool ReadString(std::u16string& line);
-
     // Byte-level access. The window is the bytes from the read position on as far as they have
     // been read, never the final 0x1A. `offset` is the file position of data[0].
     struct Window
@@ -121,10 +117,6 @@ public:
     // `previous` is the byte that came before data[0].
     void WriteConvertingLineEnds(const unsigned char* data, std::size_t size,
                                  unsigned char previous);
-
-    // Appends `text` in code page 936, each LF as CR LF. A unit that the code page cannot
-    // represent stops the write there with a FileError (the units before it are kept).
-    void WriteString(std::u16string_view text);
 
     // Writes what is buffered and closes the file; the object is closed afterwards whatever
     // happened. Nothing happens on a closed object. Throws FileError.

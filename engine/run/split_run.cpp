@@ -10,6 +10,7 @@
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
 #include "engine/run/messages.h"
+#include "engine/run/split_run_loop.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_guess.h"
 
@@ -58,14 +59,16 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
     return text;
 }
 
-enum class LinePath
+LineLoopResult ByteLoop(ChapterTextReader& reader, HeadingClassifier& classifier,
+                        const std::u16string& outputFolder, RunHost& host)
 {
-    Bytes,
-    Decoding
-};
+    return SplitLinesByBytes(reader, classifier, outputFolder, host);
+}
 
-SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, RunHost& host,
-                 LinePath path)
+} // namespace
+
+SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions& options,
+                              RunHost& host, LineLoop loop)
 {
     namespace m = messages;
     SplitOutcome outcome;
@@ -113,9 +116,7 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     platform::ReportOversizedWrites();
     KeywordHeadingRule rule(std::move(pattern));
     HeadingClassifier classifier(rule, Cp936Decoder(), settings.headingLimit);
-    const LineLoopResult result =
-        path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host)
-                                : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
+    const LineLoopResult result = loop(reader, classifier, outcome.outputFolder, host);
     const ChapterTally& chapters = result.chapters;
     const EncodingGuess guess =
         chapters.found == 0 ? GuessOtherEncoding(reader) : EncodingGuess::Gbk;
@@ -126,6 +127,10 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     outcome.chaptersWritten = chapters.written;
     if (result.cancelled)
     {
+        if (chapters.written == 0 && !folderWasThere)
+        {
+            platform::RemoveEmptyFolder(outcome.outputFolder); // as when no heading is found
+        }
         outcome.status = SplitStatus::Cancelled;
         host.ShowMessage(
             MessageKind::Completion,
@@ -149,21 +154,14 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     return outcome;
 }
 
-} // namespace
-
 SplitOutcome RunSplit(const SplitSettings& settings, RunHost& host)
 {
-    return Run(settings, SplitOptions{}, host, LinePath::Bytes);
+    return RunSplitWithLoop(settings, SplitOptions{}, host, &ByteLoop);
 }
 
 SplitOutcome RunSplit(const SplitSettings& settings, const SplitOptions& options, RunHost& host)
 {
-    return Run(settings, options, host, LinePath::Bytes);
-}
-
-SplitOutcome RunSplitDecodingEveryLine(const SplitSettings& settings, RunHost& host)
-{
-    return Run(settings, SplitOptions{}, host, LinePath::Decoding);
+    return RunSplitWithLoop(settings, options, host, &ByteLoop);
 }
 
 } // namespace velloc

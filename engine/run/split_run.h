@@ -41,9 +41,4 @@ struct SplitOutcome
 SplitOutcome RunSplit(const SplitSettings& settings, RunHost& host);
 SplitOutcome RunSplit(const SplitSettings& settings, const SplitOptions& options, RunHost& host);
 
-// The same run, but every line is decoded to UTF-16 and encoded back on the way to its chapter
-// file. It produces the same files as RunSplit, slower; it exists as the reference that the byte
-// path is checked against.
-SplitOutcome RunSplitDecodingEveryLine(const SplitSettings& settings, RunHost& host);
-
 } // namespace velloc

@@ -2,7 +2,6 @@
 #include "engine/scan/split_lines.h"
 
 #include "engine/io/system_reason.h"
-#include "engine/output/chapter_files.h"
 #include "engine/output/txt_folder_sink.h"
 #include "engine/run/messages.h"
 #include "engine/scan/block_pool.h"
@@ -328,34 +327,6 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     }
     rest.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
     return rest;
-}
-
-LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                    const std::u16string& outputFolder)
-{
-    const ChapterFolder folder(outputFolder, &reader.identity());
-    ChapterTextWriter writer;
-    ChapterFiles chapters(folder, writer);
-    LineLoopResult result;
-    std::u16string line;
-    while (reader.ReadString(line))
-    {
-        if (classifier.IsHeading(line))
-        {
-            chapters.StartChapter(line);
-        }
-        if (chapters.found() == 0)
-        {
-            ++result.linesBeforeFirstHeading;
-        }
-        if (chapters.IsOpen())
-        {
-            line += u'\n';
-            chapters.writer().WriteString(line);
-        }
-    }
-    result.chapters = chapters.Finish();
-    return result;
 }
 
 } // namespace velloc

@@ -35,8 +35,4 @@ LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classi
                             ChapterSink& sink, RunHost& host,
                             std::size_t blockSize = kDefaultBlockSize);
 
-// The reference loop: every line decoded, tested and encoded back, on the calling thread.
-LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                    const std::u16string& outputFolder);
-
 } // namespace velloc

@@ -2,6 +2,7 @@
 #include "engine/io/chapter_text_io.h"
 #include "engine/io/file_error.h"
 #include "engine/text/utf8.h"
+#include "tests/reference/text_lines.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -21,12 +22,12 @@ using test::ReadFileBytes;
 using test::TempFolder;
 using test::WriteFileBytes;
 
-// All the lines ReadString delivers, joined by ";" for comparison.
+// All the lines the reader delivers, decoded, joined by ";" for comparison.
 std::u16string ReadAll(ChapterTextReader& reader)
 {
     std::u16string joined;
     std::u16string line;
-    while (reader.ReadString(line))
+    while (reference::ReadDecodedLine(reader, line))
     {
         joined += line;
         joined += u';';
@@ -104,10 +105,10 @@ TEST(ChapterTextReaderTest, CrLfAcrossBufferFillsIsOneLineEnd)
         std::u16string line;
         for (int i = 0; i < 40; ++i)
         {
-            ASSERT_TRUE(reader.ReadString(line));
+            ASSERT_TRUE(reference::ReadDecodedLine(reader, line));
             EXPECT_EQ(line, std::u16string(static_cast<std::size_t>(i % 7), u'x'));
         }
-        EXPECT_FALSE(reader.ReadString(line));
+        EXPECT_FALSE(reference::ReadDecodedLine(reader, line));
     }
 }
 
@@ -167,7 +168,7 @@ TEST(ChapterTextWriterTest, WritingTable)
         SCOPED_TRACE(Printable(c.text));
         ChapterTextWriter writer;
         ASSERT_FALSE(writer.Open(folder.U16("c.txt")));
-        writer.WriteString(c.text);
+        reference::WriteEncodedText(writer, c.text);
         writer.Close();
         EXPECT_EQ(ReadFileBytes(folder.path() / "c.txt"), c.bytes);
     }
@@ -182,8 +183,8 @@ TEST(ChapterTextWriterTest, UnencodableUnitStopsTheWriteWithGenericError)
     ASSERT_FALSE(writer.Open(folder.U16("c.txt")));
     try
     {
-        writer.WriteString(u"a\xD840\xDC00"
-                           u"b\n");
+        reference::WriteEncodedText(writer, u"a\xD840\xDC00"
+                                            u"b\n");
         FAIL() << "no error";
     }
     catch (const FileError& error)
@@ -202,7 +203,7 @@ TEST(ChapterTextWriterTest, ExistingFileIsEmptiedAndCloseTwiceIsHarmless)
     WriteFileBytes(folder.path() / "c.txt", "old old old");
     ChapterTextWriter writer;
     ASSERT_FALSE(writer.Open(folder.U16("c.txt")));
-    writer.WriteString(u"x\n");
+    reference::WriteEncodedText(writer, u"x\n");
     writer.Close();
     writer.Close();
     EXPECT_EQ(ReadFileBytes(folder.path() / "c.txt"), "x\r\n");
@@ -218,7 +219,7 @@ TEST(ChapterTextWriterTest, FullDiskRaisesDiskFullAtClose)
     }
     ChapterTextWriter writer;
     ASSERT_FALSE(writer.Open(u"/dev/full"));
-    writer.WriteString(u"第一章\n");
+    reference::WriteEncodedText(writer, u"第一章\n");
     try
     {
         writer.Close();

@@ -7,6 +7,7 @@
 #include "engine/scan/line_scan.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/utf8.h"
+#include "tests/reference/decoding_split.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -115,7 +116,7 @@ LineLoopResult RunPath(const test::TempFolder& temp, const std::string& name, bo
     fs::create_directory(temp.path() / name);
     test::FakeHost host;
     return bytes ? SplitLinesByBytes(reader, classifier, temp.U16(name), host, blockSize)
-                 : SplitLinesByDecoding(reader, classifier, temp.U16(name));
+                 : reference::SplitLinesByDecoding(reader, classifier, temp.U16(name));
 }
 
 TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopAtEveryBlockSize)

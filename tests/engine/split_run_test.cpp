@@ -2,6 +2,7 @@
 #include "engine/io/file_error.h"
 #include "engine/run/split_run.h"
 #include "engine/text/utf8.h"
+#include "tests/reference/decoding_split.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gbk_text.h"
@@ -305,7 +306,7 @@ TEST_F(SplitRunTest, NothingLostOnHostileBytesAndBothPathsAgree)
     EXPECT_TRUE(bytesPath == expected) << "sizes " << bytesPath.size() << " " << expected.size();
 
     fs::remove_all(Out());
-    EXPECT_EQ(RunSplitDecodingEveryLine(settings, m_host).chaptersFound, 2);
+    EXPECT_EQ(reference::RunSplitDecodingEveryLine(settings, m_host).chaptersFound, 2);
     EXPECT_TRUE(ConcatenatedChapters(Out()) == expected);
 }
 
@@ -364,6 +365,53 @@ TEST_F(SplitRunTest, LeftoversOfAnEarlierSplitAreNamedOrRemoved)
         EXPECT_EQ(ReadFileBytes(Out() / "notes.txt"), "mine");
         EXPECT_EQ(ReadFileBytes(Out() / "1 第一章　山村 .txt"),
                   kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n");
+    }
+}
+
+// A host that cancels once it has heard of `blocksBefore` blocks.
+class CancellingHost : public FakeHost
+{
+public:
+    explicit CancellingHost(int blocksBefore) : m_left(blocksBefore) {}
+    void ReportProgress(std::uint64_t, std::uint64_t) override { --m_left; }
+    bool CancelRequested() override { return m_left <= 0; }
+
+private:
+    int m_left;
+};
+
+// A cancelled run keeps the chapters finished before it and no later file; one cancelled before
+// any chapter was written removed nothing but left the folder it had made (an empty folder
+// beside the novel), unlike a run that finds no heading.
+TEST_F(SplitRunTest, CancelKeepsFinishedChaptersAndNoEmptyFolder)
+{
+    std::string novel;
+    for (int i = 1; i <= 400; ++i)
+    {
+        novel += kGbkChapter1 + "\r\n" + std::string(8000, 'x') + "\r\n"; // 3.2 MB in all
+    }
+    {
+        CancellingHost host(0);
+        const SplitOutcome outcome = RunSplit(Settings(novel), host);
+        EXPECT_EQ(outcome.status, SplitStatus::Cancelled);
+        EXPECT_EQ(outcome.chaptersWritten, 0);
+        EXPECT_FALSE(fs::exists(Out()));
+    }
+    {
+        CancellingHost host(1);
+        const SplitOutcome outcome = RunSplit(Settings(novel), host);
+        EXPECT_EQ(outcome.status, SplitStatus::Cancelled);
+        const std::vector<std::string> names = ChapterFileNames(Out());
+        ASSERT_GT(outcome.chaptersWritten, 0);
+        ASSERT_LT(outcome.chaptersWritten, 400);
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(outcome.chaptersWritten));
+        // Whole chapters only, numbered from 1 without a gap.
+        for (std::int64_t n = 1; n <= outcome.chaptersWritten; ++n)
+        {
+            const fs::path file = Out() / (std::to_string(n) + " 第一章　山村 .txt");
+            ASSERT_TRUE(fs::exists(file)) << file;
+            EXPECT_EQ(fs::file_size(file), kGbkChapter1.size() + 2 + 8002);
+        }
     }
 }
 

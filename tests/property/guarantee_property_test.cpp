@@ -3,6 +3,7 @@
 // names and report are what the heading rule says.
 #include "engine/run/split_run.h"
 #include "engine/text/utf8.h"
+#include "tests/reference/decoding_split.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/novel_generator.h"
@@ -119,7 +120,7 @@ void CheckBothPaths(const std::string& novel, const std::u16string& keywords, st
     }
     {
         SCOPED_TRACE("decoding path");
-        CheckRun(&RunSplitDecodingEveryLine, novel, keywords, limit, expected);
+        CheckRun(&reference::RunSplitDecodingEveryLine, novel, keywords, limit, expected);
     }
 }
 

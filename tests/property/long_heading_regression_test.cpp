@@ -1,6 +1,7 @@
 // Regression: a heading longer than the reader's window is measured in 64 KiB chunks read a
 // second time; when its CR LF straddled two chunks, the CR was counted as one of its units.
 #include "engine/run/split_run.h"
+#include "tests/reference/decoding_split.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -32,7 +33,8 @@ TEST(LongHeadingRegressionTest, CrOfCrLfAtAChunkEdgeIsNotCountedInTheLength)
     // The reference path, which decodes the whole line, agrees.
     std::filesystem::remove_all(folder.path() / "n");
     EXPECT_EQ(
-        RunSplitDecodingEveryLine({u"第  章", folder.U16("n.txt"), exactLimit}, host).chaptersFound,
+        reference::RunSplitDecodingEveryLine({u"第  章", folder.U16("n.txt"), exactLimit}, host)
+            .chaptersFound,
         1);
 }
 

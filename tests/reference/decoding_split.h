@@ -1,17 +1,21 @@
-// The chapter side of a run: numbering and naming one chapter file after another, and (for the
-// decoding path) opening them in turn and counting those that could not be created.
+// The reference split: every line read whole, decoded, tested and encoded back, on one thread,
+// into chapter files opened one after another. It makes the same files as the engine's byte loop,
+// slower and with lines held whole; tests and benchmarks check the byte loop against it.
 #pragma once
 
+#include "engine/heading/heading_classifier.h"
 #include "engine/io/chapter_text_io.h"
 #include "engine/output/chapter_folder.h"
-#include "engine/output/parallel_chapter_writer.h"
+#include "engine/output/chapter_sink.h"
+#include "engine/run/run_host.h"
+#include "engine/run/split_run.h"
+#include "engine/scan/split_lines.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <system_error>
 
-namespace velloc
+namespace velloc::reference
 {
 
 // Numbers from 1 and names chapter files. A number is used up by every heading, also one whose
@@ -60,4 +64,11 @@ private:
     ChapterTally m_tally;
 };
 
-} // namespace velloc
+// The line loop, one decoded line at a time.
+LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
+                                    const std::u16string& outputFolder);
+
+// A whole run (checks, folder, messages) with that loop in place of the byte loop.
+SplitOutcome RunSplitDecodingEveryLine(const SplitSettings& settings, RunHost& host);
+
+} // namespace velloc::reference
