@@ -45,26 +45,40 @@ void ParallelChapterWriter::Batch::Take(Batch& other)
     other.clear();
 }
 
+RecentChapters::Entry RecentChapters::operator[](std::size_t i) const
+{
+    const Slot& slot = m_slots[m_head + i];
+    return Entry{slot.number, std::u16string_view(m_names).substr(slot.nameAt, slot.nameSize)};
+}
+
 void RecentChapters::Push(std::int64_t number, std::u16string_view name)
 {
-    if (m_end == m_entries.size())
+    if (m_end == m_slots.size())
     {
         if (m_head > 0 && m_head >= m_end - m_head)
         {
-            // At least half is spare: move the queued entries to the front, the spare to the end.
-            std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(m_head),
-                        m_entries.begin() + static_cast<std::ptrdiff_t>(m_end));
+            // At least half is spare: move the queued entries and their names to the front.
+            const std::size_t namesFrom = m_slots[m_head].nameAt;
+            std::copy(m_slots.begin() + static_cast<std::ptrdiff_t>(m_head),
+                      m_slots.begin() + static_cast<std::ptrdiff_t>(m_end), m_slots.begin());
             m_end -= m_head;
             m_head = 0;
+            for (std::size_t i = 0; i < m_end; ++i)
+            {
+                m_slots[i].nameAt -= namesFrom;
+            }
+            m_names.erase(0, namesFrom); // moves in place; the room stays
         }
         else
         {
-            m_entries.emplace_back();
+            m_slots.emplace_back();
         }
     }
-    Entry& entry = m_entries[m_end++];
-    entry.number = number;
-    entry.name.assign(name);
+    Slot& slot = m_slots[m_end++];
+    slot.number = number;
+    slot.nameAt = m_names.size();
+    slot.nameSize = name.size();
+    m_names.append(name);
 }
 
 void RecentChapters::PopFront()
@@ -72,6 +86,7 @@ void RecentChapters::PopFront()
     if (++m_head == m_end)
     {
         m_head = m_end = 0;
+        m_names.clear();
     }
 }
 
@@ -245,8 +260,9 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
     for (const auto& worker : m_workers)
     {
         lostBefore += worker->lostSettled;
-        for (const RecentChapters::Entry& chapter : worker->recent)
+        for (std::size_t i = 0; i < worker->recent.size(); ++i)
         {
+            const RecentChapters::Entry chapter = worker->recent[i];
             const bool lost = chapter.name.empty();
             if (cut > 0 && chapter.number >= cut)
             {

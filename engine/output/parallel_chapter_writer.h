@@ -29,28 +29,35 @@
 namespace velloc
 {
 
-// Chapters in number order, as a queue whose memory is kept: once it has grown, a new entry
-// reuses the room, and the name's buffer, of one popped before, so that the steady state of a
-// run allocates nothing here.
+// Chapters in number order, as a queue whose memory is kept: the entries and the characters of
+// their names each live in one buffer that is compacted in place, never freed, so that once the
+// queue has grown to its longest, a chapter allocates nothing here, however long its name.
 class RecentChapters
 {
 public:
     struct Entry
     {
         std::int64_t number = 0;
-        std::u16string name; // empty: the chapter's file could not be created
+        std::u16string_view name; // empty: the chapter's file could not be created
     };
     bool empty() const { return m_head == m_end; }
-    const Entry& front() const { return m_entries[m_head]; }
-    const Entry* begin() const { return m_entries.data() + m_head; }
-    const Entry* end() const { return m_entries.data() + m_end; }
+    std::size_t size() const { return m_end - m_head; }
+    Entry operator[](std::size_t i) const;
+    Entry front() const { return (*this)[0]; }
     void Push(std::int64_t number, std::u16string_view name);
     void PopFront();
 
 private:
-    std::vector<Entry> m_entries; // [m_head, m_end) are queued; the others are spare room
+    struct Slot
+    {
+        std::int64_t number = 0;
+        std::size_t nameAt = 0; // in m_names
+        std::size_t nameSize = 0;
+    };
+    std::vector<Slot> m_slots; // [m_head, m_end) are queued; the others are spare room
     std::size_t m_head = 0;
     std::size_t m_end = 0;
+    std::u16string m_names; // the queued names, in order, from m_slots[m_head].nameAt on
 };
 
 class ParallelChapterWriter

@@ -23,6 +23,7 @@ namespace
 
 std::atomic<std::size_t> g_current{0};
 std::atomic<std::size_t> g_peak{0};
+std::atomic<std::size_t> g_allocations{0};
 
 // Each block carries its size in front, so delete knows how much goes; an aligned block keeps
 // a whole alignment unit in front for it.
@@ -30,6 +31,7 @@ constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 void Count(std::size_t size)
 {
+    g_allocations.fetch_add(1);
     const std::size_t now = g_current.fetch_add(size) + size;
     std::size_t peak = g_peak.load();
     while (now > peak && !g_peak.compare_exchange_weak(peak, now))
@@ -244,6 +246,41 @@ TEST(MemoryTest, ManyLostChaptersStayBounded)
     EXPECT_EQ(outcome.status, SplitStatus::CompletedWithLoss);
     EXPECT_EQ(outcome.chaptersWritten, kChapters / 2);
     EXPECT_LT(peak, kBound) << peak;
+}
+
+// Once the first chapters are written, a chapter costs no allocation, also where its name is
+// too long for a string's own buffer: a worker used to allocate each such name afresh, so the
+// count grew with the number of chapters.
+TEST(MemoryTest, ChaptersWithLongNamesCostNoAllocation)
+{
+    test::TempFolder folder;
+    const auto allocationsOfRun = [&](int chapters)
+    {
+        const std::string name = "n" + std::to_string(chapters) + ".txt";
+        const fs::path path = folder.path() / name;
+        {
+            std::ofstream novel(path, std::ios::binary);
+            for (int i = 1; i <= chapters; ++i)
+            {
+                // 第<i>章 and twelve more characters: a name of over 20 units
+                novel << "\xB5\xDA" << i << "\xD5\xC2\xA1\xA1"
+                      << "\xC7\xE0\xD4\xC6\xC7\xE0\xD4\xC6\xC7\xE0\xD4\xC6"
+                         "\xC7\xE0\xD4\xC6\xC7\xE0\xD4\xC6\xC7\xE0\xD4\xC6\r\nbody\r\n";
+            }
+        }
+        test::FakeHost host;
+        const std::size_t before = g_allocations.load();
+        const SplitOutcome outcome = RunSplit({u"第  章", folder.U16(name), 15}, host);
+        EXPECT_EQ(outcome.status, SplitStatus::Completed);
+        EXPECT_EQ(outcome.chaptersWritten, chapters);
+        return g_allocations.load() - before;
+    };
+    const std::size_t few = allocationsOfRun(1000);
+    const std::size_t many = allocationsOfRun(11000);
+    // Ten thousand more chapters: the batches handed to the writers may grow a few more times
+    // (how many are in flight depends on the threads' timing), but nothing grows by the chapter.
+    // The queue of recent names that allocated afresh for each of its new entries gave 1,848.
+    EXPECT_LT(many - std::min(many, few), 500u) << few << " then " << many;
 }
 
 } // namespace
