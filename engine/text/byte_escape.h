@@ -12,6 +12,13 @@ inline bool IsByteEscape(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDCFF;
 }
 
+// An escape unit is a low surrogate; the low half of a pair is a character's. `previous` is the
+// unit before `unit` (0 at the start).
+inline bool IsByteEscapeAfter(char16_t previous, char16_t unit)
+{
+    return IsByteEscape(unit) && !(previous >= 0xD800 && previous <= 0xDBFF);
+}
+
 inline char16_t ByteEscape(unsigned char byte)
 {
     return static_cast<char16_t>(0xDC00 + byte);

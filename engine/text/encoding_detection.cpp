@@ -72,7 +72,7 @@ double FrequencyScore(const Decoder& decoder, const std::string& sample)
             continue;
         }
         ++beyondAscii;
-        if (IsByteEscape(unit))
+        if (IsByteEscapeAfter(i > 0 ? units[i - 1] : 0, unit))
         {
             ++bad;
         }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace velloc
 {
@@ -115,14 +117,32 @@ void AppendFourBytes(std::uint32_t number, std::string& bytes)
     bytes.push_back(b4);
 }
 
-// The four-byte number of a BMP unit without a two-byte form.
+// The four-byte number of a BMP unit without a two-byte form. The runs are in the order of
+// their numbers, which is not quite that of their code points (U+E7C7 stands out of line), so
+// the search goes through a copy in code point order.
 std::uint32_t BmpFourByteNumber(char16_t unit)
 {
-    const auto* run =
-        std::upper_bound(std::begin(kGb18030Runs), std::end(kGb18030Runs), unit,
-                         [](char16_t u, const Gb18030Run& r) { return u < r.codePoint; }) -
+    struct ByCodePoint
+    {
+        char16_t first;
+        std::uint32_t number;
+    };
+    static const std::vector<ByCodePoint> runs = []
+    {
+        std::vector<ByCodePoint> r;
+        for (const Gb18030Run& run : kGb18030Runs)
+        {
+            r.push_back({run.codePoint, run.number});
+        }
+        std::sort(r.begin(), r.end(),
+                  [](const ByCodePoint& x, const ByCodePoint& y) { return x.first < y.first; });
+        return r;
+    }();
+    const auto run =
+        std::upper_bound(runs.begin(), runs.end(), unit,
+                         [](char16_t u, const ByCodePoint& r) { return u < r.first; }) -
         1;
-    return run->number + static_cast<std::uint32_t>(unit - run->codePoint);
+    return run->number + static_cast<std::uint32_t>(unit - run->first);
 }
 
 class Gb18030 final : public Decoder
