@@ -4,6 +4,7 @@
 #include "engine/heading/heading_limit.h"
 #include "engine/io/file_error.h"
 #include "engine/run/messages.h"
+#include "engine/run/source_encoding.h"
 #include "engine/run/split_run.h"
 #include "engine/text/utf8.h"
 
@@ -21,24 +22,34 @@ namespace
 
 constexpr const char* kProgram = "velloc-split";
 
+// The hint after a novel read as GBK that found no heading and looks like another encoding:
+// "可以用 -e utf-8 再分割一次。"
+constexpr std::u16string_view kTryEncodingFirst = u"可以用";
+constexpr std::u16string_view kTryEncodingLast = u"再分割一次。";
+
 // What a failed write to standard output names in its message.
 constexpr std::u16string_view kStandardOutput = u"标准输出";
 
 constexpr const char* kHelp =
     "Usage: velloc-split [OPTION]... NOVEL...\n"
-    "Cut each NOVEL (a .txt file in code page 936 / GBK) into one file per chapter.\n"
+    "Cut each NOVEL (a .txt file, by default in code page 936 / GBK) into one file per\n"
+    "chapter.\n"
     "\n"
     "A line is a chapter heading when it holds every one of the keywords and has at most\n"
     "twice LIMIT characters. Each chapter, its heading line first, is written as\n"
     "'N <heading> .txt' into a new folder beside the novel: the novel's path without its\n"
     "extension (or followed by '_章节' when it has none). Text before the first heading is\n"
-    "written nowhere. Chapter files are code page 936 with CR LF line ends; every other byte\n"
-    "of the novel is kept as it is.\n"
+    "written nowhere. Chapter files are in the novel's encoding with CR LF line ends; every\n"
+    "other byte of the novel is kept as it is.\n"
     "\n"
     "  -k, --keywords=WORDS  the fixed words of every heading, separated by spaces\n"
     "                        (default '第  章': 第...章 with the number between)\n"
     "  -l, --limit=LIMIT     heading length limit, at least 5 (default 15); read like the\n"
     "                        window's field: leading digits count, '15abc' is 15\n"
+    "  -e, --encoding=NAME   the encoding the novels are read in: gbk (also cp936, the\n"
+    "                        default), gb18030, big5 (code page 950), utf-8, utf-16le,\n"
+    "                        utf-16be, or auto to tell it from the bytes; a byte order\n"
+    "                        mark is skipped and starts every chapter file again\n"
     "      --clean           first remove the chapter files an earlier split left in the\n"
     "                        output folder (only numbered chapter files, nothing else)\n"
     "      --help            show this help and exit\n"
@@ -223,6 +234,21 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
                command.settings.headingLimit = *limit;
            })
         ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "-e,--encoding",
+           [&](const std::string& value)
+           {
+               const std::optional<SourceEncoding> encoding = ParseSourceEncoding(value);
+               if (!encoding)
+               {
+                   throw ParseStop{{kExitRefused, "",
+                                    UsageError("invalid encoding '" + value +
+                                               "' (gbk, cp936, gb18030, big5, utf-8, utf-16le, "
+                                               "utf-16be or auto)")}};
+               }
+               command.options.sourceEncoding = *encoding;
+           })
+        ->trigger_on_parse();
     app.add_flag_callback("--clean", [&] { command.options.clean = true; })
         ->disable_flag_override()
         ->trigger_on_parse();
@@ -322,7 +348,16 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
         int novelStatus = kExitDone;
         try
         {
-            novelStatus = StatusOf(RunSplit(settings, command.options, host).status);
+            const SplitOutcome outcome = RunSplit(settings, command.options, host);
+            novelStatus = StatusOf(outcome.status);
+            if (outcome.looksLike)
+            {
+                // The window asks whether to split again; here the option to do it is named.
+                console.Err(std::string(kProgram) + ": " +
+                            Narrow(std::u16string(kTryEncodingFirst)) + " -e " +
+                            std::string(OptionName(*outcome.looksLike)) + " " +
+                            Narrow(std::u16string(kTryEncodingLast)) + '\n');
+            }
         }
         catch (const FileError& error)
         {

@@ -24,6 +24,39 @@ bool ContainsBytes(const unsigned char* bytes, std::size_t size, const std::stri
 #endif
 }
 
+// The first line feed of `bytes` in the encoding whose line feed is `lineFeed`; in UTF-16 only
+// a whole unit at an even offset counts.
+const unsigned char* FindLineFeed(const unsigned char* bytes, std::size_t size,
+                                  std::string_view lineFeed)
+{
+    if (lineFeed.size() == 1)
+    {
+        return static_cast<const unsigned char*>(std::memchr(bytes, '\n', size));
+    }
+    const auto first = static_cast<unsigned char>(lineFeed[0]);
+    const auto second = static_cast<unsigned char>(lineFeed[1]);
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+    {
+        if (bytes[i] == first && bytes[i + 1] == second)
+        {
+            return bytes + i;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the `size` bytes end in a CR of that encoding.
+bool EndsWithCr(const unsigned char* bytes, std::size_t size, std::string_view lineFeed)
+{
+    if (lineFeed.size() == 1)
+    {
+        return size > 0 && bytes[size - 1] == '\r';
+    }
+    const bool bigEndian = lineFeed[0] == '\0';
+    return size >= 2 && bytes[size - 2] == (bigEndian ? 0 : '\r') &&
+           bytes[size - 1] == (bigEndian ? '\r' : 0);
+}
+
 } // namespace
 
 HeadingClassifier::HeadingClassifier(HeadingRule& rule, const Decoder& decoder,
@@ -115,29 +148,34 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
     std::u16string units(bytes.size(), u'\0');
     std::size_t carried = 0; // the start of a character, or a CR, left from the previous chunk
     std::int64_t unitCount = 0;
+    // In UTF-16 the chunks stay aligned on units: every read but the last fills an even chunk,
+    // and what is carried is whole units.
+    const std::string_view lineFeed = m_decoder.LineFeed();
+    const std::size_t width = lineFeed.size();
+    const bool endMarks = width == 1; // only the byte encodings end with a 0x1A mark
     bool ended = false;
     while (!ended)
     {
         std::size_t got = reader.ReadAt(offset, bytes.data() + carried, kChunk);
         offset += got;
         std::size_t size = carried + got;
-        const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes.data(), '\n', size));
+        const unsigned char* lf = FindLineFeed(bytes.data(), size, lineFeed);
         if (lf != nullptr)
         {
             size = static_cast<std::size_t>(lf - bytes.data());
-            if (size > 0 && bytes[size - 1] == '\r')
+            if (EndsWithCr(bytes.data(), size, lineFeed))
             {
-                --size; // the CR of CR LF is not part of the line
+                size -= width; // the CR of CR LF is not part of the line
             }
             ended = true;
         }
-        else if (got < kChunk || bytes[size - 1] == 0x1A)
+        else if (got < kChunk || (endMarks && bytes[size - 1] == 0x1A))
         {
             // Perhaps the end of the file, where a final 0x1A is the end mark: look once more.
             unsigned char probe = 0;
             if (reader.ReadAt(offset, &probe, 1) == 0)
             {
-                if (size > 0 && bytes[size - 1] == 0x1A)
+                if (endMarks && size > 0 && bytes[size - 1] == 0x1A)
                 {
                     --size;
                 }
@@ -147,11 +185,11 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
         // A lead byte at the end of a chunk may pair with the next chunk's first byte.
         std::size_t decodeSize = size;
         carried = 0;
-        if (!ended && decodeSize > 0 && bytes[decodeSize - 1] == '\r')
+        if (!ended && EndsWithCr(bytes.data(), decodeSize, lineFeed))
         {
             // It may be the CR of a CR LF whose LF starts the next chunk: decide then.
-            carried = 1;
-            --decodeSize;
+            carried = width;
+            decodeSize -= width;
         }
         else if (!ended)
         {

@@ -26,6 +26,7 @@ public:
     HeadingClassifier(const HeadingPattern& pattern, std::int32_t headingLimit);
 
     std::int64_t maxUnits() const { return m_maxUnits; }
+    const Decoder& decoder() const { return m_decoder; }
 
     // A line of this many bytes has at least half as many units: beyond twice maxUnits no
     // decoding is needed to know it is too long.

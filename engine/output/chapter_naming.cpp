@@ -41,13 +41,16 @@ void AppendChapterFileTitle(std::u16string& out, std::u16string_view headingLine
 {
     constexpr std::size_t kTitleUnits = 30;
     constexpr std::u16string_view kRemoved = u":/\\*?\"<>|\u3001";
+    char16_t previous = 0;
     for (const char16_t unit : headingLine.substr(0, kTitleUnits))
     {
         if (unit == u'\0' || kRemoved.find(unit) != std::u16string_view::npos)
         {
             continue;
         }
-        out += cp936::IsByteEscape(unit) ? u'\uFFFD' : unit;
+        // The low half of a pair (an emoji, a character beyond the BMP) is no escape.
+        out += IsByteEscapeAfter(previous, unit) ? u'\uFFFD' : unit;
+        previous = unit;
     }
     out += u" .txt";
 }

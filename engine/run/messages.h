@@ -25,12 +25,26 @@ inline constexpr std::u16string_view kLooksLikeUtf8 =
     u"\n这个文件看起来是 UTF-8 编码，而不是 GBK 编码。";
 inline constexpr std::u16string_view kLooksLikeUtf16 =
     u"\n这个文件看起来是 UTF-16 编码，而不是 GBK 编码。";
+inline constexpr std::u16string_view kLooksLikeEncoding =
+    u"\n这个文件看起来是 %1 编码，而不是 GBK 编码。";
 inline constexpr std::u16string_view kLeftoversFound =
     u"\n文件夹里还有 %1 个以前留下的章节文件，不是这次写出的。";
 inline constexpr std::u16string_view kLeftoversRemoved =
     u"\n写出之前，先删除了文件夹里 %1 个以前留下的章节文件。";
 inline constexpr std::u16string_view kLinesBeforeFirstHeading =
     u"\n第一个章节标题之前的 %1 行没有写入任何章节文件。";
+
+// The encoding a novel was read in, when it is not the default; with auto, how it was decided.
+inline constexpr std::u16string_view kReadAs = u"\n按 %1 编码读取。";
+inline constexpr std::u16string_view kReadAsDetected = u"\n按 %1 编码读取（自动识别：%2）。";
+inline constexpr std::u16string_view kDetectedByMark = u"文件开头的字节顺序标记";
+inline constexpr std::u16string_view kDetectedByUnits = u"每两个字节读作一个字符都像文字";
+inline constexpr std::u16string_view kDetectedValidUtf8 = u"整个文件都是有效的 UTF-8";
+inline constexpr std::u16string_view kDetectedByFrequency = u"哪种读法里常用汉字最多";
+inline constexpr std::u16string_view kDetectedNothing = u"文件里只有 ASCII 字符";
+// Bytes of the novel that are no character of the encoding read: kept as they are.
+inline constexpr std::u16string_view kBadBytes =
+    u"\n有 %1 个字节不是有效的 %2 字符，原样保留，第一个在第 %3 行。";
 
 // A run that the host cancelled.
 inline constexpr std::u16string_view kCancelled =

@@ -10,8 +10,10 @@
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
 #include "engine/run/messages.h"
+#include "engine/run/source_encoding.h"
 #include "engine/run/split_run_loop.h"
 #include "engine/scan/split_lines.h"
+#include "engine/text/encoding_detection.h"
 #include "engine/text/encoding_guess.h"
 
 #include <algorithm>
@@ -21,8 +23,78 @@ namespace velloc
 namespace
 {
 
+// Which encoding a run reads, and how it came to it.
+struct EncodingChoice
+{
+    SourceEncoding encoding = SourceEncoding::Gbk;
+    bool detected = false; // auto decided
+    DetectionBasis basis = DetectionBasis::NothingToTell;
+};
+
+// Ranks the encodings of the open novel, feeding the detector block by block for as long as
+// it wants more (the whole novel when it is valid UTF-8).
+std::vector<EncodingCandidate> DetectIn(ChapterTextReader& reader)
+{
+    EncodingDetector detector;
+    std::vector<unsigned char> block(EncodingDetector::kSampleSize);
+    std::uint64_t offset = 0;
+    while (detector.WantsMore())
+    {
+        const std::size_t got = reader.ReadAt(offset, block.data(), block.size());
+        if (got == 0)
+        {
+            break;
+        }
+        detector.Feed(block.data(), got);
+        offset += got;
+    }
+    return detector.Candidates();
+}
+
+std::u16string_view BasisText(DetectionBasis basis)
+{
+    namespace m = messages;
+    switch (basis)
+    {
+    case DetectionBasis::ByteOrderMark:
+        return m::kDetectedByMark;
+    case DetectionBasis::Utf16Units:
+        return m::kDetectedByUnits;
+    case DetectionBasis::ValidUtf8:
+        return m::kDetectedValidUtf8;
+    case DetectionBasis::CharacterFrequency:
+        return m::kDetectedByFrequency;
+    case DetectionBasis::NothingToTell:
+        break;
+    }
+    return m::kDetectedNothing;
+}
+
+// The lines on the encoding: which was read (unless it is the default, chosen), and the bytes
+// that made no character in it.
+std::u16string EncodingText(const SplitOutcome& outcome, const EncodingChoice& choice)
+{
+    namespace m = messages;
+    std::u16string text;
+    const std::u16string_view name = DisplayName(choice.encoding);
+    if (choice.detected)
+    {
+        text += m::FormatText(m::kReadAsDetected, name, BasisText(choice.basis));
+    }
+    else if (choice.encoding != SourceEncoding::Gbk)
+    {
+        text += m::FormatText(m::kReadAs, name);
+    }
+    if (outcome.badBytes > 0)
+    {
+        text += m::FormatText(m::kBadBytes, m::Decimal(outcome.badBytes), name,
+                              m::Decimal(outcome.firstBadByteLine));
+    }
+    return text;
+}
+
 std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& chapters,
-                              EncodingGuess guess)
+                              EncodingGuess guess, const EncodingChoice& choice)
 {
     namespace m = messages;
     std::u16string text;
@@ -30,15 +102,21 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
     {
         // Not a success: the message starts with what went wrong.
         text = m::kNoHeadingFound.substr(1);
-        if (guess == EncodingGuess::Utf8)
+        const SourceEncoding other = outcome.looksLike.value_or(SourceEncoding::Gbk);
+        if (guess == EncodingGuess::Utf8 || other == SourceEncoding::Utf8)
         {
             text += m::kLooksLikeUtf8;
         }
-        else if (guess == EncodingGuess::Utf16)
+        else if (guess == EncodingGuess::Utf16 || other == SourceEncoding::Utf16Le ||
+                 other == SourceEncoding::Utf16Be)
         {
             text += m::kLooksLikeUtf16;
         }
-        return text;
+        else if (outcome.looksLike)
+        {
+            text += m::FormatText(m::kLooksLikeEncoding, DisplayName(other));
+        }
+        return text + EncodingText(outcome, choice);
     }
     text = m::FormatText(m::kCompleted, outcome.outputFolder);
     if (chapters.failed() > 0)
@@ -56,13 +134,13 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         text +=
             m::FormatText(m::kLinesBeforeFirstHeading, m::Decimal(outcome.linesBeforeFirstHeading));
     }
-    return text;
+    return text + EncodingText(outcome, choice);
 }
 
 LineLoopResult ByteLoop(ChapterTextReader& reader, HeadingClassifier& classifier,
-                        const std::u16string& outputFolder, RunHost& host)
+                        const std::u16string& outputFolder, RunHost& host, std::string_view mark)
 {
-    return SplitLinesByBytes(reader, classifier, outputFolder, host);
+    return SplitLinesByBytes(reader, classifier, outputFolder, host, kDefaultBlockSize, mark);
 }
 
 } // namespace
@@ -114,12 +192,39 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
         outcome.cleaned = true;
     }
     platform::ReportOversizedWrites();
+    EncodingChoice choice{options.sourceEncoding};
+    if (choice.encoding == SourceEncoding::Auto)
+    {
+        const EncodingCandidate best = DetectIn(reader).front();
+        choice = EncodingChoice{best.encoding, true, best.basis};
+    }
+    outcome.encodingRead = choice.encoding;
+    // A mark the novel starts with is no part of its first line; every chapter gets it back.
+    std::string_view mark;
+    if (const std::string_view expected = ByteOrderMark(choice.encoding); !expected.empty())
+    {
+        char start[4] = {};
+        const std::size_t got =
+            reader.ReadAt(0, reinterpret_cast<unsigned char*>(start), expected.size());
+        if (MarkLength(choice.encoding, std::string_view(start, got)) > 0)
+        {
+            mark = expected;
+        }
+    }
     KeywordHeadingRule rule(std::move(pattern));
-    HeadingClassifier classifier(rule, Cp936Decoder(), settings.headingLimit);
-    const LineLoopResult result = loop(reader, classifier, outcome.outputFolder, host);
+    HeadingClassifier classifier(rule, DecoderFor(choice.encoding), settings.headingLimit);
+    const LineLoopResult result = loop(reader, classifier, outcome.outputFolder, host, mark);
     const ChapterTally& chapters = result.chapters;
-    const EncodingGuess guess =
-        chapters.found == 0 ? GuessOtherEncoding(reader) : EncodingGuess::Gbk;
+    EncodingGuess guess = EncodingGuess::Gbk;
+    if (chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
+    {
+        guess = GuessOtherEncoding(reader);
+        const EncodingCandidate best = DetectIn(reader).front();
+        if (best.encoding != SourceEncoding::Gbk)
+        {
+            outcome.looksLike = best.encoding;
+        }
+    }
     reader.Close();
 
     outcome.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
@@ -150,7 +255,7 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     outcome.status = chapters.found == 0     ? SplitStatus::NoChapter
                      : chapters.failed() > 0 ? SplitStatus::CompletedWithLoss
                                              : SplitStatus::Completed;
-    host.ShowMessage(MessageKind::Completion, CompletionText(outcome, chapters, guess), {});
+    host.ShowMessage(MessageKind::Completion, CompletionText(outcome, chapters, guess, choice), {});
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/run/split_settings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velloc
@@ -34,6 +35,12 @@ struct SplitOutcome
     // Chapter files of an earlier split: left in the folder, or removed first when `cleaned`.
     std::int64_t leftovers = 0;
     bool cleaned = false;
+    SourceEncoding encodingRead = SourceEncoding::Gbk; // never Auto: what auto decided
+    // When GBK was read, no heading was found and the novel looks like another encoding: that
+    // encoding (the window offers a second run in it, the command line names the option).
+    std::optional<SourceEncoding> looksLike;
+    std::int64_t badBytes = 0;         // bytes that make no character of encodingRead
+    std::int64_t firstBadByteLine = 0; // the line of the first, from 1
 };
 
 // Runs one split. Messages go to `host`; a read, write or close failure of the system leaves the

@@ -18,7 +18,20 @@ namespace
 
 constexpr std::size_t kBlockCount = 6; // bounds the bytes read but not yet written
 constexpr unsigned char kCrLf[2] = {'\r', '\n'};
+constexpr unsigned char kCrLfLe[4] = {'\r', 0, '\n', 0};
+constexpr unsigned char kCrLfBe[4] = {0, '\r', 0, '\n'};
 constexpr unsigned char kEndMark[1] = {0x1A};
+
+bool IsWide(const HeadingClassifier& classifier)
+{
+    return classifier.decoder().LineFeed().size() == 2;
+}
+
+// In UTF-16 every block holds whole units, so that a unit's bytes are never in two blocks.
+std::size_t BlockSizeFor(const HeadingClassifier& classifier, std::size_t blockSize)
+{
+    return IsWide(classifier) ? blockSize + blockSize % 2 : blockSize;
+}
 
 // Where a scan starts: at the novel's beginning, or, to write on after a full disk, at the
 // heading of a chapter with the number it had.
@@ -26,6 +39,7 @@ struct ScanStart
 {
     std::uint64_t offset = 0;
     std::int64_t firstNumber = 1;
+    std::string_view byteOrderMark; // static bytes that start every chapter
 };
 
 // The scanner. A line is classified once: where its LF is in the same block as its start, from
@@ -40,8 +54,12 @@ public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
                  RunHost& host, std::size_t blockSize, const ScanStart& start)
         : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
-          m_found(start.firstNumber - 1), m_blocks(kBlockCount, blockSize),
-          m_readAhead(reader, m_blocks, start.offset), m_blockOffset(start.offset)
+          m_found(start.firstNumber - 1),
+          m_blocks(kBlockCount, BlockSizeFor(classifier, blockSize)),
+          m_readAhead(reader, m_blocks, start.offset), m_byteOrderMark(start.byteOrderMark),
+          m_blockOffset(start.offset), m_wide(IsWide(classifier)),
+          m_bigEndian(m_wide && classifier.decoder().LineFeed()[0] == '\0'),
+          m_crLf(m_wide ? (m_bigEndian ? kCrLfBe : kCrLfLe) : kCrLf)
     {
     }
     ~ByteSplitter() { Stop(); }
@@ -110,6 +128,11 @@ private:
         start.line = m_linesEnded + 1;
         start.offset = offset;
         m_sink.StartChapter(start);
+        if (!m_byteOrderMark.empty())
+        {
+            m_sink.WriteStatic(reinterpret_cast<const unsigned char*>(m_byteOrderMark.data()),
+                               m_byteOrderMark.size());
+        }
         m_anyChapter = true;
     }
 
@@ -135,15 +158,11 @@ private:
         m_lineHasBytes = false;
     }
 
-    // The line [p, lf) that has not been decided yet: a heading starts a chapter at p.
-    void DecideLine(const BlockRef& block, const unsigned char* p, const unsigned char* lf,
+    // The line of `contentSize` bytes at p that has not been decided yet: a heading starts a
+    // chapter at p.
+    void DecideLine(const BlockRef& block, const unsigned char* p, std::size_t contentSize,
                     const unsigned char*& span)
     {
-        std::size_t contentSize = static_cast<std::size_t>(lf - p);
-        if (contentSize > 0 && lf[-1] == '\r')
-        {
-            --contentSize; // the CR of CR LF is not part of the line
-        }
         if (m_classifier.MayBeHeadingByBytes(contentSize) &&
             m_classifier.IsHeadingBytes(p, contentSize))
         {
@@ -165,7 +184,12 @@ private:
         {
             if (!m_lineDecided)
             {
-                DecideLine(block, p, lf, span);
+                std::size_t contentSize = static_cast<std::size_t>(lf - p);
+                if (contentSize > 0 && lf[-1] == '\r')
+                {
+                    --contentSize; // the CR of CR LF is not part of the line
+                }
+                DecideLine(block, p, contentSize, span);
             }
             if ((lf > data ? lf[-1] : m_previous) != '\r')
             {
@@ -176,8 +200,52 @@ private:
         }
     }
 
+    bool IsCrUnit(const unsigned char* unit) const
+    {
+        return m_bigEndian ? unit[0] == 0 && unit[1] == '\r' : unit[0] == '\r' && unit[1] == 0;
+    }
+
+    // ScanLines for UTF-16: a line feed is a 0x0A byte that is the right half of a unit 0x000A;
+    // a bare one goes out after a CR unit written before it.
+    void ScanWideLines(const BlockRef& block, std::size_t size, const unsigned char*& p,
+                       const unsigned char*& span)
+    {
+        const unsigned char* const data = block.data();
+        const std::size_t lfHalf = m_bigEndian ? 1 : 0; // where 0x0A stands in the unit
+        LineFeedFinder lineFeeds(data, size);
+        while (const unsigned char* const hit = lineFeeds.Next())
+        {
+            const auto at = static_cast<std::size_t>(hit - data);
+            if (at % 2 != lfHalf || at - lfHalf + 2 > size || data[at - lfHalf + (1 - lfHalf)] != 0)
+            {
+                continue;
+            }
+            const unsigned char* const unit = hit - lfHalf;
+            const bool crBefore = unit > data ? IsCrUnit(unit - 2) : IsCrUnit(m_previousUnit);
+            if (!m_lineDecided)
+            {
+                // A line that starts in this block and ends in a CR unit has that unit here too.
+                const auto contentSize = static_cast<std::size_t>(unit - p) - (crBefore ? 2 : 0);
+                DecideLine(block, p, contentSize, span);
+            }
+            if (!crBefore)
+            {
+                Emit(block, span, unit);
+                m_sink.WriteStatic(m_crLf, 2);
+                span = unit;
+            }
+            EndLine();
+            p = unit + 2;
+        }
+    }
+
     void ScanBlock(const BlockRef& block, std::size_t rawSize, bool atEnd)
     {
+        if (m_wide)
+        {
+            ScanWideBlock(block, rawSize, atEnd);
+            return;
+        }
         const unsigned char* const data = block.data();
         // A 0x1A that ended the previous block was no end mark after all: more bytes follow.
         if (m_heldEndMark && rawSize > 0)
@@ -225,6 +293,46 @@ private:
         }
     }
 
+    // ScanBlock for UTF-16, where no byte is an end mark.
+    void ScanWideBlock(const BlockRef& block, std::size_t size, bool atEnd)
+    {
+        const unsigned char* const data = block.data();
+        const unsigned char* const end = data + size;
+        const unsigned char* p = data;
+        const unsigned char* span = data;
+        ScanWideLines(block, size, p, span);
+        const auto partial = static_cast<std::size_t>(end - p);
+        if (partial > 0 && !m_lineDecided)
+        {
+            const std::uint64_t lineOffset = m_blockOffset + static_cast<std::uint64_t>(p - data);
+            std::u16string firstUnits;
+            if (m_classifier.MayBeHeadingByBytes(partial) &&
+                m_classifier.IsLongLineHeading(m_reader, lineOffset, firstUnits))
+            {
+                Emit(block, span, p);
+                span = p;
+                StartChapter(firstUnits, lineOffset);
+            }
+            m_lineDecided = true;
+        }
+        if (end > p)
+        {
+            m_lineHasBytes = true;
+        }
+        Emit(block, span, end);
+        if (size >= 2)
+        {
+            m_previousUnit[0] = end[-2];
+            m_previousUnit[1] = end[-1];
+        }
+        m_blockOffset += size;
+        if (atEnd && m_lineHasBytes)
+        {
+            m_sink.WriteStatic(m_crLf, 4); // the missing final line end
+            EndLine();
+        }
+    }
+
     ChapterTextReader& m_reader;
     HeadingClassifier& m_classifier;
     RunHost& m_host;
@@ -233,9 +341,14 @@ private:
     BlockPool m_blocks;
     BlockReader m_readAhead;
     std::int64_t m_linesEnded = 0;
+    std::string_view m_byteOrderMark;
 
     std::uint64_t m_blockOffset;
-    unsigned char m_previous = '\n'; // the byte before the current block
+    const bool m_wide;                        // UTF-16: line ends are units
+    const bool m_bigEndian;                   // of UTF-16
+    const unsigned char* const m_crLf;        // CR LF in the novel's encoding
+    unsigned char m_previousUnit[2] = {0, 0}; // UTF-16: the unit before the current block
+    unsigned char m_previous = '\n';          // the byte before the current block
     bool m_anyChapter = false;
     bool m_lineDecided = false;   // the line in progress began in an earlier block
     bool m_lineHasBytes = false;  // the line in progress is not empty
@@ -267,10 +380,12 @@ private:
 } // namespace
 
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
-                            ChapterSink& sink, RunHost& host, std::size_t blockSize)
+                            ChapterSink& sink, RunHost& host, std::size_t blockSize,
+                            std::string_view byteOrderMark)
 {
     std::optional<WriteFailure> failure;
-    ByteSplitter scanner(reader, classifier, sink, host, blockSize, ScanStart{});
+    ByteSplitter scanner(reader, classifier, sink, host, blockSize,
+                         ScanStart{byteOrderMark.size(), 1, byteOrderMark});
     LineLoopResult result = scanner.Run(failure);
     if (failure)
     {
@@ -281,14 +396,15 @@ LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classi
 
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
-                                 std::size_t blockSize)
+                                 std::size_t blockSize, std::string_view byteOrderMark)
 {
     const ChapterFolder folder(outputFolder, &reader.identity());
     std::optional<WriteFailure> failure;
     LineLoopResult result;
     {
         TxtFolderSink sink(folder, 2);
-        ByteSplitter scanner(reader, classifier, sink, host, blockSize, ScanStart{});
+        ByteSplitter scanner(reader, classifier, sink, host, blockSize,
+                             ScanStart{byteOrderMark.size(), 1, byteOrderMark});
         result = scanner.Run(failure);
         if (!failure || !failure->diskFull || sink.writers() < 2)
         {
@@ -308,7 +424,7 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     failure.reset();
     TxtFolderSink sink(folder, 1);
     ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{first.offset, first.number});
+                         ScanStart{first.offset, first.number, byteOrderMark});
     LineLoopResult rest = scanner.Run(failure);
     // Chapters before the failing one were written (or lost) by the first scan.
     const std::int64_t writtenBefore = first.number - 1 - first.lostBefore;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velloc
 {
@@ -24,15 +25,24 @@ struct LineLoopResult
 // while the scan goes on. Memory stays bounded whatever the novel's size or line lengths.
 // `blockSize` is the unit of reading; it shows in no result (the tests vary it). `host` hears of
 // the progress once a block and may cancel there.
+//
+// Line ends are those of the classifier's decoder: in UTF-16 a line feed is the unit 0x000A at
+// an even offset from the novel's start, and every line end is written as CR LF in that
+// encoding. `byteOrderMark` is the mark the novel starts with (empty when none): the scan begins
+// after it, it belongs to no line, and every chapter starts with it. A 0x1A at the very end is
+// dropped as an end mark in the byte encodings only; in UTF-16 no editor writes one, and the
+// unit 0x001A is text like any other.
 inline constexpr std::size_t kDefaultBlockSize = std::size_t{1024} << 10;
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
-                                 std::size_t blockSize = kDefaultBlockSize);
+                                 std::size_t blockSize = kDefaultBlockSize,
+                                 std::string_view byteOrderMark = {});
 
 // The same scan into any sink: the chapters, their headings and bytes go to `sink`, which
 // decides what becomes of them. A failure of the sink leaves as its exception.
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
                             ChapterSink& sink, RunHost& host,
-                            std::size_t blockSize = kDefaultBlockSize);
+                            std::size_t blockSize = kDefaultBlockSize,
+                            std::string_view byteOrderMark = {});
 
 } // namespace velloc

@@ -15,6 +15,15 @@ struct DecodeReport
 {
     std::size_t escaped = 0;                         // bytes held as escape units
     std::size_t firstEscaped = std::u16string::npos; // byte offset of the first, in the input
+
+    // Counts the escaped byte at `offset`.
+    void Note(std::size_t offset)
+    {
+        if (escaped++ == 0)
+        {
+            firstEscaped = offset;
+        }
+    }
 };
 
 class Decoder
@@ -48,5 +57,14 @@ public:
 
 // Code page 936, the design's encoding and the default.
 const Decoder& Cp936Decoder();
+// GB 18030-2005: one, two and four bytes, every Unicode character.
+const Decoder& Gb18030Decoder();
+// Code page 950 (Big5 as Windows has it).
+const Decoder& Big5Decoder();
+// UTF-8; a byte order mark is the caller's to skip.
+const Decoder& Utf8Decoder();
+// UTF-16 in either byte order; a byte order mark is the caller's to skip.
+const Decoder& Utf16LeDecoder();
+const Decoder& Utf16BeDecoder();
 
 } // namespace velloc

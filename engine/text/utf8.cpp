@@ -148,7 +148,7 @@ void Utf16ToUtf8(std::u16string_view utf16, std::string& out)
             AppendUtf8(out, cp);
             ++i;
         }
-        else if (IsByteEscape(unit))
+        else if (unit >= 0xDC80 && IsByteEscape(unit)) // the escapes of this file's decoding
         {
             out += static_cast<char>(EscapedByte(unit));
         }

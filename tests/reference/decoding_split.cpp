@@ -75,7 +75,8 @@ SplitOutcome RunSplitDecodingEveryLine(const SplitSettings& settings, RunHost& h
 {
     return RunSplitWithLoop(settings, SplitOptions{}, host,
                             [](ChapterTextReader& reader, HeadingClassifier& classifier,
-                               const std::u16string& outputFolder, RunHost&) {
+                               const std::u16string& outputFolder, RunHost&,
+                               std::string_view) { // a GBK novel: no mark
                                 return SplitLinesByDecoding(reader, classifier, outputFolder);
                             });
 }

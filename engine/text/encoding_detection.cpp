@@ -1,0 +1,266 @@
+// The encoding detector: marks, zero bytes, UTF-8 validity and character frequency.
+#include "engine/text/encoding_detection.h"
+
+#include "engine/text/byte_escape.h"
+#include "engine/text/decoder.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <memory>
+
+namespace velloc
+{
+namespace
+{
+
+#include "engine/text/common_hanzi.inc"
+
+const std::bitset<65536>& CommonHanzi()
+{
+    static const std::bitset<65536> set = []
+    {
+        std::bitset<65536> s;
+        for (const char16_t c : kCommonSimplified)
+        {
+            s.set(c);
+        }
+        for (const char16_t c : kCommonTraditional)
+        {
+            s.set(c);
+        }
+        return s;
+    }();
+    return set;
+}
+
+// The length a UTF-8 lead byte announces, 0 for a byte that leads nothing.
+std::size_t Utf8Length(unsigned char byte)
+{
+    return byte < 0x80                    ? 1
+           : byte >= 0xC2 && byte <= 0xDF ? 2
+           : byte >= 0xE0 && byte <= 0xEF ? 3
+           : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                          : 0;
+}
+
+bool Utf8SecondFits(unsigned char lead, unsigned char second)
+{
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    return second >= low && second <= high;
+}
+
+// How well a decoding of the sample reads as Chinese: frequent characters count for it, bytes
+// that make no character count four times against it, per character beyond ASCII.
+double FrequencyScore(const Decoder& decoder, const std::string& sample)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sample.data());
+    std::size_t size = sample.size();
+    size -= decoder.OpenTail(bytes, size); // the sample's end may cut a character
+    const std::unique_ptr<char16_t[]> units(new char16_t[size + 1]);
+    const std::size_t count = decoder.Decode(bytes, size, units.get());
+    const std::bitset<65536>& common = CommonHanzi();
+    double frequent = 0;
+    double bad = 0;
+    double beyondAscii = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const char16_t unit = units[i];
+        if (unit < 0x80)
+        {
+            continue;
+        }
+        ++beyondAscii;
+        if (IsByteEscapeAfter(i > 0 ? units[i - 1] : 0, unit))
+        {
+            ++bad;
+        }
+        else if (common.test(unit))
+        {
+            ++frequent;
+        }
+    }
+    return beyondAscii == 0 ? 0 : (frequent - 4 * bad) / beyondAscii;
+}
+
+// The share of the sample's units, read in one byte order, that look like text; 0 for a sample
+// of fewer than four units.
+double Utf16TextShare(const std::string& sample, bool bigEndian)
+{
+    const std::size_t units = sample.size() / 2;
+    if (units < 4)
+    {
+        return 0;
+    }
+    std::size_t text = 0;
+    for (std::size_t i = 0; i + 1 < sample.size(); i += 2)
+    {
+        const auto first = static_cast<unsigned char>(sample[i]);
+        const auto second = static_cast<unsigned char>(sample[i + 1]);
+        const unsigned unit = bigEndian ? (first << 8) | second : (second << 8) | first;
+        const bool looksLikeText =
+            (unit >= 0x09 && unit < 0x80) || (unit >= 0x4E00 && unit <= 0x9FFF) ||
+            (unit >= 0x3000 && unit <= 0x303F) || (unit >= 0x2000 && unit <= 0x206F) ||
+            (unit >= 0xFF00 && unit <= 0xFFEF);
+        text += looksLikeText ? std::size_t{1} : std::size_t{0};
+    }
+    return static_cast<double>(text) / static_cast<double>(units);
+}
+
+} // namespace
+
+void EncodingDetector::Feed(const unsigned char* bytes, std::size_t size)
+{
+    if (m_sample.size() < kSampleSize)
+    {
+        const std::size_t take = std::min(size, kSampleSize - m_sample.size());
+        m_sample.append(reinterpret_cast<const char*>(bytes), take);
+    }
+    m_fed += size;
+    if (m_utf8Valid)
+    {
+        FeedUtf8(bytes, size);
+    }
+}
+
+void EncodingDetector::FeedUtf8(const unsigned char* bytes, std::size_t size)
+{
+    std::size_t i = 0;
+    // Finish the sequence the previous bytes cut short.
+    while (m_utf8OpenSize > 0 && i < size)
+    {
+        m_utf8Open[m_utf8OpenSize++] = bytes[i++];
+        const std::size_t length = Utf8Length(m_utf8Open[0]);
+        if (m_utf8OpenSize == 2 && !Utf8SecondFits(m_utf8Open[0], m_utf8Open[1]))
+        {
+            m_utf8Valid = false;
+            return;
+        }
+        if (m_utf8OpenSize > 2 && (m_utf8Open[m_utf8OpenSize - 1] & 0xC0) != 0x80)
+        {
+            m_utf8Valid = false;
+            return;
+        }
+        if (m_utf8OpenSize == length)
+        {
+            m_utf8OpenSize = 0;
+        }
+    }
+    while (i < size)
+    {
+        // Eight ASCII bytes at a time: most of a novel's line ends, digits and punctuation.
+        if (i + 8 <= size)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0)
+            {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8Length(lead);
+        if (length == 0)
+        {
+            m_utf8Valid = false;
+            return;
+        }
+        if (i + length > size)
+        {
+            // Cut by the end of this feed: check what is here, keep it for the next.
+            m_utf8OpenSize = size - i;
+            std::memcpy(m_utf8Open, bytes + i, m_utf8OpenSize);
+            if (m_utf8OpenSize >= 2 && !Utf8SecondFits(lead, bytes[i + 1]))
+            {
+                m_utf8Valid = false;
+            }
+            for (std::size_t k = 2; k < m_utf8OpenSize; ++k)
+            {
+                m_utf8Valid = m_utf8Valid && (bytes[i + k] & 0xC0) == 0x80;
+            }
+            m_utf8MultiByte = true;
+            return;
+        }
+        if (!Utf8SecondFits(lead, bytes[i + 1]) || (length > 2 && (bytes[i + 2] & 0xC0) != 0x80) ||
+            (length > 3 && (bytes[i + 3] & 0xC0) != 0x80))
+        {
+            m_utf8Valid = false;
+            return;
+        }
+        m_utf8MultiByte = true;
+        i += length;
+    }
+}
+
+bool EncodingDetector::WantsMore() const
+{
+    return m_sample.size() < kSampleSize || m_utf8Valid;
+}
+
+std::vector<EncodingCandidate> EncodingDetector::Candidates() const
+{
+    using E = SourceEncoding;
+    using B = DetectionBasis;
+    const std::string_view start(m_sample);
+    for (const auto& [mark, encoding] : {std::pair<std::string_view, E>{"\xEF\xBB\xBF", E::Utf8},
+                                         {std::string_view("\x84\x31\x95\x33", 4), E::Gb18030},
+                                         {"\xFF\xFE", E::Utf16Le},
+                                         {"\xFE\xFF", E::Utf16Be}})
+    {
+        if (start.substr(0, mark.size()) == mark)
+        {
+            return {{encoding, 1.0, B::ByteOrderMark}};
+        }
+    }
+
+    // UTF-16 without a mark: nine units in ten of one byte order read as text (ASCII, CJK,
+    // CJK and general punctuation, full-width forms). Byte encodings of Chinese never do:
+    // their lead bytes from 0x81 make no such unit in either order, and ASCII holds no zeros.
+    const double littleEndian = Utf16TextShare(m_sample, false);
+    const double bigEndian = Utf16TextShare(m_sample, true);
+    if (std::max(littleEndian, bigEndian) >= 0.9)
+    {
+        const bool little = littleEndian >= bigEndian;
+        return {
+            {little ? E::Utf16Le : E::Utf16Be, std::max(littleEndian, bigEndian), B::Utf16Units},
+            {little ? E::Utf16Be : E::Utf16Le, std::min(littleEndian, bigEndian), B::Utf16Units}};
+    }
+
+    // A cut sequence at the very end counts against UTF-8: the file ends there.
+    if (m_utf8Valid && m_utf8OpenSize == 0 && m_utf8MultiByte)
+    {
+        return {{E::Utf8, 1.0, B::ValidUtf8}};
+    }
+    if (m_utf8Valid && !m_utf8MultiByte)
+    {
+        return {{E::Gbk, 1.0, B::NothingToTell}};
+    }
+
+    // Ties keep this order: GBK, the default, before the encodings that read its bytes alike.
+    std::vector<EncodingCandidate> ranked = {
+        {E::Gbk, FrequencyScore(Cp936Decoder(), m_sample), B::CharacterFrequency},
+        {E::Gb18030, FrequencyScore(Gb18030Decoder(), m_sample), B::CharacterFrequency},
+        {E::Big5, FrequencyScore(Big5Decoder(), m_sample), B::CharacterFrequency},
+        {E::Utf8, FrequencyScore(Utf8Decoder(), m_sample), B::CharacterFrequency},
+    };
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const EncodingCandidate& a, const EncodingCandidate& b)
+                     { return a.score > b.score; });
+    return ranked;
+}
+
+std::vector<EncodingCandidate> DetectEncoding(std::string_view bytes)
+{
+    EncodingDetector detector;
+    detector.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return detector.Candidates();
+}
+
+} // namespace velloc

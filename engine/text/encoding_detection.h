@@ -1,0 +1,71 @@
+// Telling a novel's encoding from its bytes: a pure function of the bytes, fed in order, that
+// ranks the candidates and leaves the choice to the caller.
+//
+// The evidence, strongest first: a byte order mark; whether the units of one byte order read as
+// text (UTF-16 without a mark); whether the whole novel is valid UTF-8 with some multi-byte
+// characters; and last, which decoding of a sample reads as ordinary Chinese: the share of its
+// characters that the national standards name as the frequently used ones, less the bytes that
+// make no character. docs/encoding-detection.md gives the method's accuracy.
+#pragma once
+
+#include "engine/run/split_settings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velloc
+{
+
+enum class DetectionBasis
+{
+    ByteOrderMark,
+    Utf16Units,         // UTF-16 without a mark: its units read as text
+    ValidUtf8,          // the whole novel is valid UTF-8, with characters beyond ASCII
+    CharacterFrequency, // which decoding of the sample reads as ordinary Chinese
+    NothingToTell,      // ASCII only (or nothing): every candidate reads it alike
+};
+
+struct EncodingCandidate
+{
+    SourceEncoding encoding = SourceEncoding::Gbk;
+    double score = 0; // higher is likelier; comparable within one ranking only
+    DetectionBasis basis = DetectionBasis::NothingToTell;
+};
+
+class EncodingDetector
+{
+public:
+    // The sample the frequencies are read from: the novel's first bytes. A novel keeps one
+    // encoding, and a mebibyte of Chinese holds hundreds of thousands of characters, far more
+    // than the scores need to part; decoding the whole novel four times would cost more than
+    // the split.
+    static constexpr std::size_t kSampleSize = std::size_t{1} << 20;
+
+    // The novel's bytes, in order from its first.
+    void Feed(const unsigned char* bytes, std::size_t size);
+
+    // Whether more bytes may still change the ranking: only UTF-8 validity reads the whole
+    // novel, and once the sample is full and the novel is not UTF-8, nothing more counts.
+    bool WantsMore() const;
+
+    // Best first; never empty.
+    std::vector<EncodingCandidate> Candidates() const;
+
+private:
+    void FeedUtf8(const unsigned char* bytes, std::size_t size);
+
+    std::string m_sample;
+    std::uint64_t m_fed = 0;
+    bool m_utf8Valid = true;
+    bool m_utf8MultiByte = false;
+    unsigned char m_utf8Open[4] = {}; // a sequence cut by the end of what was fed
+    std::size_t m_utf8OpenSize = 0;
+};
+
+// The same over bytes at hand.
+std::vector<EncodingCandidate> DetectEncoding(std::string_view bytes);
+
+} // namespace velloc
