@@ -1,5 +1,7 @@
 // Expression rules with PCRE2 in its 16-bit mode, on the decoded line as it is (escape units of
-// undecodable bytes are invalid UTF-16, which PCRE2 is told to step over).
+// undecodable bytes are invalid UTF-16, which PCRE2 is told to step over). Character classes
+// are Unicode's (\s holds the ideographic space U+3000, \d the full-width digits), as the
+// Chinese text of a novel needs.
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include "engine/heading/expression_rule.h"
 
@@ -85,7 +87,7 @@ std::unique_ptr<HeadingRule> MakeExpressionRule(std::u16string_view expression,
     PCRE2_SIZE offset = 0;
     pcre2_code* compiled =
         pcre2_compile(reinterpret_cast<PCRE2_SPTR16>(expression.data()), expression.size(),
-                      PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &code, &offset, nullptr);
+                      PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &code, &offset, nullptr);
     if (compiled == nullptr)
     {
         error.message = ErrorText(code);
