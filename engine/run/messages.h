@@ -35,7 +35,6 @@ inline constexpr std::u16string_view kLinesBeforeFirstHeading =
 // The chapter list, and the suspects a split found.
 inline constexpr std::u16string_view kChaptersListed = u"%1 个章节";
 inline constexpr std::u16string_view kSuspectsAmong = u"，其中 %1 个可疑";
-inline constexpr std::u16string_view kSplitSuspects = u"\n%1 个章节，其中 %2 个可疑";
 // Lines an expression rule could not decide within its step limit.
 inline constexpr std::u16string_view kUndecidedLines =
     u"\n规则在 %1 行上超出了匹配步数的上限，这些行当作正文；第一行是第 %2 行：%3";
