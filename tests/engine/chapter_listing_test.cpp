@@ -4,12 +4,13 @@
 #include "engine/text/decoder.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/planted_novel.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
+#include <iostream>
 
 namespace velloc
 {
@@ -173,9 +174,12 @@ TEST_F(ChapterListingTest, CorrectionsJoinTheChapterBefore)
         std::vector<std::int64_t> lines; // of the headings that remain
     };
     const Case cases[] = {
-        {{}, false, {1, 3, 5, 6}},        {{}, true, {1, 5, 6}}, {{6}, false, {1, 3, 5}},
-        {{6, 3, 6}, false, {1, 5}},       {{1}, true, {5, 6}}, // text before the first heading is
-                                                               // written nowhere
+        {{}, false, {1, 3, 5, 6}},
+        {{}, true, {1, 5, 6}},
+        {{6}, false, {1, 3, 5}},
+        {{6, 3, 6}, false, {1, 5}},
+        {{1}, true, {5, 6}},              // text before the first heading is
+                                          // written nowhere
         {{2, 4, 7}, false, {1, 3, 5, 6}}, // lines that are no headings change nothing
     };
     for (const Case& c : cases)
@@ -241,6 +245,53 @@ TEST_F(ChapterListingTest, NoHeadingIsNoChapterAndSaysSo)
     EXPECT_TRUE(listing.rows.empty());
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].text, u"没有找到任何章节标题行，没有写出章节文件。");
+}
+
+// Thousands of chapters with faults planted among them: how many of each flag's rows are the
+// planted faults (precision), and how many of the planted faults are flagged (recall).
+TEST_F(ChapterListingTest, PlantedFaultsAreFoundAndLittleElseIs)
+{
+    constexpr SuspectFlag kFlags[] = {
+        kSuspectNumberGap,     kSuspectNumberRepeat, kSuspectNumberBack, kSuspectSentence,
+        kSuspectRepeatedTitle, kSuspectContents,     kSuspectTiny,       kSuspectHuge,
+    };
+    struct Count
+    {
+        std::int64_t right = 0, wrong = 0, missed = 0;
+    };
+    Count counts[std::size(kFlags)];
+    std::size_t rows = 0;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        const test::PlantedNovel novel = test::GeneratePlantedNovel(seed, 400);
+        const ChapterListing listing = ListChapters(Settings(novel.text), {}, m_host);
+        ASSERT_EQ(listing.rows.size(), novel.expected.size());
+        rows += listing.rows.size();
+        for (std::size_t i = 0; i < listing.rows.size(); ++i)
+        {
+            for (std::size_t f = 0; f < std::size(kFlags); ++f)
+            {
+                const bool flagged = (listing.rows[i].flags & kFlags[f]) != 0;
+                const bool planted = (novel.expected[i] & kFlags[f]) != 0;
+                counts[f].right += flagged && planted;
+                counts[f].wrong += flagged && !planted;
+                counts[f].missed += !flagged && planted;
+            }
+        }
+    }
+    std::cout << rows << " rows\n";
+    for (std::size_t f = 0; f < std::size(kFlags); ++f)
+    {
+        const Count& c = counts[f];
+        const std::string code = test::Printable(std::u16string(SuspectCode(kFlags[f])));
+        std::cout << code << ": " << c.right << " right, " << c.wrong << " wrong, " << c.missed
+                  << " missed\n";
+        SCOPED_TRACE(code);
+        EXPECT_GT(c.right, 0);
+        EXPECT_GE(c.right, 9 * c.wrong);  // precision at least 90 %
+        EXPECT_GE(c.right, 4 * c.missed); // recall at least 80 %
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/heading/section_heading_rule.h"
 #include "engine/heading/sentence_test.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/planted_novel.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,19 @@ TEST(ChapterNumberTest, NumeralsOfEveryForm)
         SCOPED_TRACE(Printable(c.text));
         const std::optional<std::int64_t> value = ParseNumeral(c.text);
         EXPECT_EQ(value.value_or(-1), c.value);
+    }
+}
+
+// The test generator writes numerals its own way; every one must read back.
+TEST(ChapterNumberTest, EveryNumeralBelowTenThousandReadsBack)
+{
+    for (std::int64_t n = 0; n < 10000; ++n)
+    {
+        for (const bool financial : {false, true})
+        {
+            const std::u16string numeral = test::ChineseNumeral(n, financial);
+            ASSERT_EQ(ParseNumeral(numeral).value_or(-1), n) << Printable(numeral);
+        }
     }
 }
 
