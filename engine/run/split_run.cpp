@@ -9,6 +9,7 @@
 #include "engine/io/system_reason.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
+#include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run_loop.h"
@@ -17,6 +18,7 @@
 #include "engine/text/encoding_guess.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velloc
 {
@@ -151,15 +153,9 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     namespace m = messages;
     SplitOutcome outcome;
     const std::u16string caption(m::kRefusalCaption);
-    if (settings.keywordText.empty() || settings.sourcePath.empty() || settings.headingLimit < 5)
+    std::optional<HeadingSetup> headings = PrepareHeadings(settings, options, host);
+    if (!headings)
     {
-        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kSettingMissing), caption);
-        return outcome;
-    }
-    HeadingPattern pattern = ParseHeadingPattern(settings.keywordText);
-    if (pattern.pieces.empty())
-    {
-        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kNoKeywordPiece), caption);
         return outcome;
     }
 
@@ -171,6 +167,10 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
                          m::FormatText(m::kSourceNotOpened, platform::FullPath(settings.sourcePath),
                                        SystemReason(error)),
                          caption);
+        return outcome;
+    }
+    if (!CheckNotHeadingLines(reader, settings, options, host))
+    {
         return outcome;
     }
 
@@ -211,8 +211,9 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
             mark = expected;
         }
     }
-    KeywordHeadingRule rule(std::move(pattern));
-    HeadingClassifier classifier(rule, DecoderFor(choice.encoding), settings.headingLimit);
+    HeadingClassifier classifier(*headings->rule, DecoderFor(choice.encoding),
+                                 settings.headingLimit);
+    classifier.SetFilter(headings->corrections.get());
     const LineLoopResult result = loop(reader, classifier, outcome.outputFolder, host, mark);
     const ChapterTally& chapters = result.chapters;
     EncodingGuess guess = EncodingGuess::Gbk;
@@ -255,7 +256,11 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     outcome.status = chapters.found == 0     ? SplitStatus::NoChapter
                      : chapters.failed() > 0 ? SplitStatus::CompletedWithLoss
                                              : SplitStatus::Completed;
-    host.ShowMessage(MessageKind::Completion, CompletionText(outcome, chapters, guess, choice), {});
+    const HeadingClassifier::Undecided& undecided = classifier.undecided();
+    host.ShowMessage(MessageKind::Completion,
+                     CompletionText(outcome, chapters, guess, choice) +
+                         UndecidedText(undecided.count, undecided.firstLine, undecided.firstText),
+                     {});
     return outcome;
 }
 

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velloc
 {
@@ -40,6 +41,7 @@ struct ScanStart
     std::uint64_t offset = 0;
     std::int64_t firstNumber = 1;
     std::string_view byteOrderMark; // static bytes that start every chapter
+    std::int64_t firstLine = 1;     // of the line at `offset`: the heading filter goes by lines
 };
 
 // The scanner. A line is classified once: where its LF is in the same block as its start, from
@@ -56,7 +58,8 @@ public:
         : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
           m_found(start.firstNumber - 1),
           m_blocks(kBlockCount, BlockSizeFor(classifier, blockSize)),
-          m_readAhead(reader, m_blocks, start.offset), m_byteOrderMark(start.byteOrderMark),
+          m_readAhead(reader, m_blocks, start.offset), m_linesEnded(start.firstLine - 1),
+          m_firstNumber(start.firstNumber), m_byteOrderMark(start.byteOrderMark),
           m_blockOffset(start.offset), m_wide(IsWide(classifier)),
           m_bigEndian(m_wide && classifier.decoder().LineFeed()[0] == '\0'),
           m_crLf(m_wide ? (m_bigEndian ? kCrLfBe : kCrLfLe) : kCrLf)
@@ -113,6 +116,16 @@ public:
         return result;
     }
 
+    // The line of chapter `number`'s heading, for a scan that starts again there; 0 when this
+    // scan has not seen it.
+    std::int64_t LineOfChapter(std::int64_t number) const
+    {
+        const std::int64_t index = number - m_firstNumber;
+        return index >= 0 && index < static_cast<std::int64_t>(m_chapterLines.size())
+                   ? m_chapterLines[static_cast<std::size_t>(index)]
+                   : 0;
+    }
+
 private:
     void Stop() noexcept
     {
@@ -127,6 +140,7 @@ private:
         start.heading = heading;
         start.line = m_linesEnded + 1;
         start.offset = offset;
+        m_chapterLines.push_back(start.line);
         m_sink.StartChapter(start);
         if (!m_byteOrderMark.empty())
         {
@@ -164,7 +178,8 @@ private:
                     const unsigned char*& span)
     {
         if (m_classifier.MayBeHeadingByBytes(contentSize) &&
-            m_classifier.IsHeadingBytes(p, contentSize))
+            m_classifier.IsHeadingBytes(p, contentSize, m_linesEnded + 1) &&
+            m_classifier.Keeps(m_linesEnded + 1, m_classifier.decoded()))
         {
             Emit(block, span, p);
             span = p;
@@ -271,7 +286,9 @@ private:
             const std::uint64_t lineOffset = m_blockOffset + static_cast<std::uint64_t>(p - data);
             std::u16string firstUnits;
             if (m_classifier.MayBeHeadingByBytes(partial) &&
-                m_classifier.IsLongLineHeading(m_reader, lineOffset, firstUnits))
+                m_classifier.IsLongLineHeading(m_reader, lineOffset, firstUnits,
+                                               m_linesEnded + 1) &&
+                m_classifier.Keeps(m_linesEnded + 1, firstUnits))
             {
                 Emit(block, span, p);
                 span = p;
@@ -340,7 +357,9 @@ private:
     std::int64_t m_found; // headings so far, counting from the scan's first number
     BlockPool m_blocks;
     BlockReader m_readAhead;
-    std::int64_t m_linesEnded = 0;
+    std::int64_t m_linesEnded;
+    std::int64_t m_firstNumber;
+    std::vector<std::int64_t> m_chapterLines; // by number from m_firstNumber
     std::string_view m_byteOrderMark;
 
     std::uint64_t m_blockOffset;
@@ -401,11 +420,16 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     const ChapterFolder folder(outputFolder, &reader.identity());
     std::optional<WriteFailure> failure;
     LineLoopResult result;
+    std::int64_t failedLine = 1;
     {
         TxtFolderSink sink(folder, 2);
         ByteSplitter scanner(reader, classifier, sink, host, blockSize,
                              ScanStart{byteOrderMark.size(), 1, byteOrderMark});
         result = scanner.Run(failure);
+        if (failure)
+        {
+            failedLine = scanner.LineOfChapter(failure->number);
+        }
         if (!failure || !failure->diskFull || sink.writers() < 2)
         {
             if (failure)
@@ -418,13 +442,11 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     // The disk filled up while two writers were at work: the other one may have taken the room
     // with later chapters, removed again since. Writing on from the failing chapter with one
     // writer, in order, keeps the longest run of chapters from the first that the disk holds.
-    // (The line numbers of this second scan count from the failing heading; nothing here uses
-    // them.)
     const WriteFailure first = *failure;
     failure.reset();
     TxtFolderSink sink(folder, 1);
     ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{first.offset, first.number, byteOrderMark});
+                         ScanStart{first.offset, first.number, byteOrderMark, failedLine});
     LineLoopResult rest = scanner.Run(failure);
     // Chapters before the failing one were written (or lost) by the first scan.
     const std::int64_t writtenBefore = first.number - 1 - first.lostBefore;
