@@ -32,8 +32,8 @@ constexpr const char* kHelp =
     "twice LIMIT characters. Each chapter, its heading line first, is written as\n"
     "'N <heading> .txt' into a new folder beside the novel: the novel's path without its\n"
     "extension (or followed by '_章节' when it has none). Text before the first heading is\n"
-    "written nowhere. Chapter files are code page 936 with CR LF line ends; every other byte\n"
-    "of the novel is kept as it is.\n"
+    "written nowhere unless --keep-front is given. Chapter files are code page 936 with\n"
+    "CR LF line ends; every other byte of the novel is kept as it is.\n"
     "\n"
     "  -k, --keywords=WORDS  the fixed words of every heading, separated by spaces\n"
     "                        (default '第  章': 第...章 with the number between)\n"
@@ -41,6 +41,15 @@ constexpr const char* kHelp =
     "                        window's field: leading digits count, '15abc' is 15\n"
     "      --clean           first remove the chapter files an earlier split left in the\n"
     "                        output folder (only numbered chapter files, nothing else)\n"
+    "      --keep-front      write the text before the first heading too, as chapter 0,\n"
+    "                        '0 <its first line with text> .txt' (or '0 前言 .txt')\n"
+    "      --pad[=WIDTH]     write chapter numbers with leading zeros, to WIDTH digits\n"
+    "                        (1 to 18) or, without WIDTH, to the digits of the chapter count\n"
+    "      --volume-keywords=WORDS  lines holding every one of these words (as for -k,\n"
+    "                        e.g. '第  卷') are volume headings: each volume's chapters go\n"
+    "                        into a sub-folder 'N <volume heading>', the volume line first\n"
+    "                        in its first chapter's file\n"
+    "      --number-per-volume  number the chapters from 1 again in each volume\n"
     "      --help            show this help and exit\n"
     "      --version         show the version and exit\n"
     "\n"
@@ -53,6 +62,22 @@ constexpr const char* kHelp =
     "  4  some chapter files could not be created (the rest were written)\n"
     "  5  no heading was found: no chapter file was written\n"
     "With several novels, the highest status of them all.\n";
+
+// A width of 1 to 18 digits, in decimal digits only.
+std::optional<std::int32_t> ParsePadWidth(const std::string& text)
+{
+    if (text.empty() || text.size() > 2 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+    {
+        return std::nullopt;
+    }
+    const int width = std::stoi(text);
+    if (width < 1 || width > 18)
+    {
+        return std::nullopt;
+    }
+    return width;
+}
 
 std::string Narrow(const std::u16string& text)
 {
@@ -226,6 +251,37 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     app.add_flag_callback("--clean", [&] { command.options.clean = true; })
         ->disable_flag_override()
         ->trigger_on_parse();
+    app.add_flag_callback("--keep-front", [&] { command.options.keepFront = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    // "--pad" alone pads to the digits of the chapter count; "--pad=WIDTH" to WIDTH. As with
+    // getopt's optional arguments, "--pad 3" leaves 3 as an operand.
+    std::string padValue;
+    app.add_flag("--pad{auto}", padValue)
+        ->each(
+            [&](const std::string& value)
+            {
+                if (value == "auto")
+                {
+                    command.options.padWidth = -1;
+                    return;
+                }
+                const std::optional<std::int32_t> width = ParsePadWidth(value);
+                if (!width)
+                {
+                    throw ParseStop{{kExitRefused, "",
+                                     UsageError("invalid width '" + value +
+                                                "' for '--pad' (a number from 1 to 18)")}};
+                }
+                command.options.padWidth = *width;
+            })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--volume-keywords", [&](const std::string& value)
+                                         { command.options.volumeKeywords = Utf8ToUtf16(value); })
+        ->trigger_on_parse();
+    app.add_flag_callback("--number-per-volume", [&] { command.options.numberPerVolume = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
     app.add_flag_callback("--help",
                           [] {
                               throw ParseStop{{kExitDone, kHelp, ""}};
@@ -248,7 +304,8 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     bool optionsEnded = false;
     for (const std::string& arg : args)
     {
-        if (!optionsEnded && (arg == "--keywords=" || arg == "--limit="))
+        if (!optionsEnded &&
+            (arg == "--keywords=" || arg == "--limit=" || arg == "--volume-keywords="))
         {
             forward.push_back(arg.substr(0, arg.size() - 1));
             forward.emplace_back();

@@ -64,7 +64,8 @@ bool HeadingClassifier::IsHeading(std::u16string_view line)
     {
         return false;
     }
-    return m_rule.Classify(line) != HeadingKind::None;
+    m_kind = m_rule.Classify(line);
+    return m_kind != HeadingKind::None;
 }
 
 bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t size)
@@ -180,8 +181,8 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
         }
         std::memmove(bytes.data(), bytes.data() + decodeSize, carried);
     }
-    const HeadingKind kind = m_streaming ? m_streaming->Result() : m_rule.Classify(whole);
-    return kind != HeadingKind::None;
+    m_kind = m_streaming ? m_streaming->Result() : m_rule.Classify(whole);
+    return m_kind != HeadingKind::None;
 }
 
 } // namespace velloc

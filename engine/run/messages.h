@@ -14,6 +14,9 @@ inline constexpr std::u16string_view kRefusalCaption = u"错了";
 inline constexpr std::u16string_view kSettingMissing =
     u"设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5";
 inline constexpr std::u16string_view kNoKeywordPiece = u"设置不合理\n至少有一个分隔的空格";
+inline constexpr std::u16string_view kNoVolumeKeywordPiece =
+    u"设置不合理\n卷名称包含字符至少有一个分隔的空格";
+inline constexpr std::u16string_view kPadWidthRefused = u"设置不合理\n编号位数应在 1 到 18 之间";
 inline constexpr std::u16string_view kCompleted = u"分割完成，打开看看吧!!\n各章节位于文件夹 %1";
 
 // Lines added to the completion message.

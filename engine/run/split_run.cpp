@@ -4,12 +4,15 @@
 #include "engine/heading/heading_classifier.h"
 #include "engine/heading/heading_pattern.h"
 #include "engine/heading/keyword_heading_rule.h"
+#include "engine/heading/volume_heading_rule.h"
 #include "engine/io/chapter_text_io.h"
 #include "engine/io/platform_file.h"
 #include "engine/io/system_reason.h"
+#include "engine/output/chapter_count_sink.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
 #include "engine/run/messages.h"
+#include "engine/scan/front_matter.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_guess.h"
 
@@ -58,6 +61,49 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
     return text;
 }
 
+// A host that passes on cancelling but no progress: for a pass before the run's own.
+class QuietHost final : public RunHost
+{
+public:
+    explicit QuietHost(RunHost& host) : m_host(host) {}
+    void ShowMessage(MessageKind kind, const std::u16string& text,
+                     const std::u16string& caption) override
+    {
+        m_host.ShowMessage(kind, text, caption);
+    }
+    bool CancelRequested() override { return m_host.CancelRequested(); }
+
+private:
+    RunHost& m_host;
+};
+
+// The widths of the numbers in the names: given, or the digits of the largest number, found by
+// a first scan that writes nothing. False when that scan was cancelled.
+bool NamingOf(const SplitOptions& options, ChapterTextReader& reader, HeadingClassifier& classifier,
+              RunHost& host, TxtNaming& naming)
+{
+    naming.numberPerVolume = options.numberPerVolume;
+    if (options.padWidth > 0)
+    {
+        naming.chapterPadWidth = options.padWidth;
+        naming.volumePadWidth = options.padWidth;
+        return true;
+    }
+    if (options.padWidth == 0)
+    {
+        return true;
+    }
+    ChapterCountSink counter(options.numberPerVolume && !options.volumeKeywords.empty());
+    QuietHost quiet(host);
+    if (ScanChapters(reader, classifier, counter, quiet).cancelled)
+    {
+        return false;
+    }
+    naming.chapterPadWidth = DecimalDigits(counter.largestNumber());
+    naming.volumePadWidth = DecimalDigits(counter.volumes());
+    return true;
+}
+
 enum class LinePath
 {
     Bytes,
@@ -79,6 +125,18 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     if (pattern.pieces.empty())
     {
         host.ShowMessage(MessageKind::Refusal, std::u16string(m::kNoKeywordPiece), caption);
+        return outcome;
+    }
+    HeadingPattern volumePattern = ParseHeadingPattern(options.volumeKeywords);
+    if (!options.volumeKeywords.empty() && volumePattern.pieces.empty())
+    {
+        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kNoVolumeKeywordPiece), caption);
+        return outcome;
+    }
+    // 18 digits hold every chapter number; more would only make names longer than paths allow.
+    if (options.padWidth < -1 || options.padWidth > 18)
+    {
+        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kPadWidthRefused), caption);
         return outcome;
     }
 
@@ -111,18 +169,44 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         outcome.cleaned = true;
     }
     platform::ReportOversizedWrites();
-    KeywordHeadingRule rule(std::move(pattern));
-    HeadingClassifier classifier(rule, Cp936Decoder(), settings.headingLimit);
-    const LineLoopResult result =
-        path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host)
-                                : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
+    KeywordHeadingRule chapterRule(std::move(pattern));
+    std::optional<VolumeHeadingRule> volumeRule;
+    if (!volumePattern.pieces.empty())
+    {
+        volumeRule.emplace(chapterRule, std::move(volumePattern));
+    }
+    HeadingRule& rule = volumeRule ? static_cast<HeadingRule&>(*volumeRule) : chapterRule;
+    const Decoder& decoder = Cp936Decoder();
+    HeadingClassifier classifier(rule, decoder, settings.headingLimit);
+    FolderSplitOptions folderOptions;
+    std::u16string frontTitle;
+    if (options.keepFront)
+    {
+        frontTitle = FrontMatterTitle(reader, classifier, decoder);
+        folderOptions.frontTitle = &frontTitle;
+    }
+    LineLoopResult result;
+    if (!NamingOf(options, reader, classifier, host, folderOptions.naming))
+    {
+        result.cancelled = true;
+    }
+    else if (path == LinePath::Bytes)
+    {
+        result = SplitLinesByBytes(reader, classifier, outcome.outputFolder, host, folderOptions);
+    }
+    else
+    {
+        result = SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
+    }
     const ChapterTally& chapters = result.chapters;
     const EncodingGuess guess =
         chapters.found == 0 ? GuessOtherEncoding(reader) : EncodingGuess::Gbk;
     reader.Close();
 
     outcome.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
-    outcome.chaptersFound = chapters.found;
+    // Front matter without a heading after it was not kept (the tally then counts nothing).
+    outcome.frontKept = result.frontKept && chapters.found > 0;
+    outcome.chaptersFound = chapters.found - (outcome.frontKept ? 1 : 0);
     outcome.chaptersWritten = chapters.written;
     if (result.cancelled)
     {

@@ -27,6 +27,8 @@ struct ScanStart
 {
     std::uint64_t offset = 0;
     std::int64_t firstNumber = 1;
+    // Not null: the lines before the first heading become chapter 0, named by this title.
+    const std::u16string* frontTitle = nullptr;
 };
 
 // The scanner. A line is classified once: where its LF is in the same block as its start, from
@@ -41,8 +43,9 @@ public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
                  RunHost& host, std::size_t blockSize, const ScanStart& start)
         : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
-          m_found(start.firstNumber - 1), m_blocks(kBlockCount, blockSize),
-          m_readAhead(reader, m_blocks, start.offset), m_blockOffset(start.offset)
+          m_found(start.firstNumber - 1), m_frontTitle(start.frontTitle),
+          m_blocks(kBlockCount, blockSize), m_readAhead(reader, m_blocks, start.offset),
+          m_blockOffset(start.offset)
     {
     }
     ~ByteSplitter() { Stop(); }
@@ -93,6 +96,8 @@ public:
             std::rethrow_exception(readError);
         }
         result.linesBeforeFirstHeading = m_linesBefore;
+        result.frontKept = m_frontKept;
+        result.volumes = m_volumes;
         return result;
     }
 
@@ -103,15 +108,35 @@ private:
         m_sink.Stop();
     }
 
-    void StartChapter(std::u16string_view heading, std::uint64_t offset)
+    void StartChapter(std::u16string_view heading, std::uint64_t offset,
+                      HeadingKind kind = HeadingKind::Chapter)
     {
         ChapterStart start;
-        start.number = ++m_found;
+        start.number = kind == HeadingKind::Volume ? ++m_volumes : ++m_found;
         start.heading = heading;
+        start.line = m_linesEnded + 1;
+        start.offset = offset;
+        start.kind = kind;
+        m_sink.StartChapter(start);
+        m_anyChapter = true;
+    }
+
+    // A line that is no heading, while no chapter has begun: with front matter kept, it is the
+    // novel's first line and starts chapter 0 (nothing has gone to the sink before it).
+    void StartFrontAt(std::uint64_t offset)
+    {
+        if (m_frontTitle == nullptr || m_anyChapter)
+        {
+            return;
+        }
+        ChapterStart start;
+        start.number = 0;
+        start.heading = *m_frontTitle;
         start.line = m_linesEnded + 1;
         start.offset = offset;
         m_sink.StartChapter(start);
         m_anyChapter = true;
+        m_frontKept = true;
     }
 
     // The bytes [from, to) of `block` go to the current chapter.
@@ -145,13 +170,17 @@ private:
         {
             --contentSize; // the CR of CR LF is not part of the line
         }
+        const std::uint64_t offset = m_blockOffset + static_cast<std::uint64_t>(p - block.data());
         if (m_classifier.MayBeHeadingByBytes(contentSize) &&
             m_classifier.IsHeadingBytes(p, contentSize))
         {
             Emit(block, span, p);
             span = p;
-            StartChapter(m_classifier.decoded(),
-                         m_blockOffset + static_cast<std::uint64_t>(p - block.data()));
+            StartChapter(m_classifier.decoded(), offset, m_classifier.kind());
+        }
+        else
+        {
+            StartFrontAt(offset);
         }
     }
 
@@ -208,7 +237,11 @@ private:
             {
                 Emit(block, span, p);
                 span = p;
-                StartChapter(firstUnits, lineOffset);
+                StartChapter(firstUnits, lineOffset, m_classifier.kind());
+            }
+            else
+            {
+                StartFrontAt(lineOffset);
             }
             m_lineDecided = true;
         }
@@ -230,7 +263,10 @@ private:
     HeadingClassifier& m_classifier;
     RunHost& m_host;
     ChapterSink& m_sink;
-    std::int64_t m_found; // headings so far, counting from the scan's first number
+    std::int64_t m_found; // chapter headings so far, counting from the scan's first number
+    const std::u16string* m_frontTitle;
+    bool m_frontKept = false;
+    std::int64_t m_volumes = 0;
     BlockPool m_blocks;
     BlockReader m_readAhead;
     std::int64_t m_linesEnded = 0;
@@ -268,10 +304,11 @@ private:
 } // namespace
 
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
-                            ChapterSink& sink, RunHost& host, std::size_t blockSize)
+                            ChapterSink& sink, RunHost& host, std::size_t blockSize,
+                            const std::u16string* frontTitle)
 {
     std::optional<WriteFailure> failure;
-    ByteSplitter scanner(reader, classifier, sink, host, blockSize, ScanStart{});
+    ByteSplitter scanner(reader, classifier, sink, host, blockSize, ScanStart{0, 1, frontTitle});
     LineLoopResult result = scanner.Run(failure);
     if (failure)
     {
@@ -284,14 +321,25 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
                                  const std::u16string& outputFolder, RunHost& host,
                                  std::size_t blockSize)
 {
+    return SplitLinesByBytes(reader, classifier, outputFolder, host, FolderSplitOptions{},
+                             blockSize);
+}
+
+LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
+                                 const std::u16string& outputFolder, RunHost& host,
+                                 const FolderSplitOptions& options, std::size_t blockSize)
+{
     const ChapterFolder folder(outputFolder, &reader.identity());
     std::optional<WriteFailure> failure;
     LineLoopResult result;
     {
-        TxtFolderSink sink(folder, 2);
-        ByteSplitter scanner(reader, classifier, sink, host, blockSize, ScanStart{});
+        TxtFolderSink sink(folder, 2, options.naming);
+        ByteSplitter scanner(reader, classifier, sink, host, blockSize,
+                             ScanStart{0, 1, options.frontTitle});
         result = scanner.Run(failure);
-        if (!failure || !failure->diskFull || sink.writers() < 2)
+        // Writing on from a heading needs the volume it is in, which a scan from there does not
+        // know: with volumes, a full disk ends the run where it happened.
+        if (!failure || !failure->diskFull || sink.writers() < 2 || result.volumes > 0)
         {
             if (failure)
             {
@@ -307,12 +355,18 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     // them.)
     const WriteFailure first = *failure;
     failure.reset();
-    TxtFolderSink sink(folder, 1);
+    TxtFolderSink sink(folder, 1, options.naming);
+    // Front matter that failed is written again from the novel's start, as chapter 0.
+    const bool frontAgain = first.number == 0;
     ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{first.offset, first.number});
+                         ScanStart{first.offset, frontAgain ? 1 : first.number,
+                                   frontAgain ? options.frontTitle : nullptr});
     LineLoopResult rest = scanner.Run(failure);
-    // Chapters before the failing one were written (or lost) by the first scan.
-    const std::int64_t writtenBefore = first.number - 1 - first.lostBefore;
+    // Chapters before the failing one were written (or lost) by the first scan; the front
+    // matter is one of them when it was kept and did not fail.
+    const std::int64_t frontBefore = result.frontKept && !frontAgain ? 1 : 0;
+    const std::int64_t writtenBefore =
+        first.number - 1 - first.lostBefore + frontBefore + (frontAgain ? 1 : 0);
     const bool lostEarlier = first.lostBefore > 0;
     if (failure)
     {
@@ -321,6 +375,8 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
                 lostEarlier ? first.firstLost : failure->firstLost);
     }
     rest.chapters.written += writtenBefore;
+    rest.chapters.found += frontBefore;
+    rest.frontKept = result.frontKept;
     if (lostEarlier)
     {
         rest.chapters.firstFailedPath = first.firstLostPath;
