@@ -63,6 +63,9 @@ constexpr const char* kHelp =
     "  5  no heading was found: no chapter file was written\n"
     "With several novels, the highest status of them all.\n";
 
+// Stands for the empty width of "--pad=" on its way through CLI11.
+constexpr const char* kEmptyPadWidth = "\x1F";
+
 // A width of 1 to 18 digits, in decimal digits only.
 std::optional<std::int32_t> ParsePadWidth(const std::string& text)
 {
@@ -266,11 +269,12 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
                     command.options.padWidth = -1;
                     return;
                 }
-                const std::optional<std::int32_t> width = ParsePadWidth(value);
+                const std::string given = value == kEmptyPadWidth ? std::string() : value;
+                const std::optional<std::int32_t> width = ParsePadWidth(given);
                 if (!width)
                 {
                     throw ParseStop{{kExitRefused, "",
-                                     UsageError("invalid width '" + value +
+                                     UsageError("invalid width '" + given +
                                                 "' for '--pad' (a number from 1 to 18)")}};
                 }
                 command.options.padWidth = *width;
@@ -312,7 +316,9 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
             continue;
         }
         optionsEnded = optionsEnded || arg == "--";
-        forward.push_back(arg);
+        // CLI11 takes a flag's empty value as no value: "--pad=" would pad to the count.
+        forward.push_back(!optionsEnded && arg == "--pad=" ? "--pad=" + std::string(kEmptyPadWidth)
+                                                           : arg);
     }
 
     std::vector<std::string> pending(forward.rbegin(), forward.rend());
