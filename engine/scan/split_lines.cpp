@@ -178,7 +178,7 @@ private:
             span = p;
             StartChapter(m_classifier.decoded(), offset, m_classifier.kind());
         }
-        else
+        else if (m_frontTitle != nullptr && !m_anyChapter)
         {
             StartFrontAt(offset);
         }
