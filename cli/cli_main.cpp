@@ -3,11 +3,16 @@
 
 #include "engine/heading/heading_limit.h"
 #include "engine/io/file_error.h"
+#include "engine/output/book_output.h"
 #include "engine/run/messages.h"
 #include "engine/run/split_run.h"
 #include "engine/text/utf8.h"
 
 #include <CLI/CLI.hpp>
+
+#ifdef VELLOC_HAVE_EPUB
+#include "engine/output/epub/epub_sink.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -50,6 +55,11 @@ constexpr const char* kHelp =
     "                        into a sub-folder 'N <volume heading>', the volume line first\n"
     "                        in its first chapter's file\n"
     "      --number-per-volume  number the chapters from 1 again in each volume\n"
+    "      --epub            also write the novel as one EPUB book, '<output folder>.epub'\n"
+    "      --epub-only       write only the book, no chapter files\n"
+    "      --title=TITLE     the book's title (default: the 书名 line before the first\n"
+    "                        heading, or the novel's file name)\n"
+    "      --author=AUTHOR   the book's author (default: the 作者 line, or none)\n"
     "      --help            show this help and exit\n"
     "      --version         show the version and exit\n"
     "\n"
@@ -286,6 +296,18 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     app.add_flag_callback("--number-per-volume", [&] { command.options.numberPerVolume = true; })
         ->disable_flag_override()
         ->trigger_on_parse();
+    app.add_flag_callback("--epub", [&] { command.options.epub = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_flag_callback("--epub-only", [&] { command.options.epubOnly = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--title", [&](const std::string& value)
+                                         { command.options.bookTitle = Utf8ToUtf16(value); })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--author", [&](const std::string& value)
+                                         { command.options.bookAuthor = Utf8ToUtf16(value); })
+        ->trigger_on_parse();
     app.add_flag_callback("--help",
                           [] {
                               throw ParseStop{{kExitDone, kHelp, ""}};
@@ -375,6 +397,9 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
 
 int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err)
 {
+#ifdef VELLOC_HAVE_EPUB
+    RegisterEpubOutput(&epub::MakeEpubOutput);
+#endif
     Console console(out, err);
     ConsoleHost host(console);
     SplitSettings settings = command.settings;

@@ -35,6 +35,14 @@ inline constexpr std::u16string_view kLeftoversRemoved =
 inline constexpr std::u16string_view kLinesBeforeFirstHeading =
     u"\n第一个章节标题之前的 %1 行没有写入任何章节文件。";
 
+// The book (--epub).
+inline constexpr std::u16string_view kCompletedBookOnly = u"分割完成，打开看看吧!!\n电子书位于 %1";
+inline constexpr std::u16string_view kBookWritten = u"\n电子书位于 %1";
+inline constexpr std::u16string_view kBookReplaced =
+    u"\n电子书里有 %1 个字符无法照原样写入：控制字符略去了，不成字符的字节写成了 \uFFFD。";
+inline constexpr std::u16string_view kEpubUnavailable =
+    u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libzip）。";
+
 // A run that the host cancelled.
 inline constexpr std::u16string_view kCancelled =
     u"分割已取消。\n已写完的 %1 个章节文件位于文件夹 %2，正在写的章节和之后的章节没有写出。";

@@ -8,6 +8,7 @@
 #include "engine/io/chapter_text_io.h"
 #include "engine/io/platform_file.h"
 #include "engine/io/system_reason.h"
+#include "engine/output/book_output.h"
 #include "engine/output/chapter_count_sink.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
@@ -24,7 +25,7 @@ namespace
 {
 
 std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& chapters,
-                              EncodingGuess guess)
+                              EncodingGuess guess, bool bookOnly)
 {
     namespace m = messages;
     std::u16string text;
@@ -42,7 +43,25 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         }
         return text;
     }
-    text = m::FormatText(m::kCompleted, outcome.outputFolder);
+    if (bookOnly && !outcome.bookPath.empty())
+    {
+        text = m::FormatText(m::kCompletedBookOnly, outcome.bookPath);
+    }
+    else
+    {
+        text = m::FormatText(m::kCompleted, outcome.outputFolder);
+    }
+    if (!outcome.bookPath.empty())
+    {
+        if (!bookOnly)
+        {
+            text += m::FormatText(m::kBookWritten, outcome.bookPath);
+        }
+        if (outcome.bookReplaced > 0)
+        {
+            text += m::FormatText(m::kBookReplaced, m::Decimal(outcome.bookReplaced));
+        }
+    }
     if (chapters.failed() > 0)
     {
         text += m::FormatText(m::kChaptersLost, m::Decimal(chapters.failed()),
@@ -104,6 +123,23 @@ bool NamingOf(const SplitOptions& options, ChapterTextReader& reader, HeadingCla
     return true;
 }
 
+// The book's title when nothing else names it: the novel's file name without its extension.
+std::u16string BookTitleOf(std::u16string_view sourcePath)
+{
+    std::size_t nameStart = sourcePath.find_last_of(u"/\\");
+#ifndef _WIN32
+    nameStart = sourcePath.find_last_of(u'/');
+#endif
+    nameStart = nameStart == std::u16string_view::npos ? 0 : nameStart + 1;
+    std::u16string_view name = sourcePath.substr(nameStart);
+    const std::size_t dot = name.find_last_of(u'.');
+    if (dot != std::u16string_view::npos && dot > 0)
+    {
+        name = name.substr(0, dot);
+    }
+    return std::u16string(name);
+}
+
 enum class LinePath
 {
     Bytes,
@@ -140,6 +176,14 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         return outcome;
     }
 
+    const bool book = options.epub || options.epubOnly;
+    const BookOutputMaker makeBook = book ? EpubOutputMaker() : nullptr;
+    if (book && makeBook == nullptr)
+    {
+        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kEpubUnavailable), caption);
+        return outcome;
+    }
+
     ChapterTextReader reader;
     if (const std::error_code error = reader.Open(settings.sourcePath))
     {
@@ -153,16 +197,20 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
 
     outcome.outputFolder = MakeOutputFolder(settings.sourcePath);
     const bool folderWasThere = platform::IsFolder(outcome.outputFolder);
-    if (const std::error_code error = host.CreateFolder(outcome.outputFolder))
+    // With only the book no folder is made: the book goes beside where the folder would be.
+    const std::error_code folderError =
+        options.epubOnly ? std::error_code() : host.CreateFolder(outcome.outputFolder);
+    if (folderError)
     {
         outcome.status = SplitStatus::FolderUnusable;
         host.ShowMessage(
             MessageKind::Failure,
-            m::FormatText(m::kFolderUnusable, outcome.outputFolder, SystemReason(error)), caption);
+            m::FormatText(m::kFolderUnusable, outcome.outputFolder, SystemReason(folderError)),
+            caption);
         return outcome;
     }
 
-    if (options.clean && folderWasThere)
+    if (options.clean && folderWasThere && !options.epubOnly)
     {
         outcome.leftovers =
             CountChapterFiles(outcome.outputFolder, &reader.identity(), /*remove=*/true);
@@ -185,10 +233,28 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         frontTitle = FrontMatterTitle(reader, classifier, decoder);
         folderOptions.frontTitle = &frontTitle;
     }
+    std::unique_ptr<BookOutput> bookOutput;
+    if (book)
+    {
+        BookRequest request;
+        request.path = outcome.outputFolder + u".epub";
+        request.title = options.bookTitle;
+        request.author = options.bookAuthor;
+        request.fallbackTitle = BookTitleOf(settings.sourcePath);
+        request.decoder = &decoder;
+        request.novel = &reader.identity();
+        bookOutput = makeBook(request);
+        folderOptions.alsoTo = bookOutput.get();
+    }
     LineLoopResult result;
     if (!NamingOf(options, reader, classifier, host, folderOptions.naming))
     {
         result.cancelled = true;
+    }
+    else if (options.epubOnly)
+    {
+        result = ScanChapters(reader, classifier, *bookOutput, host, kDefaultBlockSize,
+                              folderOptions.frontTitle);
     }
     else if (path == LinePath::Bytes)
     {
@@ -208,6 +274,11 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     outcome.frontKept = result.frontKept && chapters.found > 0;
     outcome.chaptersFound = chapters.found - (outcome.frontKept ? 1 : 0);
     outcome.chaptersWritten = chapters.written;
+    if (bookOutput && bookOutput->written())
+    {
+        outcome.bookPath = outcome.outputFolder + u".epub";
+        outcome.bookReplaced = bookOutput->replacedCharacters();
+    }
     if (result.cancelled)
     {
         outcome.status = SplitStatus::Cancelled;
@@ -216,20 +287,21 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
             m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder), {});
         return outcome;
     }
-    if (folderWasThere && !options.clean)
+    if (folderWasThere && !options.clean && !options.epubOnly)
     {
         // Every file this run wrote has a chapter file's name; any other such file is older.
         outcome.leftovers = std::max<std::int64_t>(
             0, CountChapterFiles(outcome.outputFolder, nullptr, false) - chapters.written);
     }
-    if (chapters.found == 0 && !folderWasThere)
+    if (chapters.found == 0 && !folderWasThere && !options.epubOnly)
     {
         platform::RemoveEmptyFolder(outcome.outputFolder); // only if nothing else went into it
     }
     outcome.status = chapters.found == 0     ? SplitStatus::NoChapter
                      : chapters.failed() > 0 ? SplitStatus::CompletedWithLoss
                                              : SplitStatus::Completed;
-    host.ShowMessage(MessageKind::Completion, CompletionText(outcome, chapters, guess), {});
+    host.ShowMessage(MessageKind::Completion,
+                     CompletionText(outcome, chapters, guess, options.epubOnly), {});
     return outcome;
 }
 

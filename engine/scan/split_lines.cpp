@@ -3,6 +3,7 @@
 
 #include "engine/io/system_reason.h"
 #include "engine/output/chapter_files.h"
+#include "engine/output/tee_sink.h"
 #include "engine/output/txt_folder_sink.h"
 #include "engine/run/messages.h"
 #include "engine/scan/block_pool.h"
@@ -334,12 +335,17 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     LineLoopResult result;
     {
         TxtFolderSink sink(folder, 2, options.naming);
-        ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                             ScanStart{0, 1, options.frontTitle});
+        std::optional<TeeSink> tee;
+        if (options.alsoTo != nullptr)
+        {
+            tee.emplace(sink, *options.alsoTo);
+        }
+        ByteSplitter scanner(reader, classifier, tee ? static_cast<ChapterSink&>(*tee) : sink, host,
+                             blockSize, ScanStart{0, 1, options.frontTitle});
         result = scanner.Run(failure);
         // Writing on from a heading needs the volume it is in, which a scan from there does not
-        // know: with volumes, a full disk ends the run where it happened.
-        if (!failure || !failure->diskFull || sink.writers() < 2 || result.volumes > 0)
+        // know, and a book has been given up: with either, a full disk ends the run there.
+        if (!failure || !failure->diskFull || sink.writers() < 2 || result.volumes > 0 || tee)
         {
             if (failure)
             {

@@ -38,6 +38,8 @@ struct FolderSplitOptions
     TxtNaming naming;
     // Not null: the lines before the first heading become chapter 0, named by this title.
     const std::u16string* frontTitle = nullptr;
+    // Not null: the same chapters go to this sink too (a book).
+    ChapterSink* alsoTo = nullptr;
 };
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
