@@ -331,7 +331,8 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     for (const std::string& arg : args)
     {
         if (!optionsEnded &&
-            (arg == "--keywords=" || arg == "--limit=" || arg == "--volume-keywords="))
+            (arg == "--keywords=" || arg == "--limit=" || arg == "--volume-keywords=" ||
+             arg == "--title=" || arg == "--author="))
         {
             forward.push_back(arg.substr(0, arg.size() - 1));
             forward.emplace_back();

@@ -338,6 +338,8 @@ TEST(ParseCommandLineTest, OutputOptions)
          true,
          {"n.txt"}},
         {{"--volume-keywords=", "n.txt"}, 0, u"", false, false, {"n.txt"}},
+        // An empty title is no title (the front matter or the file name names the book).
+        {{"--title=", "n.txt", "--author=", "m.txt"}, 0, u"", false, false, {"n.txt", "m.txt"}},
     };
     for (const auto& c : cases)
     {

@@ -321,9 +321,13 @@ TEST_F(SplitOutputTest, RefusedOptionsTouchNothing)
     noPiece.volumeKeywords = u"第卷";
     SplitOptions tooWide;
     tooWide.padWidth = 19;
+    SplitOptions book; // the engine alone has no book writer registered
+    book.epub = true;
     for (const Case& c : {Case{"volume words without a space", noPiece,
                                u"设置不合理\n卷名称包含字符至少有一个分隔的空格"},
-                          Case{"pad width", tooWide, u"设置不合理\n编号位数应在 1 到 18 之间"}})
+                          Case{"pad width", tooWide, u"设置不合理\n编号位数应在 1 到 18 之间"},
+                          Case{"no book writer", book,
+                               u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libzip）。"}})
     {
         SCOPED_TRACE(c.what);
         const SplitOutcome outcome = Split(Novel({u"第一章"}), c.options);
