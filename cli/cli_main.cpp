@@ -3,6 +3,7 @@
 
 #include "engine/heading/heading_limit.h"
 #include "engine/io/file_error.h"
+#include "engine/output/book_output.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
@@ -10,6 +11,10 @@
 #include "engine/text/utf8.h"
 
 #include <CLI/CLI.hpp>
+
+#ifdef VELLOC_HAVE_EPUB
+#include "engine/output/epub/epub_sink.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -40,8 +45,8 @@ constexpr const char* kHelp =
     "twice LIMIT characters. Each chapter, its heading line first, is written as\n"
     "'N <heading> .txt' into a new folder beside the novel: the novel's path without its\n"
     "extension (or followed by '_章节' when it has none). Text before the first heading is\n"
-    "written nowhere. Chapter files are in the novel's encoding with CR LF line ends; every\n"
-    "other byte of the novel is kept as it is.\n"
+    "written nowhere unless --keep-front is given. Chapter files are in the novel's\n"
+    "encoding with CR LF line ends; every other byte of the novel is kept as it is.\n"
     "\n"
     "  -k, --keywords=WORDS  the fixed words of every heading, separated by spaces\n"
     "                        (default '第  章': 第...章 with the number between)\n"
@@ -53,6 +58,20 @@ constexpr const char* kHelp =
     "                        mark is skipped and starts every chapter file again\n"
     "      --clean           first remove the chapter files an earlier split left in the\n"
     "                        output folder (only numbered chapter files, nothing else)\n"
+    "      --keep-front      write the text before the first heading too, as chapter 0,\n"
+    "                        '0 <its first line with text> .txt' (or '0 前言 .txt')\n"
+    "      --pad[=WIDTH]     write chapter numbers with leading zeros, to WIDTH digits\n"
+    "                        (1 to 18) or, without WIDTH, to the digits of the chapter count\n"
+    "      --volume-keywords=WORDS  lines holding every one of these words (as for -k,\n"
+    "                        e.g. '第  卷') are volume headings: each volume's chapters go\n"
+    "                        into a sub-folder 'N <volume heading>', the volume line first\n"
+    "                        in its first chapter's file\n"
+    "      --number-per-volume  number the chapters from 1 again in each volume\n"
+    "      --epub            also write the novel as one EPUB book, '<output folder>.epub'\n"
+    "      --epub-only       write only the book, no chapter files\n"
+    "      --title=TITLE     the book's title (default: the 书名 line before the first\n"
+    "                        heading, or the novel's file name)\n"
+    "      --author=AUTHOR   the book's author (default: the 作者 line, or none)\n"
     "\n"
     "Which lines are headings (every one of these is off unless given):\n"
     "      --sections        lines that start with 序章 序言 前言 楔子 引子 尾声 后记 终章\n"
@@ -83,6 +102,25 @@ constexpr const char* kHelp =
     "  4  some chapter files could not be created (the rest were written)\n"
     "  5  no heading was found: no chapter file was written\n"
     "With several novels, the highest status of them all.\n";
+
+// Stands for the empty width of "--pad=" on its way through CLI11.
+constexpr const char* kEmptyPadWidth = "\x1F";
+
+// A width of 1 to 18 digits, in decimal digits only.
+std::optional<std::int32_t> ParsePadWidth(const std::string& text)
+{
+    if (text.empty() || text.size() > 2 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+    {
+        return std::nullopt;
+    }
+    const int width = std::stoi(text);
+    if (width < 1 || width > 18)
+    {
+        return std::nullopt;
+    }
+    return width;
+}
 
 std::string Narrow(const std::u16string& text)
 {
@@ -419,6 +457,50 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
                }
            })
         ->trigger_on_parse();
+    app.add_flag_callback("--keep-front", [&] { command.options.keepFront = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    // "--pad" alone pads to the digits of the chapter count; "--pad=WIDTH" to WIDTH. As with
+    // getopt's optional arguments, "--pad 3" leaves 3 as an operand.
+    std::string padValue;
+    app.add_flag("--pad{auto}", padValue)
+        ->each(
+            [&](const std::string& value)
+            {
+                if (value == "auto")
+                {
+                    command.options.padWidth = -1;
+                    return;
+                }
+                const std::string given = value == kEmptyPadWidth ? std::string() : value;
+                const std::optional<std::int32_t> width = ParsePadWidth(given);
+                if (!width)
+                {
+                    throw ParseStop{{kExitRefused, "",
+                                     UsageError("invalid width '" + given +
+                                                "' for '--pad' (a number from 1 to 18)")}};
+                }
+                command.options.padWidth = *width;
+            })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--volume-keywords", [&](const std::string& value)
+                                         { command.options.volumeKeywords = Utf8ToUtf16(value); })
+        ->trigger_on_parse();
+    app.add_flag_callback("--number-per-volume", [&] { command.options.numberPerVolume = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_flag_callback("--epub", [&] { command.options.epub = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_flag_callback("--epub-only", [&] { command.options.epubOnly = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--title", [&](const std::string& value)
+                                         { command.options.bookTitle = Utf8ToUtf16(value); })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--author", [&](const std::string& value)
+                                         { command.options.bookAuthor = Utf8ToUtf16(value); })
+        ->trigger_on_parse();
     app.add_flag_callback("--help",
                           [] {
                               throw ParseStop{{kExitDone, kHelp, ""}};
@@ -443,14 +525,17 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     {
         if (!optionsEnded &&
             (arg == "--keywords=" || arg == "--limit=" || arg == "--rule=" || arg == "--rules=" ||
-             arg == "--rule-name=" || arg == "--not-heading=" || arg == "--format="))
+             arg == "--rule-name=" || arg == "--not-heading=" || arg == "--format=" ||
+             arg == "--volume-keywords=" || arg == "--title=" || arg == "--author="))
         {
             forward.push_back(arg.substr(0, arg.size() - 1));
             forward.emplace_back();
             continue;
         }
         optionsEnded = optionsEnded || arg == "--";
-        forward.push_back(arg);
+        // CLI11 takes a flag's empty value as no value: "--pad=" would pad to the count.
+        forward.push_back(!optionsEnded && arg == "--pad=" ? "--pad=" + std::string(kEmptyPadWidth)
+                                                           : arg);
     }
 
     std::vector<std::string> pending(forward.rbegin(), forward.rend());
@@ -519,6 +604,9 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
 
 int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err)
 {
+#ifdef VELLOC_HAVE_EPUB
+    RegisterEpubOutput(&epub::MakeEpubOutput);
+#endif
     Console console(out, err);
     if (command.list)
     {

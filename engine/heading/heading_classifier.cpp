@@ -112,7 +112,8 @@ bool HeadingClassifier::IsHeading(std::u16string_view text, std::int64_t line)
     {
         return false;
     }
-    return Classify(text, line) != HeadingKind::None;
+    m_kind = Classify(text, line);
+    return m_kind != HeadingKind::None;
 }
 
 bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t size,
@@ -234,8 +235,8 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
         }
         std::memmove(bytes.data(), bytes.data() + decodeSize, carried);
     }
-    const HeadingKind kind = m_streaming ? m_streaming->Result() : Classify(whole, line);
-    return kind != HeadingKind::None;
+    m_kind = m_streaming ? m_streaming->Result() : Classify(whole, line);
+    return m_kind != HeadingKind::None;
 }
 
 } // namespace velloc

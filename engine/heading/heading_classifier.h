@@ -43,6 +43,9 @@ public:
     bool IsHeadingBytes(const unsigned char* bytes, std::size_t size, std::int64_t line = 0);
     std::u16string_view decoded() const { return {m_decoded.get(), m_decodedSize}; }
 
+    // The kind of the last line that a test above found to be a heading.
+    HeadingKind kind() const { return m_kind; }
+
     // The test on a line that starts at `offset` in the novel and did not fit the reader's
     // window, read a second time in chunks; `firstUnits` receives enough of its start for the
     // chapter file title. Memory stays bounded whatever the line's length.
@@ -74,6 +77,7 @@ private:
     HeadingRule& m_rule;
     const Decoder& m_decoder;
     std::int64_t m_maxUnits;
+    HeadingKind m_kind = HeadingKind::None;
     std::uint64_t m_maxBytes = 0;          // no line of more bytes has few enough units
     bool m_canMatch = false;               // false when no line within the limit can be a heading
     std::unique_ptr<char16_t[]> m_decoded; // grown to the longest candidate line, never filled

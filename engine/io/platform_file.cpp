@@ -191,6 +191,51 @@ std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_v
     return CreateOwnFile(scratch.c_str(), novel, file);
 }
 
+std::error_code MakeFolderIn(const FolderHandle& parent, std::u16string_view name,
+                             FolderHandle& folder)
+{
+    std::u16string path;
+    if (IsOpen(parent))
+    {
+        path = parent.path;
+        path += u'\\';
+    }
+    path += name;
+    const std::wstring wide = Wide(path);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (::CreateDirectoryW(wide.c_str(), nullptr))
+        {
+            folder.path = path;
+            return {};
+        }
+        const std::error_code error = LastError();
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+        {
+            return error;
+        }
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        {
+            // A link to a folder goes with RemoveDirectory, a link to a file with DeleteFile;
+            // neither touches what the link leads to.
+            if (!((attributes & FILE_ATTRIBUTE_DIRECTORY) ? ::RemoveDirectoryW(wide.c_str())
+                                                          : ::DeleteFileW(wide.c_str())))
+            {
+                return LastError();
+            }
+            continue;
+        }
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            folder.path = path;
+            return {};
+        }
+        return std::make_error_code(std::errc::file_exists);
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
 void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept
 {
     try
@@ -512,6 +557,48 @@ std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_v
 {
     Utf16ToUtf8(name, scratch);
     return CreateOwnFile(folder, scratch.c_str(), novel, file);
+}
+
+std::error_code MakeFolderIn(const FolderHandle& parent, std::u16string_view name,
+                             FolderHandle& folder)
+{
+#ifdef O_PATH
+    constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+    const int at = IsOpen(parent) ? parent : AT_FDCWD;
+    const std::string native = Utf16ToUtf8(name);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (::mkdirat(at, native.c_str(), 0777) != 0 && errno != EEXIST)
+        {
+            return Errno();
+        }
+        const int fd = ::openat(at, native.c_str(), kFlags);
+        if (fd >= 0)
+        {
+            folder = fd;
+            return {};
+        }
+        const std::error_code error = Errno();
+        struct stat info
+        {
+        };
+        if (::fstatat(at, native.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            return error;
+        }
+        if (!S_ISLNK(info.st_mode))
+        {
+            return S_ISDIR(info.st_mode) ? error : std::make_error_code(std::errc::file_exists);
+        }
+        if (::unlinkat(at, native.c_str(), 0) != 0 && errno != ENOENT)
+        {
+            return Errno();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
 }
 
 void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept

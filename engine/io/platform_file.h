@@ -70,6 +70,13 @@ std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_v
                                     const FileIdentity* novel, NativeName& scratch,
                                     FileHandle& file);
 
+// Makes the folder `name` inside `parent` (or at the whole path `name` when `parent` is not
+// open) and opens it as `folder`. What stands there is never followed: a folder of its own is
+// used as it is, a symbolic link (or junction) is replaced by a new folder, anything else is
+// refused with file_exists.
+std::error_code MakeFolderIn(const FolderHandle& parent, std::u16string_view name,
+                             FolderHandle& folder);
+
 // Removes the file `name` inside `folder`; a failure is ignored.
 void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept;
 

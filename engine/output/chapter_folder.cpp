@@ -20,7 +20,45 @@ ChapterFolder::ChapterFolder(std::u16string path, const platform::FileIdentity* 
 
 ChapterFolder::~ChapterFolder()
 {
+    for (Subfolder& subfolder : m_subfolders)
+    {
+        platform::CloseFolder(subfolder.handle);
+    }
     platform::CloseFolder(m_handle);
+}
+
+std::error_code ChapterFolder::AddSubfolder(std::u16string_view name) const
+{
+    Subfolder subfolder;
+    subfolder.name.assign(name);
+    subfolder.error = platform::MakeFolderIn(
+        m_handle, platform::IsOpen(m_handle) ? name : PathOf(name), subfolder.handle);
+    const std::error_code error = subfolder.error;
+    const std::lock_guard<std::mutex> lock(m_subfoldersMutex);
+    m_subfolders.push_back(std::move(subfolder));
+    return error;
+}
+
+const ChapterFolder::Subfolder* ChapterFolder::SubfolderOf(std::u16string_view& name) const
+{
+    const std::size_t separator = name.find(kPathSeparator);
+    if (separator == std::u16string_view::npos)
+    {
+        return nullptr;
+    }
+    const std::u16string_view folderName = name.substr(0, separator);
+    name.remove_prefix(separator + 1);
+    const std::lock_guard<std::mutex> lock(m_subfoldersMutex);
+    for (auto it = m_subfolders.rbegin(); it != m_subfolders.rend(); ++it) // the newest first
+    {
+        if (it->name == folderName)
+        {
+            return &*it;
+        }
+    }
+    static const Subfolder kMissing{
+        {}, platform::kNoFolder, std::make_error_code(std::errc::no_such_file_or_directory)};
+    return &kMissing;
 }
 
 std::u16string ChapterFolder::PathOf(std::u16string_view name) const
@@ -39,6 +77,17 @@ std::error_code ChapterFolder::Create(std::u16string_view name, platform::Native
     {
         return std::make_error_code(std::errc::filename_too_long);
     }
+    std::u16string_view inner = name;
+    if (const Subfolder* subfolder = SubfolderOf(inner))
+    {
+        if (subfolder->error || !platform::IsOpen(subfolder->handle))
+        {
+            return subfolder->error ? subfolder->error
+                                    : std::make_error_code(std::errc::no_such_file_or_directory);
+        }
+        return platform::CreateChapterFileIn(subfolder->handle, inner,
+                                             m_novel ? &*m_novel : nullptr, scratch, file);
+    }
     if (platform::IsOpen(m_handle))
     {
         return platform::CreateChapterFileIn(m_handle, name, m_novel ? &*m_novel : nullptr, scratch,
@@ -49,6 +98,15 @@ std::error_code ChapterFolder::Create(std::u16string_view name, platform::Native
 
 void ChapterFolder::Remove(std::u16string_view name) const noexcept
 {
+    std::u16string_view inner = name;
+    if (const Subfolder* subfolder = SubfolderOf(inner))
+    {
+        if (platform::IsOpen(subfolder->handle))
+        {
+            platform::RemoveFileIn(subfolder->handle, inner);
+        }
+        return;
+    }
     if (platform::IsOpen(m_handle))
     {
         platform::RemoveFileIn(m_handle, name);

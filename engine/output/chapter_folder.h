@@ -4,6 +4,8 @@
 
 #include "engine/io/platform_file.h"
 
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +41,28 @@ public:
     // Removes the file `name`; a failure is ignored.
     void Remove(std::u16string_view name) const noexcept;
 
+    // Makes the sub-folder `name` (with the safety of MakeFolderIn) for the files named
+    // "<name><separator><file>" from now on; a folder that could not be made fails each of
+    // them with this error. Called on one thread, before the names that use it are handed to
+    // others.
+    std::error_code AddSubfolder(std::u16string_view name) const;
+
 private:
+    struct Subfolder
+    {
+        std::u16string name;
+        platform::FolderHandle handle = platform::kNoFolder;
+        std::error_code error;
+    };
+    // The sub-folder a name is in and the name inside it; null for a name of the folder itself.
+    const Subfolder* SubfolderOf(std::u16string_view& name) const;
+
     std::u16string m_path;
     std::u16string m_fullPath;
     platform::FolderHandle m_handle = platform::kNoFolder;
     std::optional<platform::FileIdentity> m_novel;
+    mutable std::mutex m_subfoldersMutex;
+    mutable std::deque<Subfolder> m_subfolders; // guarded; an element stays where it is once added
 };
 
 } // namespace velloc

@@ -37,7 +37,7 @@ std::u16string MakeOutputFolder(std::u16string_view sourcePath)
 namespace
 {
 
-void AppendChapterFileTitle(std::u16string& out, std::u16string_view headingLine)
+void AppendTitleUnits(std::u16string& out, std::u16string_view headingLine)
 {
     constexpr std::size_t kTitleUnits = 30;
     constexpr std::u16string_view kRemoved = u":/\\*?\"<>|\u3001";
@@ -52,13 +52,23 @@ void AppendChapterFileTitle(std::u16string& out, std::u16string_view headingLine
         out += IsByteEscapeAfter(previous, unit) ? u'\uFFFD' : unit;
         previous = unit;
     }
+}
+
+void AppendChapterFileTitle(std::u16string& out, std::u16string_view headingLine)
+{
+    AppendTitleUnits(out, headingLine);
     out += u" .txt";
 }
 
-void AppendNumber(std::u16string& out, std::int64_t number)
+void AppendNumber(std::u16string& out, std::int64_t number, std::int32_t padWidth = 0)
 {
     char digits[24];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    const auto count = static_cast<std::int32_t>(end.ptr - digits);
+    if (padWidth > count)
+    {
+        out.append(static_cast<std::size_t>(padWidth - count), u'0');
+    }
     out.append(digits, end.ptr);
 }
 
@@ -73,11 +83,38 @@ std::u16string MakeChapterFileTitle(std::u16string_view headingLine)
 }
 
 void AppendChapterFileName(std::u16string& out, std::int64_t chapterNumber,
-                           std::u16string_view headingLine)
+                           std::u16string_view headingLine, std::int32_t padWidth)
 {
-    AppendNumber(out, chapterNumber);
+    AppendNumber(out, chapterNumber, padWidth);
     out += u' ';
     AppendChapterFileTitle(out, headingLine);
+}
+
+void AppendVolumeFolderName(std::u16string& out, std::int64_t volumeNumber,
+                            std::u16string_view headingLine, std::int32_t padWidth)
+{
+    AppendNumber(out, volumeNumber, padWidth);
+    out += u' ';
+    const std::size_t titleStart = out.size();
+    AppendTitleUnits(out, headingLine);
+    while (out.size() > titleStart && (out.back() == u' ' || out.back() == u'.'))
+    {
+        out.pop_back();
+    }
+    if (out.size() == titleStart)
+    {
+        out.pop_back(); // nothing of the heading is left: the number alone
+    }
+}
+
+std::int32_t DecimalDigits(std::int64_t count)
+{
+    std::int32_t digits = 1;
+    for (; count >= 10; count /= 10)
+    {
+        ++digits;
+    }
+    return digits;
 }
 
 std::u16string MakeChapterFilePath(std::u16string_view outputFolder, std::int64_t chapterNumber,

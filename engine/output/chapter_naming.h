@@ -25,10 +25,20 @@ std::u16string MakeOutputFolder(std::u16string_view sourcePath);
 // byte of the novel that is no code page 936 character shows as U+FFFD.
 std::u16string MakeChapterFileTitle(std::u16string_view headingLine);
 
-// The chapter file's name inside the output folder, appended to `out`: the number in decimal,
-// one space, the title of `headingLine`. Takes no memory when `out` has room.
+// The chapter file's name inside the output folder, appended to `out`: the number in decimal
+// (with leading zeros to at least `padWidth` digits), one space, the title of `headingLine`.
+// Takes no memory when `out` has room.
 void AppendChapterFileName(std::u16string& out, std::int64_t chapterNumber,
-                           std::u16string_view headingLine);
+                           std::u16string_view headingLine, std::int32_t padWidth = 0);
+
+// The name of a volume's sub-folder, appended to `out`: the number as above, one space, the
+// volume heading cut to 30 units without the characters a file name may not hold, and without
+// the spaces and dots at its end that Windows drops from a folder's name.
+void AppendVolumeFolderName(std::u16string& out, std::int64_t volumeNumber,
+                            std::u16string_view headingLine, std::int32_t padWidth = 0);
+
+// The number of decimal digits of `count` (1 for 0).
+std::int32_t DecimalDigits(std::int64_t count);
 
 // outputFolder, one separator, the number in decimal, one space, the title.
 std::u16string MakeChapterFilePath(std::u16string_view outputFolder, std::int64_t chapterNumber,

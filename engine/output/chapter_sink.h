@@ -3,6 +3,7 @@
 // formats), with its own naming and its own rules for failures.
 #pragma once
 
+#include "engine/heading/heading_rule.h"
 #include "engine/scan/block_pool.h"
 
 #include <cstdint>
@@ -15,13 +16,18 @@
 namespace velloc
 {
 
-// A heading line the scanner found.
+// A heading line the scanner found, or the start of the front matter.
 struct ChapterStart
 {
-    std::int64_t number = 0;     // from 1 in the order of the headings
-    std::u16string_view heading; // the line's first units, at least 30 (all of a short line)
+    // Chapters: from 1 in the order of the chapter headings; 0 for the front matter (the lines
+    // before the first heading, kept on request). Volumes: from 1 in the order of the volume
+    // headings; the volume's bytes go on to its first chapter.
+    std::int64_t number = 0;
+    std::u16string_view heading; // the line's first units, at least 30 (all of a short line);
+                                 // for front matter, the title to name it by
     std::int64_t line = 0;       // the heading's line number in the novel, from 1
     std::uint64_t offset = 0;    // where the heading line starts in the novel, in bytes
+    HeadingKind kind = HeadingKind::Chapter; // Chapter or Volume
 };
 
 // What became of the chapters of a run.
@@ -70,8 +76,9 @@ public:
     // The sink has failed: the scan should stop.
     virtual bool Failed() const { return false; }
 
-    // The scan is over, with `found` headings. On a failure `failure` says where; with
-    // `keepBelow` above 0 (a cancelled run) chapter `keepBelow` and later are dropped.
+    // The scan is over, with `found` chapter headings (front matter and volumes not counted;
+    // the tally counts the front matter among the chapters found). On a failure `failure` says
+    // where; with `keepBelow` above 0 (a cancelled run) chapter `keepBelow` and later are dropped.
     virtual ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                                 std::int64_t keepBelow) = 0;
 

@@ -25,6 +25,19 @@ template <typename Char> bool HasChapterFileName(std::basic_string_view<Char> na
            name.substr(name.size() - end.size()) == end;
 }
 
+template <typename Char> bool HasVolumeFolderName(std::basic_string_view<Char> name)
+{
+    std::size_t digits = 0;
+    while (digits < name.size() && name[digits] >= Char('0') && name[digits] <= Char('9'))
+    {
+        ++digits;
+    }
+    return digits > 0 && name.size() > digits + 1 && name[digits] == Char(' ');
+}
+
+std::int64_t CountIn(const std::u16string& folder, const platform::FileIdentity* novel, bool remove,
+                     bool withVolumes);
+
 } // namespace
 
 bool IsChapterFileName(std::u16string_view name)
@@ -34,6 +47,15 @@ bool IsChapterFileName(std::u16string_view name)
 
 std::int64_t CountChapterFiles(const std::u16string& folder, const platform::FileIdentity* novel,
                                bool remove)
+{
+    return CountIn(folder, novel, remove, true);
+}
+
+namespace
+{
+
+std::int64_t CountIn(const std::u16string& folder, const platform::FileIdentity* novel, bool remove,
+                     bool withVolumes)
 {
     namespace fs = std::filesystem;
 #ifdef _WIN32
@@ -50,12 +72,25 @@ std::int64_t CountChapterFiles(const std::u16string& folder, const platform::Fil
         const fs::path fileName = path.filename();
         const auto& native = fileName.native();
         using Char = fs::path::value_type;
+        std::error_code kindError;
+        const bool isFolder = entries->symlink_status(kindError).type() == fs::file_type::directory;
+        if (withVolumes && isFolder && !kindError &&
+            HasVolumeFolderName(std::basic_string_view<Char>(native)))
+        {
+#ifdef _WIN32
+            const std::u16string sub =
+                folder + u'\\' + std::u16string(native.begin(), native.end());
+#else
+            const std::u16string sub = Utf8ToUtf16(path.string());
+#endif
+            count += CountIn(sub, novel, remove, false);
+            continue;
+        }
         if (!HasChapterFileName(std::basic_string_view<Char>(native)))
         {
             continue;
         }
-        std::error_code kindError;
-        if (entries->symlink_status(kindError).type() == fs::file_type::directory || kindError)
+        if (isFolder || kindError)
         {
             continue;
         }
@@ -82,5 +117,7 @@ std::int64_t CountChapterFiles(const std::u16string& folder, const platform::Fil
     }
     return count;
 }
+
+} // namespace
 
 } // namespace velloc

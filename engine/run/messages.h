@@ -14,6 +14,9 @@ inline constexpr std::u16string_view kRefusalCaption = u"错了";
 inline constexpr std::u16string_view kSettingMissing =
     u"设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5";
 inline constexpr std::u16string_view kNoKeywordPiece = u"设置不合理\n至少有一个分隔的空格";
+inline constexpr std::u16string_view kNoVolumeKeywordPiece =
+    u"设置不合理\n卷名称包含字符至少有一个分隔的空格";
+inline constexpr std::u16string_view kPadWidthRefused = u"设置不合理\n编号位数应在 1 到 18 之间";
 inline constexpr std::u16string_view kCompleted = u"分割完成，打开看看吧!!\n各章节位于文件夹 %1";
 
 // Lines added to the completion message.
@@ -64,6 +67,13 @@ inline constexpr std::u16string_view kRuleNameWithoutFile =
 inline constexpr std::u16string_view kNotHeadingPastEnd =
     u"不是标题的行号 %1 超出了小说的范围：%2 只有 %3 行。";
 inline constexpr std::u16string_view kNotHeadingNotPositive = u"不是标题的行号必须从 1 开始：%1";
+// The book (--epub).
+inline constexpr std::u16string_view kCompletedBookOnly = u"分割完成，打开看看吧!!\n电子书位于 %1";
+inline constexpr std::u16string_view kBookWritten = u"\n电子书位于 %1";
+inline constexpr std::u16string_view kBookReplaced =
+    u"\n电子书里有 %1 个字符无法照原样写入：控制字符略去了，不成字符的字节写成了 \uFFFD。";
+inline constexpr std::u16string_view kEpubUnavailable =
+    u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libzip）。";
 
 // A run that the host cancelled.
 inline constexpr std::u16string_view kCancelled =

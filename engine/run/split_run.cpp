@@ -4,15 +4,19 @@
 #include "engine/heading/heading_classifier.h"
 #include "engine/heading/heading_pattern.h"
 #include "engine/heading/keyword_heading_rule.h"
+#include "engine/heading/volume_heading_rule.h"
 #include "engine/io/chapter_text_io.h"
 #include "engine/io/platform_file.h"
 #include "engine/io/system_reason.h"
+#include "engine/output/book_output.h"
+#include "engine/output/chapter_count_sink.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run_loop.h"
+#include "engine/scan/front_matter.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_detection.h"
 #include "engine/text/encoding_guess.h"
@@ -96,7 +100,7 @@ std::u16string EncodingText(const SplitOutcome& outcome, const EncodingChoice& c
 }
 
 std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& chapters,
-                              EncodingGuess guess, const EncodingChoice& choice)
+                              EncodingGuess guess, const EncodingChoice& choice, bool bookOnly)
 {
     namespace m = messages;
     std::u16string text;
@@ -120,7 +124,25 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         }
         return text + EncodingText(outcome, choice);
     }
-    text = m::FormatText(m::kCompleted, outcome.outputFolder);
+    if (bookOnly && !outcome.bookPath.empty())
+    {
+        text = m::FormatText(m::kCompletedBookOnly, outcome.bookPath);
+    }
+    else
+    {
+        text = m::FormatText(m::kCompleted, outcome.outputFolder);
+    }
+    if (!outcome.bookPath.empty())
+    {
+        if (!bookOnly)
+        {
+            text += m::FormatText(m::kBookWritten, outcome.bookPath);
+        }
+        if (outcome.bookReplaced > 0)
+        {
+            text += m::FormatText(m::kBookReplaced, m::Decimal(outcome.bookReplaced));
+        }
+    }
     if (chapters.failed() > 0)
     {
         text += m::FormatText(m::kChaptersLost, m::Decimal(chapters.failed()),
@@ -139,10 +161,71 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
     return text + EncodingText(outcome, choice);
 }
 
-LineLoopResult ByteLoop(ChapterTextReader& reader, HeadingClassifier& classifier,
-                        const std::u16string& outputFolder, RunHost& host, std::string_view mark)
+// A host that passes on cancelling but no progress: for a pass before the run's own.
+class QuietHost final : public RunHost
 {
-    return SplitLinesByBytes(reader, classifier, outputFolder, host, kDefaultBlockSize, mark);
+public:
+    explicit QuietHost(RunHost& host) : m_host(host) {}
+    void ShowMessage(MessageKind kind, const std::u16string& text,
+                     const std::u16string& caption) override
+    {
+        m_host.ShowMessage(kind, text, caption);
+    }
+    bool CancelRequested() override { return m_host.CancelRequested(); }
+
+private:
+    RunHost& m_host;
+};
+
+// The widths of the numbers in the names: given, or the digits of the largest number, found by
+// a first scan that writes nothing. False when that scan was cancelled.
+bool NamingOf(const SplitOptions& options, ChapterTextReader& reader, HeadingClassifier& classifier,
+              RunHost& host, TxtNaming& naming)
+{
+    naming.numberPerVolume = options.numberPerVolume;
+    if (options.padWidth > 0)
+    {
+        naming.chapterPadWidth = options.padWidth;
+        naming.volumePadWidth = options.padWidth;
+        return true;
+    }
+    if (options.padWidth == 0)
+    {
+        return true;
+    }
+    ChapterCountSink counter(options.numberPerVolume && !options.volumeKeywords.empty());
+    QuietHost quiet(host);
+    if (ScanChapters(reader, classifier, counter, quiet).cancelled)
+    {
+        return false;
+    }
+    naming.chapterPadWidth = DecimalDigits(counter.largestNumber());
+    naming.volumePadWidth = DecimalDigits(counter.volumes());
+    return true;
+}
+
+// The book's title when nothing else names it: the novel's file name without its extension.
+std::u16string BookTitleOf(std::u16string_view sourcePath)
+{
+    std::size_t nameStart = sourcePath.find_last_of(u"/\\");
+#ifndef _WIN32
+    nameStart = sourcePath.find_last_of(u'/');
+#endif
+    nameStart = nameStart == std::u16string_view::npos ? 0 : nameStart + 1;
+    std::u16string_view name = sourcePath.substr(nameStart);
+    const std::size_t dot = name.find_last_of(u'.');
+    if (dot != std::u16string_view::npos && dot > 0)
+    {
+        name = name.substr(0, dot);
+    }
+    return std::u16string(name);
+}
+
+LineLoopResult ByteLoop(ChapterTextReader& reader, HeadingClassifier& classifier,
+                        const std::u16string& outputFolder, RunHost& host,
+                        const FolderSplitOptions& options)
+{
+    return SplitLinesByBytes(reader, classifier, outputFolder, host, options);
 }
 
 } // namespace
@@ -156,6 +239,26 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     std::optional<HeadingSetup> headings = PrepareHeadings(settings, options, host);
     if (!headings)
     {
+        return outcome;
+    }
+    HeadingPattern volumePattern = ParseHeadingPattern(options.volumeKeywords);
+    if (!options.volumeKeywords.empty() && volumePattern.pieces.empty())
+    {
+        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kNoVolumeKeywordPiece), caption);
+        return outcome;
+    }
+    // 18 digits hold every chapter number; more would only make names longer than paths allow.
+    if (options.padWidth < -1 || options.padWidth > 18)
+    {
+        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kPadWidthRefused), caption);
+        return outcome;
+    }
+
+    const bool book = options.epub || options.epubOnly;
+    const BookOutputMaker makeBook = book ? EpubOutputMaker() : nullptr;
+    if (book && makeBook == nullptr)
+    {
+        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kEpubUnavailable), caption);
         return outcome;
     }
 
@@ -176,16 +279,20 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
 
     outcome.outputFolder = MakeOutputFolder(settings.sourcePath);
     const bool folderWasThere = platform::IsFolder(outcome.outputFolder);
-    if (const std::error_code error = host.CreateFolder(outcome.outputFolder))
+    // With only the book no folder is made: the book goes beside where the folder would be.
+    const std::error_code folderError =
+        options.epubOnly ? std::error_code() : host.CreateFolder(outcome.outputFolder);
+    if (folderError)
     {
         outcome.status = SplitStatus::FolderUnusable;
         host.ShowMessage(
             MessageKind::Failure,
-            m::FormatText(m::kFolderUnusable, outcome.outputFolder, SystemReason(error)), caption);
+            m::FormatText(m::kFolderUnusable, outcome.outputFolder, SystemReason(folderError)),
+            caption);
         return outcome;
     }
 
-    if (options.clean && folderWasThere)
+    if (options.clean && folderWasThere && !options.epubOnly)
     {
         outcome.leftovers =
             CountChapterFiles(outcome.outputFolder, &reader.identity(), /*remove=*/true);
@@ -199,8 +306,8 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
         choice = EncodingChoice{best.encoding, true, best.basis};
     }
     outcome.encodingRead = choice.encoding;
+    FolderSplitOptions folderOptions;
     // A mark the novel starts with is no part of its first line; every chapter gets it back.
-    std::string_view mark;
     if (const std::string_view expected = ByteOrderMark(choice.encoding); !expected.empty())
     {
         char start[4] = {};
@@ -208,13 +315,51 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
             reader.ReadAt(0, reinterpret_cast<unsigned char*>(start), expected.size());
         if (MarkLength(choice.encoding, std::string_view(start, got)) > 0)
         {
-            mark = expected;
+            folderOptions.byteOrderMark = expected;
         }
     }
-    HeadingClassifier classifier(*headings->rule, DecoderFor(choice.encoding),
-                                 settings.headingLimit);
+    std::optional<VolumeHeadingRule> volumeRule;
+    if (!volumePattern.pieces.empty())
+    {
+        volumeRule.emplace(*headings->rule, std::move(volumePattern));
+    }
+    HeadingRule& rule = volumeRule ? static_cast<HeadingRule&>(*volumeRule) : *headings->rule;
+    const Decoder& decoder = DecoderFor(choice.encoding);
+    HeadingClassifier classifier(rule, decoder, settings.headingLimit);
     classifier.SetFilter(headings->corrections.get());
-    const LineLoopResult result = loop(reader, classifier, outcome.outputFolder, host, mark);
+    std::u16string frontTitle;
+    if (options.keepFront)
+    {
+        frontTitle = FrontMatterTitle(reader, classifier, decoder);
+        folderOptions.frontTitle = &frontTitle;
+    }
+    std::unique_ptr<BookOutput> bookOutput;
+    if (book)
+    {
+        BookRequest request;
+        request.path = outcome.outputFolder + u".epub";
+        request.title = options.bookTitle;
+        request.author = options.bookAuthor;
+        request.fallbackTitle = BookTitleOf(settings.sourcePath);
+        request.decoder = &decoder;
+        request.novel = &reader.identity();
+        bookOutput = makeBook(request);
+        folderOptions.alsoTo = bookOutput.get();
+    }
+    LineLoopResult result;
+    if (!NamingOf(options, reader, classifier, host, folderOptions.naming))
+    {
+        result.cancelled = true;
+    }
+    else if (options.epubOnly)
+    {
+        result = ScanChapters(reader, classifier, *bookOutput, host, kDefaultBlockSize,
+                              folderOptions.byteOrderMark, folderOptions.frontTitle);
+    }
+    else
+    {
+        result = loop(reader, classifier, outcome.outputFolder, host, folderOptions);
+    }
     const ChapterTally& chapters = result.chapters;
     EncodingGuess guess = EncodingGuess::Gbk;
     if (chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
@@ -229,8 +374,15 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     reader.Close();
 
     outcome.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
-    outcome.chaptersFound = chapters.found;
+    // Front matter without a heading after it was not kept (the tally then counts nothing).
+    outcome.frontKept = result.frontKept && chapters.found > 0;
+    outcome.chaptersFound = chapters.found - (outcome.frontKept ? 1 : 0);
     outcome.chaptersWritten = chapters.written;
+    if (bookOutput && bookOutput->written())
+    {
+        outcome.bookPath = outcome.outputFolder + u".epub";
+        outcome.bookReplaced = bookOutput->replacedCharacters();
+    }
     if (result.cancelled)
     {
         if (chapters.written == 0 && !folderWasThere)
@@ -243,13 +395,13 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
             m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder), {});
         return outcome;
     }
-    if (folderWasThere && !options.clean)
+    if (folderWasThere && !options.clean && !options.epubOnly)
     {
         // Every file this run wrote has a chapter file's name; any other such file is older.
         outcome.leftovers = std::max<std::int64_t>(
             0, CountChapterFiles(outcome.outputFolder, nullptr, false) - chapters.written);
     }
-    if (chapters.found == 0 && !folderWasThere)
+    if (chapters.found == 0 && !folderWasThere && !options.epubOnly)
     {
         platform::RemoveEmptyFolder(outcome.outputFolder); // only if nothing else went into it
     }
@@ -258,7 +410,7 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
                                              : SplitStatus::Completed;
     const HeadingClassifier::Undecided& undecided = classifier.undecided();
     host.ShowMessage(MessageKind::Completion,
-                     CompletionText(outcome, chapters, guess, choice) +
+                     CompletionText(outcome, chapters, guess, choice, options.epubOnly) +
                          UndecidedText(undecided.count, undecided.firstLine, undecided.firstText),
                      {});
     return outcome;

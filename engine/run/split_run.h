@@ -28,9 +28,12 @@ enum class SplitStatus
 struct SplitOutcome
 {
     SplitStatus status = SplitStatus::Refused;
-    std::u16string outputFolder;              // empty unless the run got past opening the source
-    std::int64_t chaptersFound = 0;           // heading lines recognised
-    std::int64_t chaptersWritten = 0;         // chapter files created and written
+    std::u16string outputFolder;      // empty unless the run got past opening the source
+    std::int64_t chaptersFound = 0;   // heading lines recognised
+    std::int64_t chaptersWritten = 0; // chapter files created and written (front matter too)
+    bool frontKept = false;           // the front matter was written as chapter 0
+    std::u16string bookPath;          // the EPUB book written; empty: none
+    std::int64_t bookReplaced = 0;    // characters that could not go into the book as they are
     std::int64_t linesBeforeFirstHeading = 0; // lines written nowhere because no chapter had begun
     // Chapter files of an earlier split: left in the folder, or removed first when `cleaned`.
     std::int64_t leftovers = 0;

@@ -9,16 +9,15 @@
 #include "engine/scan/split_lines.h"
 
 #include <string>
-#include <string_view>
 
 namespace velloc
 {
 
 // Cuts the opened novel into chapter files in `outputFolder` (which exists), as
-// SplitLinesByBytes does; `mark` is the byte order mark the novel starts with (empty: none).
+// SplitLinesByBytes does with `options`.
 using LineLoop = LineLoopResult (*)(ChapterTextReader& reader, HeadingClassifier& classifier,
                                     const std::u16string& outputFolder, RunHost& host,
-                                    std::string_view mark);
+                                    const FolderSplitOptions& options);
 
 SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions& options,
                               RunHost& host, LineLoop loop);

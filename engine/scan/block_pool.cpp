@@ -1,6 +1,8 @@
 // The block pool and its counted references.
 #include "engine/scan/block_pool.h"
 
+#include <algorithm>
+
 namespace velloc
 {
 
@@ -32,8 +34,23 @@ BlockRef::~BlockRef()
 {
     if (m_block != nullptr && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
+        if (m_block->pool == nullptr)
+        {
+            delete[] m_block->data;
+            delete m_block;
+            return;
+        }
         m_block->pool->Release(m_block);
     }
+}
+
+BlockRef MakeOwnedBlock(const unsigned char* data, std::size_t size)
+{
+    auto storage = std::make_unique<unsigned char[]>(size == 0 ? 1 : size);
+    std::copy(data, data + size, storage.get());
+    auto block = std::make_unique<Block>();
+    block->data = storage.release();
+    return BlockRef(block.release());
 }
 
 BlockPool::BlockPool(std::size_t count, std::size_t blockSize)

@@ -21,7 +21,7 @@ struct Block
 {
     unsigned char* data = nullptr; // a slice of the pool's one region
     std::atomic<int> references{0};
-    BlockPool* pool = nullptr;
+    BlockPool* pool = nullptr; // null: a block of its own (MakeOwnedBlock)
 };
 
 // A counted reference to a block; copying it keeps the block out of the pool.
@@ -41,6 +41,10 @@ public:
 private:
     Block* m_block = nullptr;
 };
+
+// A block of its own, outside every pool, holding a copy of `data`; freed with its last
+// reference. For the few bytes a sink has to keep past the pool's blocks.
+BlockRef MakeOwnedBlock(const unsigned char* data, std::size_t size);
 
 class BlockPool
 {

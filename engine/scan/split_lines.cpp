@@ -2,6 +2,7 @@
 #include "engine/scan/split_lines.h"
 
 #include "engine/io/system_reason.h"
+#include "engine/output/tee_sink.h"
 #include "engine/output/txt_folder_sink.h"
 #include "engine/run/messages.h"
 #include "engine/scan/block_pool.h"
@@ -42,6 +43,8 @@ struct ScanStart
     std::int64_t firstNumber = 1;
     std::string_view byteOrderMark; // static bytes that start every chapter
     std::int64_t firstLine = 1;     // of the line at `offset`: the heading filter goes by lines
+    // Not null: the lines before the first heading become chapter 0, named by this title.
+    const std::u16string* frontTitle = nullptr;
 };
 
 // The scanner. A line is classified once: where its LF is in the same block as its start, from
@@ -56,7 +59,7 @@ public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
                  RunHost& host, std::size_t blockSize, const ScanStart& start)
         : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
-          m_found(start.firstNumber - 1),
+          m_found(start.firstNumber - 1), m_frontTitle(start.frontTitle),
           m_blocks(kBlockCount, BlockSizeFor(classifier, blockSize)),
           m_readAhead(reader, m_blocks, start.offset), m_linesEnded(start.firstLine - 1),
           m_firstNumber(start.firstNumber), m_byteOrderMark(start.byteOrderMark),
@@ -113,6 +116,8 @@ public:
             std::rethrow_exception(readError);
         }
         result.linesBeforeFirstHeading = m_linesBefore;
+        result.frontKept = m_frontKept;
+        result.volumes = m_volumes;
         return result;
     }
 
@@ -133,21 +138,55 @@ private:
         m_sink.Stop();
     }
 
-    void StartChapter(std::u16string_view heading, std::uint64_t offset)
+    void StartChapter(std::u16string_view heading, std::uint64_t offset,
+                      HeadingKind kind = HeadingKind::Chapter)
     {
         ChapterStart start;
-        start.number = ++m_found;
+        start.number = kind == HeadingKind::Volume ? ++m_volumes : ++m_found;
         start.heading = heading;
         start.line = m_linesEnded + 1;
         start.offset = offset;
-        m_chapterLines.push_back(start.line);
+        start.kind = kind;
+        if (kind != HeadingKind::Volume)
+        {
+            m_chapterLines.push_back(start.line);
+        }
         m_sink.StartChapter(start);
+        // A file starts here, unless a volume line began it already.
+        if (kind == HeadingKind::Volume || !m_volumeOpen)
+        {
+            WriteByteOrderMark();
+        }
+        m_volumeOpen = kind == HeadingKind::Volume;
+        m_anyChapter = true;
+    }
+
+    void WriteByteOrderMark()
+    {
         if (!m_byteOrderMark.empty())
         {
             m_sink.WriteStatic(reinterpret_cast<const unsigned char*>(m_byteOrderMark.data()),
                                m_byteOrderMark.size());
         }
+    }
+
+    // A line that is no heading, while no chapter has begun: with front matter kept, it is the
+    // novel's first line and starts chapter 0 (nothing has gone to the sink before it).
+    void StartFrontAt(std::uint64_t offset)
+    {
+        if (m_frontTitle == nullptr || m_anyChapter)
+        {
+            return;
+        }
+        ChapterStart start;
+        start.number = 0;
+        start.heading = *m_frontTitle;
+        start.line = m_linesEnded + 1;
+        start.offset = offset;
+        m_sink.StartChapter(start);
+        WriteByteOrderMark();
         m_anyChapter = true;
+        m_frontKept = true;
     }
 
     // The bytes [from, to) of `block` go to the current chapter.
@@ -177,14 +216,18 @@ private:
     void DecideLine(const BlockRef& block, const unsigned char* p, std::size_t contentSize,
                     const unsigned char*& span)
     {
+        const std::uint64_t offset = m_blockOffset + static_cast<std::uint64_t>(p - block.data());
         if (m_classifier.MayBeHeadingByBytes(contentSize) &&
             m_classifier.IsHeadingBytes(p, contentSize, m_linesEnded + 1) &&
             m_classifier.Keeps(m_linesEnded + 1, m_classifier.decoded()))
         {
             Emit(block, span, p);
             span = p;
-            StartChapter(m_classifier.decoded(),
-                         m_blockOffset + static_cast<std::uint64_t>(p - block.data()));
+            StartChapter(m_classifier.decoded(), offset, m_classifier.kind());
+        }
+        else if (m_frontTitle != nullptr && !m_anyChapter)
+        {
+            StartFrontAt(offset);
         }
     }
 
@@ -292,7 +335,11 @@ private:
             {
                 Emit(block, span, p);
                 span = p;
-                StartChapter(firstUnits, lineOffset);
+                StartChapter(firstUnits, lineOffset, m_classifier.kind());
+            }
+            else
+            {
+                StartFrontAt(lineOffset);
             }
             m_lineDecided = true;
         }
@@ -354,7 +401,10 @@ private:
     HeadingClassifier& m_classifier;
     RunHost& m_host;
     ChapterSink& m_sink;
-    std::int64_t m_found; // headings so far, counting from the scan's first number
+    std::int64_t m_found; // chapter headings so far, counting from the scan's first number
+    const std::u16string* m_frontTitle;
+    bool m_frontKept = false;
+    std::int64_t m_volumes = 0;
     BlockPool m_blocks;
     BlockReader m_readAhead;
     std::int64_t m_linesEnded;
@@ -369,6 +419,7 @@ private:
     unsigned char m_previousUnit[2] = {0, 0}; // UTF-16: the unit before the current block
     unsigned char m_previous = '\n';          // the byte before the current block
     bool m_anyChapter = false;
+    bool m_volumeOpen = false;    // the last start was a volume line: its file is open
     bool m_lineDecided = false;   // the line in progress began in an earlier block
     bool m_lineHasBytes = false;  // the line in progress is not empty
     bool m_heldEndMark = false;   // the previous block ended in 0x1A
@@ -400,11 +451,11 @@ private:
 
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
                             ChapterSink& sink, RunHost& host, std::size_t blockSize,
-                            std::string_view byteOrderMark)
+                            std::string_view byteOrderMark, const std::u16string* frontTitle)
 {
     std::optional<WriteFailure> failure;
     ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{byteOrderMark.size(), 1, byteOrderMark});
+                         ScanStart{byteOrderMark.size(), 1, byteOrderMark, 1, frontTitle});
     LineLoopResult result = scanner.Run(failure);
     if (failure)
     {
@@ -417,20 +468,38 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
                                  const std::u16string& outputFolder, RunHost& host,
                                  std::size_t blockSize, std::string_view byteOrderMark)
 {
+    FolderSplitOptions options;
+    options.byteOrderMark = byteOrderMark;
+    return SplitLinesByBytes(reader, classifier, outputFolder, host, options, blockSize);
+}
+
+LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
+                                 const std::u16string& outputFolder, RunHost& host,
+                                 const FolderSplitOptions& options, std::size_t blockSize)
+{
     const ChapterFolder folder(outputFolder, &reader.identity());
     std::optional<WriteFailure> failure;
     LineLoopResult result;
     std::int64_t failedLine = 1;
     {
-        TxtFolderSink sink(folder, 2);
-        ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                             ScanStart{byteOrderMark.size(), 1, byteOrderMark});
+        TxtFolderSink sink(folder, 2, options.naming);
+        std::optional<TeeSink> tee;
+        if (options.alsoTo != nullptr)
+        {
+            tee.emplace(sink, *options.alsoTo);
+        }
+        ByteSplitter scanner(reader, classifier, tee ? static_cast<ChapterSink&>(*tee) : sink, host,
+                             blockSize,
+                             ScanStart{options.byteOrderMark.size(), 1, options.byteOrderMark, 1,
+                                       options.frontTitle});
         result = scanner.Run(failure);
-        if (failure)
+        if (failure && failure->number > 0)
         {
             failedLine = scanner.LineOfChapter(failure->number);
         }
-        if (!failure || !failure->diskFull || sink.writers() < 2)
+        // Writing on from a heading needs the volume it is in, which a scan from there does not
+        // know, and a book has been given up: with either, a full disk ends the run there.
+        if (!failure || !failure->diskFull || sink.writers() < 2 || result.volumes > 0 || tee)
         {
             if (failure)
             {
@@ -444,12 +513,19 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     // writer, in order, keeps the longest run of chapters from the first that the disk holds.
     const WriteFailure first = *failure;
     failure.reset();
-    TxtFolderSink sink(folder, 1);
+    TxtFolderSink sink(folder, 1, options.naming);
+    // Front matter that failed is written again from the novel's start, as chapter 0.
+    const bool frontAgain = first.number == 0;
     ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{first.offset, first.number, byteOrderMark, failedLine});
+                         ScanStart{first.offset, frontAgain ? 1 : first.number,
+                                   options.byteOrderMark, failedLine,
+                                   frontAgain ? options.frontTitle : nullptr});
     LineLoopResult rest = scanner.Run(failure);
-    // Chapters before the failing one were written (or lost) by the first scan.
-    const std::int64_t writtenBefore = first.number - 1 - first.lostBefore;
+    // Chapters before the failing one were written (or lost) by the first scan; the front
+    // matter is one of them when it was kept and did not fail.
+    const std::int64_t frontBefore = result.frontKept && !frontAgain ? 1 : 0;
+    const std::int64_t writtenBefore =
+        first.number - 1 - first.lostBefore + frontBefore + (frontAgain ? 1 : 0);
     const bool lostEarlier = first.lostBefore > 0;
     if (failure)
     {
@@ -458,6 +534,8 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
                 lostEarlier ? first.firstLost : failure->firstLost);
     }
     rest.chapters.written += writtenBefore;
+    rest.chapters.found += frontBefore;
+    rest.frontKept = result.frontKept;
     if (lostEarlier)
     {
         rest.chapters.firstFailedPath = first.firstLostPath;

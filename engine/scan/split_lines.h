@@ -4,6 +4,7 @@
 #include "engine/heading/heading_classifier.h"
 #include "engine/io/chapter_text_io.h"
 #include "engine/output/chapter_sink.h"
+#include "engine/output/txt_folder_sink.h"
 #include "engine/run/run_host.h"
 
 #include <cstdint>
@@ -17,7 +18,9 @@ struct LineLoopResult
 {
     ChapterTally chapters;
     std::int64_t linesBeforeFirstHeading = 0;
-    bool cancelled = false; // the host cancelled; the chapter in progress was not kept
+    bool cancelled = false;   // the host cancelled; the chapter in progress was not kept
+    bool frontKept = false;   // the lines before the first heading went to chapter 0
+    std::int64_t volumes = 0; // volume headings found
 };
 
 // Reads the novel in blocks, copies body lines as bytes (each line end written as CR LF) and
@@ -38,11 +41,28 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
                                  std::size_t blockSize = kDefaultBlockSize,
                                  std::string_view byteOrderMark = {});
 
+// What a split into the output folder writes beyond the plain chapter files.
+struct FolderSplitOptions
+{
+    TxtNaming naming;
+    // Not null: the lines before the first heading become chapter 0, named by this title.
+    const std::u16string* frontTitle = nullptr;
+    // Not null: the same chapters go to this sink too (a book).
+    ChapterSink* alsoTo = nullptr;
+    // The mark the novel starts with (empty: none), as for the plain split above.
+    std::string_view byteOrderMark;
+};
+LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
+                                 const std::u16string& outputFolder, RunHost& host,
+                                 const FolderSplitOptions& options,
+                                 std::size_t blockSize = kDefaultBlockSize);
+
 // The same scan into any sink: the chapters, their headings and bytes go to `sink`, which
 // decides what becomes of them. A failure of the sink leaves as its exception.
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
                             ChapterSink& sink, RunHost& host,
                             std::size_t blockSize = kDefaultBlockSize,
-                            std::string_view byteOrderMark = {});
+                            std::string_view byteOrderMark = {},
+                            const std::u16string* frontTitle = nullptr);
 
 } // namespace velloc

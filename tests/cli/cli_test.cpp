@@ -314,6 +314,58 @@ TEST(ParseCommandLineTest, Splits)
     }
 }
 
+// The options of what is written. "--pad" takes its width only as "--pad=WIDTH", as getopt's
+// optional arguments do, so "--pad 3" leaves a novel named 3.
+TEST(ParseCommandLineTest, OutputOptions)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::int32_t padWidth;
+        std::u16string volumeKeywords;
+        bool keepFront;
+        bool numberPerVolume;
+        std::vector<std::string> novels;
+    } cases[] = {
+        {{"n.txt"}, 0, u"", false, false, {"n.txt"}},
+        {{"--pad", "3"}, -1, u"", false, false, {"3"}},
+        {{"--pad=3", "n.txt", "--pad=12"}, 12, u"", false, false, {"n.txt"}},
+        {{"--pad=4", "--pad", "n.txt"}, -1, u"", false, false, {"n.txt"}},
+        {{"--keep-front", "--volume-keywords", "第  卷", "--number-per-volume", "n.txt"},
+         0,
+         u"第  卷",
+         true,
+         true,
+         {"n.txt"}},
+        {{"--volume-keywords=", "n.txt"}, 0, u"", false, false, {"n.txt"}},
+        // An empty title is no title (the front matter or the file name names the book).
+        {{"--title=", "n.txt", "--author=", "m.txt"}, 0, u"", false, false, {"n.txt", "m.txt"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto parsed = cli::ParseCommandLine(c.args);
+        const auto* command = std::get_if<cli::ParsedCommand>(&parsed);
+        ASSERT_NE(command, nullptr) << std::get<cli::ParseExit>(parsed).err;
+        EXPECT_EQ(command->options.padWidth, c.padWidth);
+        EXPECT_EQ(command->options.volumeKeywords, c.volumeKeywords);
+        EXPECT_EQ(command->options.keepFront, c.keepFront);
+        EXPECT_EQ(command->options.numberPerVolume, c.numberPerVolume);
+        EXPECT_EQ(command->novels, c.novels);
+    }
+    const std::string badWidth = "' for '--pad' (a number from 1 to 18)\nTry 'velloc-split "
+                                 "--help' for more information.\n";
+    for (const std::string width : {"0", "19", "x", "-1", "1.5", ""})
+    {
+        SCOPED_TRACE(width);
+        const auto parsed = cli::ParseCommandLine({"--pad=" + width, "n.txt"});
+        const auto* exit = std::get_if<cli::ParseExit>(&parsed);
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->status, 1);
+        EXPECT_EQ(exit->err, "velloc-split: invalid width '" + width + badWidth);
+    }
+}
+
 // Options are read in order, as getopt reads them: the first of --help, --version or an error
 // ends the parse, whatever follows.
 TEST(ParseCommandLineTest, TheFirstStopWins)

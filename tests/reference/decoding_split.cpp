@@ -76,7 +76,7 @@ SplitOutcome RunSplitDecodingEveryLine(const SplitSettings& settings, RunHost& h
     return RunSplitWithLoop(settings, SplitOptions{}, host,
                             [](ChapterTextReader& reader, HeadingClassifier& classifier,
                                const std::u16string& outputFolder, RunHost&,
-                               std::string_view) { // a GBK novel: no mark
+                               const FolderSplitOptions&) { // the default options only
                                 return SplitLinesByDecoding(reader, classifier, outputFolder);
                             });
 }

@@ -1,0 +1,45 @@
+// A book of the whole novel written beside the chapter files (or instead of them), by a writer
+// that lives outside the engine: the engine holds only this interface, so that it builds
+// without the writer's libraries, and the program that has a writer registers its maker.
+#pragma once
+
+#include "engine/output/chapter_sink.h"
+#include "engine/text/decoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velloc
+{
+
+struct BookRequest
+{
+    std::u16string path;   // the book's file; written under this name only when complete
+    std::u16string title;  // empty: the front matter's 书名 line, or `fallbackTitle`
+    std::u16string author; // empty: the front matter's 作者 line, or none
+    std::u16string fallbackTitle;
+    const Decoder* decoder = nullptr;              // the novel's encoding; outlives the book
+    const platform::FileIdentity* novel = nullptr; // never written to
+};
+
+class BookOutput : public ChapterSink
+{
+public:
+    // Finish writes the book (a FileError when it cannot), or none when the run was cancelled,
+    // failed, or found no heading.
+
+    // Characters of the novel that could not go into the book as they are (control characters
+    // left out, bytes of no character shown as U+FFFD).
+    virtual std::int64_t replacedCharacters() const = 0;
+    // Whether Finish wrote the book.
+    virtual bool written() const = 0;
+};
+
+using BookOutputMaker = std::unique_ptr<BookOutput> (*)(const BookRequest& request);
+
+// The EPUB writer of this program, if it has one (null by default).
+void RegisterEpubOutput(BookOutputMaker maker);
+BookOutputMaker EpubOutputMaker();
+
+} // namespace velloc

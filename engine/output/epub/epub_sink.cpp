@@ -1,0 +1,570 @@
+// Pages into the spool while the scan goes on; the book from the spool at the end.
+#include "engine/output/epub/epub_sink.h"
+
+#include "engine/io/file_error.h"
+#include "engine/output/epub/xml_text.h"
+#include "engine/text/utf8.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace velloc::epub
+{
+namespace
+{
+
+constexpr std::size_t kSpoolBuffer = std::size_t{256} << 10;
+// A line longer than this goes to its page in parts, so that memory stays bounded.
+constexpr std::size_t kLinePart = std::size_t{64} << 10;
+
+constexpr std::string_view kMimetype = "application/epub+zip";
+constexpr std::string_view kContainer =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
+    "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" "
+    "media-type=\"application/oebps-package+xml\"/></rootfiles>\n"
+    "</container>\n";
+constexpr std::string_view kXhtmlStart =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
+    "xml:lang=\"zh\" lang=\"zh\">\n<head>\n<title>";
+
+bool IsBlank(char16_t unit)
+{
+    return unit == u' ' || unit == u'\t' || unit == u'\u3000';
+}
+
+std::u16string_view Trimmed(std::u16string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+    {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back()))
+    {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The value of a front matter line "书名：凡人" for `key` 书名, without 《》; empty when the line
+// is not of that key.
+std::u16string_view ValueOf(std::u16string_view line, std::u16string_view key)
+{
+    line = Trimmed(line);
+    if (line.substr(0, key.size()) != key)
+    {
+        return {};
+    }
+    line.remove_prefix(key.size());
+    while (!line.empty() &&
+           (IsBlank(line.front()) || line.front() == u'：' || line.front() == u':'))
+    {
+        line.remove_prefix(1);
+    }
+    if (!line.empty() && line.front() == u'《')
+    {
+        line.remove_prefix(1);
+        const std::size_t close = line.find(u'》');
+        line = line.substr(0, close);
+    }
+    return Trimmed(line);
+}
+
+std::string PageName(std::size_t index)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "text/p%05zu.xhtml", index + 1);
+    return name;
+}
+
+std::string Xml(std::u16string_view text)
+{
+    std::string out;
+    (void)AppendXmlText(text, out);
+    return out;
+}
+
+} // namespace
+
+EpubSink::EpubSink(const BookRequest& request)
+    : m_path(request.path), m_spoolPath(request.path + u".spool"), m_decoder(*request.decoder),
+      m_novel(request.novel), m_title(request.title), m_author(request.author),
+      m_titleGiven(!request.title.empty()), m_authorGiven(!request.author.empty()),
+      m_fallbackTitle(request.fallbackTitle)
+{
+    if (const std::error_code error = platform::CreateChapterFile(m_spoolPath, m_novel, m_spool))
+    {
+        throw FileError(FileErrorCause::Generic, error.value(), platform::FullPath(m_spoolPath));
+    }
+}
+
+EpubSink::~EpubSink()
+{
+    Discard();
+}
+
+void EpubSink::Discard() noexcept
+{
+    if (m_spool != platform::kNoFile)
+    {
+        (void)platform::Close(m_spool);
+        m_spool = platform::kNoFile;
+        platform::RemoveFile(m_spoolPath);
+    }
+}
+
+void EpubSink::StartChapter(const ChapterStart& start)
+{
+    if (!m_line.empty())
+    {
+        EndLine();
+    }
+    EndPage();
+    Page page;
+    page.kind = start.kind == HeadingKind::Volume ? PageKind::Volume
+                : start.number == 0               ? PageKind::Front
+                                                  : PageKind::Chapter;
+    if (page.kind != PageKind::Front)
+    {
+        m_beforeHeading = false;
+    }
+    page.start = m_spoolSize + m_buffer.size();
+    page.titleAt = m_titles.size();
+    (void)AppendXmlText(Trimmed(start.heading), m_titles);
+    page.titleSize = m_titles.size() - page.titleAt;
+    m_pages.push_back(page);
+    Out(kXhtmlStart);
+    Out(page.titleSize > 0 ? std::string_view(m_titles).substr(page.titleAt, page.titleSize)
+                           : std::string_view("-"));
+    Out("</title>\n</head>\n<body>\n");
+    m_inPage = true;
+    m_firstLine = page.kind != PageKind::Front;
+}
+
+void EpubSink::Write(const BlockRef&, const unsigned char* data, std::size_t size, bool,
+                     unsigned char)
+{
+    Bytes(data, size);
+}
+
+void EpubSink::WriteStatic(const unsigned char* data, std::size_t size)
+{
+    Bytes(data, size);
+}
+
+void EpubSink::Bytes(const unsigned char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(data, '\n', size));
+        const std::size_t part = lf != nullptr ? static_cast<std::size_t>(lf - data) : size;
+        m_line.append(reinterpret_cast<const char*>(data), part);
+        if (lf != nullptr)
+        {
+            EndLine();
+            data += part + 1;
+            size -= part + 1;
+        }
+        else
+        {
+            data += part;
+            size = 0;
+        }
+        if (m_line.size() > kLinePart)
+        {
+            FlushLinePart();
+        }
+    }
+}
+
+void EpubSink::FlushLinePart()
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_line.data());
+    std::size_t whole = m_line.size();
+    if (m_line.back() == '\r')
+    {
+        --whole; // it may be the CR of a CR LF
+    }
+    whole -= m_decoder.OpenTail(bytes, whole);
+    m_units.resize(whole);
+    m_units.resize(m_decoder.Decode(bytes, whole, m_units.data()));
+    if (m_inPage)
+    {
+        Text(m_units);
+    }
+    m_line.erase(0, whole);
+}
+
+void EpubSink::EndLine()
+{
+    std::size_t size = m_line.size();
+    while (size > 0 && (m_line[size - 1] == '\r' || m_line[size - 1] == '\x1A'))
+    {
+        --size; // the line end's CR, and the end mark of the file
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_line.data());
+    m_units.resize(size);
+    m_units.resize(m_decoder.Decode(bytes, size, m_units.data()));
+    m_line.clear();
+    if (m_beforeHeading)
+    {
+        MetadataLine(m_units);
+    }
+    if (!m_inPage)
+    {
+        return;
+    }
+    Text(m_units);
+    CloseParagraph();
+}
+
+void EpubSink::MetadataLine(std::u16string_view line)
+{
+    if (!m_titleGiven && m_title.empty())
+    {
+        m_title.assign(ValueOf(line, u"书名"));
+    }
+    if (!m_authorGiven && m_author.empty())
+    {
+        m_author.assign(ValueOf(line, u"作者"));
+    }
+}
+
+void EpubSink::Text(std::u16string_view units)
+{
+    if (units.empty())
+    {
+        return;
+    }
+    if (!m_paragraph)
+    {
+        Out(m_firstLine ? "<h1>" : "<p>");
+        m_paragraph = true;
+    }
+    m_xml.clear();
+    m_replaced += AppendXmlText(units, m_xml);
+    Out(m_xml);
+}
+
+void EpubSink::CloseParagraph()
+{
+    if (m_paragraph)
+    {
+        Out(m_firstLine ? "</h1>\n" : "</p>\n");
+        m_paragraph = false;
+        m_firstLine = false;
+    }
+}
+
+void EpubSink::EndPage()
+{
+    if (!m_inPage)
+    {
+        return;
+    }
+    CloseParagraph();
+    Out("</body>\n</html>\n");
+    Page& page = m_pages.back();
+    page.size = m_spoolSize + m_buffer.size() - page.start;
+    m_inPage = false;
+}
+
+void EpubSink::Out(std::string_view text)
+{
+    m_buffer += text;
+    if (m_buffer.size() >= kSpoolBuffer)
+    {
+        FlushSpool();
+    }
+}
+
+void EpubSink::FlushSpool()
+{
+    if (m_buffer.empty())
+    {
+        return;
+    }
+    if (const std::error_code error = platform::WriteAll(m_spool, m_buffer.data(), m_buffer.size()))
+    {
+        throw FileError(CauseOfWriteError(error.value()), error.value(),
+                        platform::FullPath(m_spoolPath));
+    }
+    m_spoolSize += m_buffer.size();
+    m_buffer.clear();
+}
+
+ChapterTally EpubSink::Finish(std::int64_t found, std::optional<WriteFailure>& failure,
+                              std::int64_t keepBelow)
+{
+    const bool front = !m_pages.empty() && m_pages.front().kind == PageKind::Front;
+    ChapterTally tally;
+    tally.found = found + (front ? 1 : 0);
+    if (failure || keepBelow > 0 || found == 0)
+    {
+        // A run cut short, or nothing to make a book of: no book, and the spool goes.
+        Discard();
+        tally.found = keepBelow > 0 ? keepBelow - 1 : found;
+        return tally;
+    }
+    if (!m_line.empty())
+    {
+        EndLine();
+    }
+    EndPage();
+    Assemble();
+    tally.written = tally.found;
+    return tally;
+}
+
+std::u16string EpubSink::PageTitle(std::size_t index) const
+{
+    return Utf8ToUtf16(
+        std::string_view(m_titles).substr(m_pages[index].titleAt, m_pages[index].titleSize));
+}
+
+void EpubSink::Assemble()
+{
+    if (m_title.empty())
+    {
+        m_title = m_fallbackTitle;
+    }
+    const std::string title = Xml(m_title).empty() ? "-" : Xml(m_title);
+    const std::string author = Xml(m_author);
+    // A name of the book that stays the same for the same book: a hash of what it holds.
+    std::uint64_t hash[2] = {0xcbf29ce484222325u, 0x84222325cbf29ce4u};
+    auto mix = [&hash](std::string_view bytes)
+    {
+        for (const char c : bytes)
+        {
+            for (std::uint64_t& h : hash)
+            {
+                h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+            }
+            hash[1] = (hash[1] << 1) | (hash[1] >> 63);
+        }
+    };
+    mix(title);
+    mix(author);
+    mix(m_titles);
+    mix(std::to_string(m_spoolSize + m_buffer.size()));
+    char uuid[48];
+    std::snprintf(uuid, sizeof uuid, "urn:uuid:%08x-%04x-5%03x-%04x-%012llx",
+                  static_cast<unsigned>(hash[0] >> 32),
+                  static_cast<unsigned>(hash[0] >> 16 & 0xFFFF),
+                  static_cast<unsigned>(hash[0] & 0xFFF),
+                  static_cast<unsigned>(0x8000 | (hash[1] >> 48 & 0x3FFF)),
+                  static_cast<unsigned long long>(hash[1] & 0xFFFFFFFFFFFFull));
+    char modified[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(modified, sizeof modified, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+
+    struct Region
+    {
+        std::uint64_t start;
+        std::uint64_t size;
+    };
+    auto begin = [this]
+    {
+        return m_spoolSize + m_buffer.size();
+    };
+    auto label = [this](std::size_t i)
+    {
+        const Page& page = m_pages[i];
+        return page.titleSize > 0 ? std::string_view(m_titles).substr(page.titleAt, page.titleSize)
+                                  : std::string_view("-");
+    };
+
+    // The package document.
+    const std::uint64_t opfStart = begin();
+    Out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+        "unique-identifier=\"bookid\" xml:lang=\"zh\">\n"
+        "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n<dc:identifier id=\"bookid\">");
+    Out(uuid);
+    Out("</dc:identifier>\n<dc:title>");
+    Out(title);
+    Out("</dc:title>\n");
+    if (!author.empty())
+    {
+        Out("<dc:creator>");
+        Out(author);
+        Out("</dc:creator>\n");
+    }
+    Out("<dc:language>zh</dc:language>\n<meta property=\"dcterms:modified\">");
+    Out(modified);
+    Out("</meta>\n</metadata>\n<manifest>\n"
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
+        "properties=\"nav\"/>\n"
+        "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n");
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+    {
+        Out("<item id=\"p" + std::to_string(i + 1) + "\" href=\"" + PageName(i) +
+            "\" media-type=\"application/xhtml+xml\"/>\n");
+    }
+    Out("</manifest>\n<spine toc=\"ncx\">\n");
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+    {
+        Out("<itemref idref=\"p" + std::to_string(i + 1) + "\"/>\n");
+    }
+    Out("</spine>\n</package>\n");
+    const Region opf{opfStart, begin() - opfStart};
+
+    // The navigation document: volumes first, their chapters below.
+    const std::uint64_t navStart = begin();
+    Out(kXhtmlStart);
+    Out(title);
+    Out("</title>\n</head>\n<body>\n<nav epub:type=\"toc\" id=\"toc\">\n<h1>目录</h1>\n<ol>\n");
+    bool inVolume = false;
+    bool volumeChildren = false;
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+    {
+        const std::string link =
+            "<a href=\"" + PageName(i) + "\">" + std::string(label(i)) + "</a>";
+        if (m_pages[i].kind == PageKind::Volume)
+        {
+            if (inVolume)
+            {
+                Out(volumeChildren ? "</ol></li>\n" : "</li>\n");
+            }
+            Out("<li>" + link);
+            inVolume = true;
+            volumeChildren = false;
+            continue;
+        }
+        if (inVolume && !volumeChildren)
+        {
+            Out("<ol>\n");
+            volumeChildren = true;
+        }
+        Out("<li>" + link + "</li>\n");
+    }
+    if (inVolume)
+    {
+        Out(volumeChildren ? "</ol></li>\n" : "</li>\n");
+    }
+    Out("</ol>\n</nav>\n</body>\n</html>\n");
+    const Region nav{navStart, begin() - navStart};
+
+    // The NCX, for readers of EPUB 2.
+    const std::uint64_t ncxStart = begin();
+    Out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"zh\">\n"
+        "<head>\n<meta name=\"dtb:uid\" content=\"");
+    Out(uuid);
+    Out("\"/>\n<meta name=\"dtb:depth\" content=\"2\"/>\n"
+        "<meta name=\"dtb:totalPageCount\" content=\"0\"/>\n"
+        "<meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n</head>\n<docTitle><text>");
+    Out(title);
+    Out("</text></docTitle>\n<navMap>\n");
+    inVolume = false;
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+    {
+        const bool volume = m_pages[i].kind == PageKind::Volume;
+        if (volume && inVolume)
+        {
+            Out("</navPoint>\n");
+        }
+        const std::string order = std::to_string(i + 1);
+        Out("<navPoint id=\"n" + order + "\" playOrder=\"" + order + "\"><navLabel><text>" +
+            std::string(label(i)) + "</text></navLabel><content src=\"" + PageName(i) + "\"/>");
+        if (volume)
+        {
+            Out("\n");
+            inVolume = true;
+        }
+        else
+        {
+            Out("</navPoint>\n");
+        }
+    }
+    if (inVolume)
+    {
+        Out("</navPoint>\n");
+    }
+    Out("</navMap>\n</ncx>\n");
+    const Region ncx{ncxStart, begin() - ncxStart};
+    FlushSpool();
+    if (const std::error_code error = platform::Close(m_spool))
+    {
+        m_spool = platform::kNoFile;
+        platform::RemoveFile(m_spoolPath);
+        throw FileError(CauseOfWriteError(error.value()), error.value(),
+                        platform::FullPath(m_spoolPath));
+    }
+    m_spool = platform::kNoFile;
+
+    // The book: libzip writes it under a temporary name and renames it when it is complete.
+    const std::string spool = Utf16ToUtf8(m_spoolPath);
+    int openError = 0;
+    zip_t* zip = zip_open(Utf16ToUtf8(m_path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    auto fail = [&](zip_error_t* error)
+    {
+        const int system = zip_error_code_system(error) != 0 ? zip_error_code_system(error) : 0;
+        if (zip != nullptr)
+        {
+            zip_discard(zip);
+        }
+        platform::RemoveFile(m_spoolPath);
+        throw FileError(system != 0 ? CauseOfWriteError(system) : FileErrorCause::Generic, system,
+                        platform::FullPath(m_path));
+    };
+    if (zip == nullptr)
+    {
+        zip_error_t error;
+        zip_error_init_with_code(&error, openError);
+        fail(&error);
+    }
+    auto add = [&](const char* name, zip_source_t* source, bool store)
+    {
+        if (source == nullptr)
+        {
+            fail(zip_get_error(zip));
+        }
+        const zip_int64_t index = zip_file_add(zip, name, source, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+        {
+            zip_source_free(source);
+            fail(zip_get_error(zip));
+        }
+        const zip_uint64_t at = static_cast<zip_uint64_t>(index);
+        if (zip_set_file_compression(zip, at, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     store ? 0 : 1) != 0)
+        {
+            fail(zip_get_error(zip));
+        }
+    };
+    auto fromSpool = [&](const Region& region)
+    {
+        return zip_source_file(zip, spool.c_str(), region.start,
+                               static_cast<zip_int64_t>(region.size));
+    };
+    add("mimetype", zip_source_buffer(zip, kMimetype.data(), kMimetype.size(), 0), true);
+    add("META-INF/container.xml", zip_source_buffer(zip, kContainer.data(), kContainer.size(), 0),
+        false);
+    add("OEBPS/content.opf", fromSpool(opf), false);
+    add("OEBPS/nav.xhtml", fromSpool(nav), false);
+    add("OEBPS/toc.ncx", fromSpool(ncx), false);
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+    {
+        add(("OEBPS/" + PageName(i)).c_str(), fromSpool({m_pages[i].start, m_pages[i].size}),
+            false);
+    }
+    if (zip_close(zip) != 0)
+    {
+        fail(zip_get_error(zip));
+    }
+    zip = nullptr;
+    platform::RemoveFile(m_spoolPath);
+    m_written = true;
+}
+
+std::unique_ptr<BookOutput> MakeEpubOutput(const BookRequest& request)
+{
+    return std::make_unique<EpubSink>(request);
+}
+
+} // namespace velloc::epub

@@ -1,0 +1,369 @@
+// What a split writes with the options for front matter, padded numbers and volumes.
+#include "engine/heading/keyword_heading_rule.h"
+#include "engine/heading/volume_heading_rule.h"
+#include "engine/run/split_run.h"
+#include "engine/text/decoder.h"
+#include "engine/text/utf8.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace velloc
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::FakeHost;
+using test::Printable;
+using test::ReadFileBytes;
+using test::TempFolder;
+using test::WriteFileBytes;
+
+// The novel's lines in code page 936, each ended by CR LF.
+std::string Novel(std::initializer_list<std::u16string_view> lines)
+{
+    std::string bytes;
+    for (const std::u16string_view line : lines)
+    {
+        EXPECT_TRUE(Cp936Decoder().Encode(line, bytes));
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+class SplitOutputTest : public testing::Test
+{
+protected:
+    SplitOutcome Split(const std::string& novel, const SplitOptions& options)
+    {
+        fs::remove_all(Out());
+        m_host.messages.clear();
+        WriteFileBytes(m_folder.path() / "凡人.txt", novel);
+        SplitSettings settings;
+        settings.keywordText = u"第  章";
+        settings.sourcePath = m_folder.U16("凡人.txt");
+        settings.headingLimit = 15;
+        return RunSplit(settings, options, m_host);
+    }
+    fs::path Out() const { return m_folder.path() / "凡人"; }
+
+    // Every entry under the output folder, relative, folders ending in '/', sorted.
+    std::vector<std::string> Tree() const
+    {
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(Out()))
+        {
+            std::string name = fs::relative(entry.path(), Out()).string();
+            if (entry.is_directory() && !entry.is_symlink())
+            {
+                name += '/';
+            }
+            entries.push_back(name);
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }
+
+    // The files given, in that order, concatenated.
+    std::string Concatenated(const std::vector<std::string>& files) const
+    {
+        std::string bytes;
+        for (const std::string& file : files)
+        {
+            bytes += ReadFileBytes(Out() / file);
+        }
+        return bytes;
+    }
+
+    std::u16string Message() const
+    {
+        return m_host.messages.empty() ? std::u16string() : m_host.messages.back().text;
+    }
+
+    TempFolder m_folder;
+    FakeHost m_host;
+};
+
+TEST_F(SplitOutputTest, FrontMatterBecomesChapterZeroAndTheWholeNovelIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        std::string novel;
+        std::vector<std::string> files; // in number order; chapter 0 first when there is one
+    };
+    const Case cases[] = {
+        {"title after blank lines",
+         Novel({u"", u"\u3000 书名：凡人 ", u"作者：某人", u"第一章 山村", u"天刚亮。",
+                u"第二章 出门"}),
+         {"0 书名：凡人 .txt", "1 第一章 山村 .txt", "2 第二章 出门 .txt"}},
+        {"only blank lines",
+         Novel({u"", u"\u3000\u3000", u"第一章 山村", u"天刚亮。"}),
+         {"0 前言 .txt", "1 第一章 山村 .txt"}},
+        {"a heading first: no chapter 0",
+         Novel({u"第一章 山村", u"天刚亮。"}),
+         {"1 第一章 山村 .txt"}},
+        {"no line end at the end",
+         "x\r\n" + Novel({u"第一章 山村"}) + "y",
+         {"0 x .txt", "1 第一章 山村 .txt"}},
+    };
+    SplitOptions options;
+    options.keepFront = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const SplitOutcome outcome = Split(c.novel, options);
+        EXPECT_EQ(outcome.status, SplitStatus::Completed);
+        EXPECT_EQ(Tree(), c.files);
+        std::string expected = c.novel;
+        if (expected.back() != '\n')
+        {
+            expected += "\r\n"; // the final line end is written
+        }
+        EXPECT_EQ(Concatenated(c.files), expected);
+        EXPECT_EQ(outcome.linesBeforeFirstHeading, 0);
+        EXPECT_EQ(outcome.chaptersWritten, static_cast<std::int64_t>(c.files.size()));
+        EXPECT_EQ(outcome.chaptersFound + (outcome.frontKept ? 1 : 0), outcome.chaptersWritten);
+        EXPECT_EQ(Message().find(u"没有写入任何章节文件"), std::u16string::npos)
+            << Printable(Message());
+    }
+}
+
+// Front matter alone is no split: the run says no heading was found and leaves no file.
+TEST_F(SplitOutputTest, FrontMatterWithoutAHeadingWritesNothing)
+{
+    SplitOptions options;
+    options.keepFront = true;
+    const SplitOutcome outcome = Split(Novel({u"书名：凡人", u"天刚亮。"}), options);
+    EXPECT_EQ(outcome.status, SplitStatus::NoChapter);
+    EXPECT_EQ(outcome.chaptersWritten, 0);
+    EXPECT_FALSE(fs::exists(Out()));
+}
+
+TEST_F(SplitOutputTest, PaddedNumbersSortAndAreStillChapterFiles)
+{
+    std::string novel = Novel({u"书名：凡人"});
+    for (int i = 1; i <= 12; ++i)
+    {
+        novel += Novel({u"第" + Utf8ToUtf16(std::to_string(i)) + u"章", u"正文"});
+    }
+    struct Case
+    {
+        std::int32_t width;
+        const char* first;
+        const char* last;
+    };
+    for (const Case& c : {Case{-1, "01 第1章 .txt", "12 第12章 .txt"},
+                          Case{4, "0001 第1章 .txt", "0012 第12章 .txt"},
+                          Case{1, "1 第1章 .txt", "12 第12章 .txt"}})
+    {
+        SCOPED_TRACE(c.width);
+        SplitOptions options;
+        options.padWidth = c.width;
+        options.keepFront = true;
+        ASSERT_EQ(Split(novel, options).status, SplitStatus::Completed);
+        const std::vector<std::string> tree = Tree();
+        ASSERT_EQ(tree.size(), 13u);
+        EXPECT_EQ(tree[0], "0 书名：凡人 .txt"); // chapter 0 keeps its plain number
+        EXPECT_EQ(ReadFileBytes(Out() / c.first), Novel({u"第1章", u"正文"}));
+        EXPECT_EQ(ReadFileBytes(Out() / c.last), Novel({u"第12章", u"正文"}));
+    }
+    // A later split with --clean sees the padded names as chapter files of an earlier split.
+    SplitOptions clean;
+    clean.clean = true;
+    WriteFileBytes(m_folder.path() / "凡人.txt", Novel({u"第1章"}));
+    SplitSettings settings;
+    settings.keywordText = u"第  章";
+    settings.sourcePath = m_folder.U16("凡人.txt");
+    settings.headingLimit = 15;
+    const SplitOutcome again = RunSplit(settings, clean, m_host);
+    EXPECT_EQ(again.leftovers, 13);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"1 第1章 .txt"}));
+}
+
+TEST_F(SplitOutputTest, VolumesAreSubFoldersAndTheVolumeLineStartsItsFirstChapter)
+{
+    const std::string novel = Novel({
+        u"书名：凡人",
+        u"第一章 序",   // before the first volume: the top folder
+        u"第一卷 起始", // a volume heading
+        u"卷首语",      // held with the volume line for the chapter that follows
+        u"第二章 山村",
+        u"第一卷 第三章 出门", // the chapter rule takes it: a chapter
+        u"第二卷 远行",
+        u"第三卷 待续", // a volume without a chapter stays with the chapter before
+        u"第四卷 城里",
+        u"第四章 城门",
+    });
+    struct Case
+    {
+        bool perVolume;
+        std::int32_t pad;
+        std::vector<std::string> files; // in the order of the novel
+    };
+    const Case cases[] = {
+        {false,
+         0,
+         {"1 第一章 序 .txt", "1 第一卷 起始/2 第二章 山村 .txt",
+          "1 第一卷 起始/3 第一卷 第三章 出门 .txt", "4 第四卷 城里/4 第四章 城门 .txt"}},
+        {true,
+         -1,
+         {"1 第一章 序 .txt", "1 第一卷 起始/1 第二章 山村 .txt",
+          "1 第一卷 起始/2 第一卷 第三章 出门 .txt", "4 第四卷 城里/1 第四章 城门 .txt"}},
+        {false,
+         2,
+         {"01 第一章 序 .txt", "01 第一卷 起始/02 第二章 山村 .txt",
+          "01 第一卷 起始/03 第一卷 第三章 出门 .txt", "04 第四卷 城里/04 第四章 城门 .txt"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.perVolume ? "per volume" : "run on");
+        SCOPED_TRACE(c.pad);
+        SplitOptions options;
+        options.volumeKeywords = u"第  卷";
+        options.numberPerVolume = c.perVolume;
+        options.padWidth = c.pad;
+        const SplitOutcome outcome = Split(novel, options);
+        EXPECT_EQ(outcome.status, SplitStatus::Completed);
+        EXPECT_EQ(outcome.chaptersWritten, 4);
+        std::vector<std::string> expected = c.files;
+        for (const std::string& file : c.files)
+        {
+            if (file.find('/') != std::string::npos)
+            {
+                expected.push_back(file.substr(0, file.find('/') + 1));
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(Tree(), expected);
+        EXPECT_EQ(ReadFileBytes(Out() / c.files[1]),
+                  Novel({u"第一卷 起始", u"卷首语", u"第二章 山村"}));
+        EXPECT_EQ(ReadFileBytes(Out() / c.files[2]),
+                  Novel({u"第一卷 第三章 出门", u"第二卷 远行", u"第三卷 待续"}));
+        // The guarantee: in the novel's order the files hold it all from the first heading.
+        EXPECT_EQ(Novel({u"书名：凡人"}) + Concatenated(c.files), novel);
+    }
+}
+
+// A split without volumes after one with them sees the chapter files in the volume folders as
+// leftovers, and --clean removes them (the folders stay).
+TEST_F(SplitOutputTest, ChapterFilesInVolumeFoldersAreLeftovers)
+{
+    SplitOptions volumes;
+    volumes.volumeKeywords = u"第  卷";
+    const std::string novel = Novel({u"第一卷", u"第一章", u"第二章", u"第二卷", u"第三章"});
+    ASSERT_EQ(Split(novel, volumes).chaptersWritten, 3);
+    WriteFileBytes(m_folder.path() / "凡人.txt", Novel({u"第一章"}));
+    SplitSettings settings;
+    settings.keywordText = u"第  章";
+    settings.sourcePath = m_folder.U16("凡人.txt");
+    settings.headingLimit = 15;
+    EXPECT_EQ(RunSplit(settings, m_host).leftovers, 3);
+    SplitOptions clean;
+    clean.clean = true;
+    EXPECT_EQ(RunSplit(settings, clean, m_host).leftovers, 1 + 3);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"1 第一卷/", "1 第一章 .txt", "2 第二卷/"}));
+}
+
+// The volume's sub-folder is never written through: a link standing at its name is replaced by
+// a folder, and the folder it led to stays as it was.
+TEST_F(SplitOutputTest, VolumeFolderIsNotWrittenThroughALink)
+{
+    const fs::path elsewhere = m_folder.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(Out());
+    fs::create_directory_symlink(elsewhere, Out() / "1 第一卷");
+    SplitOptions options;
+    options.volumeKeywords = u"第  卷";
+    WriteFileBytes(m_folder.path() / "凡人.txt", Novel({u"第一卷", u"第一章", u"x"}));
+    SplitSettings settings;
+    settings.keywordText = u"第  章";
+    settings.sourcePath = m_folder.U16("凡人.txt");
+    settings.headingLimit = 15;
+    EXPECT_EQ(RunSplit(settings, options, m_host).status, SplitStatus::Completed);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_FALSE(fs::is_symlink(Out() / "1 第一卷"));
+    EXPECT_EQ(ReadFileBytes(Out() / "1 第一卷" / "1 第一章 .txt"),
+              Novel({u"第一卷", u"第一章", u"x"}));
+}
+
+// More text between a volume line and its first chapter than the sink holds goes to the chapter
+// before; the volume's chapters still go to its folder, and nothing is lost.
+TEST_F(SplitOutputTest, LongVolumeIntroductionStaysWithTheChapterBefore)
+{
+    const std::string intro(1200 * 1024, 'a');
+    const std::string novel =
+        Novel({u"第一章", u"第一卷"}) + intro + "\r\n" + Novel({u"第二章", u"x"});
+    SplitOptions options;
+    options.volumeKeywords = u"第  卷";
+    ASSERT_EQ(Split(novel, options).status, SplitStatus::Completed);
+    EXPECT_EQ(Tree(),
+              (std::vector<std::string>{"1 第一卷/", "1 第一卷/2 第二章 .txt", "1 第一章 .txt"}));
+    EXPECT_EQ(Concatenated({"1 第一章 .txt", "1 第一卷/2 第二章 .txt"}), novel);
+}
+
+TEST_F(SplitOutputTest, RefusedOptionsTouchNothing)
+{
+    struct Case
+    {
+        const char* what;
+        SplitOptions options;
+        std::u16string message;
+    };
+    SplitOptions noPiece;
+    noPiece.volumeKeywords = u"第卷";
+    SplitOptions tooWide;
+    tooWide.padWidth = 19;
+    SplitOptions book; // the engine alone has no book writer registered
+    book.epub = true;
+    for (const Case& c : {Case{"volume words without a space", noPiece,
+                               u"设置不合理\n卷名称包含字符至少有一个分隔的空格"},
+                          Case{"pad width", tooWide, u"设置不合理\n编号位数应在 1 到 18 之间"},
+                          Case{"no book writer", book,
+                               u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libzip）。"}})
+    {
+        SCOPED_TRACE(c.what);
+        const SplitOutcome outcome = Split(Novel({u"第一章"}), c.options);
+        EXPECT_EQ(outcome.status, SplitStatus::Refused);
+        EXPECT_EQ(Message(), c.message);
+        EXPECT_FALSE(fs::exists(Out()));
+    }
+}
+
+TEST(VolumeHeadingRuleTest, ChapterWinsAndLongLinesStream)
+{
+    KeywordHeadingRule chapters(ParseHeadingPattern(u"第  章"));
+    VolumeHeadingRule rule(chapters, ParseHeadingPattern(u"第  卷"));
+    EXPECT_EQ(rule.RequiredTexts(), (std::vector<std::u16string>{u"第"}));
+    struct Case
+    {
+        std::u16string_view line;
+        HeadingKind kind;
+    };
+    for (const Case& c :
+         {Case{u"第一卷 起始", HeadingKind::Volume}, Case{u"第一卷 第一章", HeadingKind::Chapter},
+          Case{u"第一章", HeadingKind::Chapter}, Case{u"卷首语", HeadingKind::None}})
+    {
+        SCOPED_TRACE(Printable(std::u16string(c.line)));
+        EXPECT_EQ(rule.Classify(c.line), c.kind);
+        // The same line fed in pieces of one unit.
+        const std::unique_ptr<LineMatcher> matcher = rule.StreamingMatcher();
+        ASSERT_NE(matcher, nullptr);
+        matcher->Reset();
+        for (std::size_t i = 0; i < c.line.size(); ++i)
+        {
+            matcher->Feed(c.line.substr(i, 1));
+        }
+        EXPECT_EQ(matcher->Result(), c.kind);
+    }
+}
+
+} // namespace
+} // namespace velloc

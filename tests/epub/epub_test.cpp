@@ -1,0 +1,291 @@
+// Books written by whole runs: their structure read back with libzip, and epubcheck's verdict.
+#include "engine/output/book_output.h"
+#include "engine/output/epub/epub_sink.h"
+#include "engine/output/epub/xml_text.h"
+#include "engine/run/split_run.h"
+#include "engine/text/decoder.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace velloc
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::FakeHost;
+using test::Printable;
+using test::ReadFileBytes;
+using test::TempFolder;
+using test::WriteFileBytes;
+
+std::string Gbk(std::u16string_view text)
+{
+    std::string bytes;
+    EXPECT_TRUE(Cp936Decoder().Encode(text, bytes));
+    return bytes;
+}
+
+// A book's entries in order, with their contents and whether each was stored.
+struct Entry
+{
+    std::string name;
+    std::string data;
+    bool stored = false;
+};
+
+std::vector<Entry> ReadBook(const fs::path& path)
+{
+    std::vector<Entry> entries;
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (zip == nullptr)
+    {
+        ADD_FAILURE() << "cannot open " << path;
+        return entries;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    {
+        zip_stat_t stat;
+        zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
+        Entry entry;
+        entry.name = stat.name;
+        entry.stored = stat.comp_method == ZIP_CM_STORE;
+        entry.data.resize(stat.size);
+        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+        EXPECT_EQ(zip_fread(file, entry.data.data(), stat.size),
+                  static_cast<zip_int64_t>(stat.size));
+        zip_fclose(file);
+        entries.push_back(std::move(entry));
+    }
+    zip_close(zip);
+    return entries;
+}
+
+const Entry* Find(const std::vector<Entry>& entries, const std::string& name)
+{
+    for (const Entry& entry : entries)
+    {
+        if (entry.name == name)
+        {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Cancels at the n-th time it is asked.
+class CancellingHost final : public FakeHost
+{
+public:
+    explicit CancellingHost(int at) : m_at(at) {}
+    bool CancelRequested() override { return ++m_asked >= m_at; }
+
+private:
+    int m_at;
+    int m_asked = 0;
+};
+
+class EpubTest : public testing::Test
+{
+protected:
+    void SetUp() override { RegisterEpubOutput(&epub::MakeEpubOutput); }
+    void TearDown() override { RegisterEpubOutput(nullptr); }
+
+    SplitSettings Settings(const std::string& novel)
+    {
+        WriteFileBytes(m_folder.path() / "凡人.txt", novel);
+        SplitSettings settings;
+        settings.keywordText = u"第  章";
+        settings.sourcePath = m_folder.U16("凡人.txt");
+        settings.headingLimit = 15;
+        return settings;
+    }
+    fs::path Book() const { return m_folder.path() / "凡人.epub"; }
+    fs::path Out() const { return m_folder.path() / "凡人"; }
+
+    TempFolder m_folder;
+    FakeHost m_host;
+};
+
+// Front matter with the book's title and author, a chapter before the first volume, two
+// volumes, and bytes that XML forbids or escapes.
+std::string HostileNovel()
+{
+    return Gbk(u"书名：《凡人&修仙》\r\n作者：某<人>\r\n\r\n第零章 序\r\n") +
+           test::Bytes("a & b < c > d \" e\x00 f\x1A g\x07 h\x81\x30 i\r\n") +
+           Gbk(u"第一卷 起始\r\n卷首语\r\n第一章 山村\r\n天刚亮。\r\n第二章 出门\r\n"
+               u"第二卷 远行\r\n第三章 城里\r\n") +
+           std::string(100000, 'x') + "\n" + "last line without an end";
+}
+
+TEST_F(EpubTest, BookHoldsVolumesChaptersAndEveryLineAsText)
+{
+    SplitOptions options;
+    options.epubOnly = true;
+    options.keepFront = true;
+    options.volumeKeywords = u"第  卷";
+    const SplitOutcome outcome = RunSplit(Settings(HostileNovel()), options, m_host);
+    ASSERT_EQ(outcome.status, SplitStatus::Completed) << Printable(m_host.messages[0].text);
+    EXPECT_EQ(outcome.bookPath, m_folder.U16("凡人.epub"));
+    EXPECT_EQ(outcome.bookReplaced, 4); // NUL, 0x1A, 0x07 and the byte 0x81
+    EXPECT_FALSE(fs::exists(Out()));    // only the book
+    EXPECT_FALSE(fs::exists(m_folder.path() / "凡人.epub.spool"));
+    EXPECT_EQ(
+        Printable(m_host.messages[0].text),
+        Printable(u"分割完成，打开看看吧!!\n电子书位于 " + m_folder.U16("凡人.epub") +
+                  u"\n电子书里有 4 个字符无法照原样写入：控制字符略去了，不成字符的字节写成了 "
+                  u"\uFFFD。"));
+
+    const std::vector<Entry> entries = ReadBook(Book());
+    ASSERT_GE(entries.size(), 5u);
+    EXPECT_EQ(entries[0].name, "mimetype");
+    EXPECT_TRUE(entries[0].stored);
+    EXPECT_EQ(entries[0].data, "application/epub+zip");
+    // Pages: front matter, 第零章, 第一卷, 第一章, 第二章, 第二卷, 第三章.
+    for (int page = 1; page <= 7; ++page)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "OEBPS/text/p%05d.xhtml", page);
+        EXPECT_NE(Find(entries, name), nullptr) << name;
+    }
+    EXPECT_EQ(Find(entries, "OEBPS/text/p00008.xhtml"), nullptr);
+
+    const Entry* opf = Find(entries, "OEBPS/content.opf");
+    ASSERT_NE(opf, nullptr);
+    EXPECT_NE(opf->data.find("<dc:title>凡人&amp;修仙</dc:title>"), std::string::npos);
+    EXPECT_NE(opf->data.find("<dc:creator>某&lt;人&gt;</dc:creator>"), std::string::npos);
+
+    const Entry* nav = Find(entries, "OEBPS/nav.xhtml");
+    ASSERT_NE(nav, nullptr);
+    EXPECT_NE(nav->data.find("<li><a href=\"text/p00002.xhtml\">第零章 序</a></li>\n"
+                             "<li><a href=\"text/p00003.xhtml\">第一卷 起始</a><ol>\n"
+                             "<li><a href=\"text/p00004.xhtml\">第一章 山村</a></li>\n"
+                             "<li><a href=\"text/p00005.xhtml\">第二章 出门</a></li>\n"
+                             "</ol></li>\n"
+                             "<li><a href=\"text/p00006.xhtml\">第二卷 远行</a><ol>\n"
+                             "<li><a href=\"text/p00007.xhtml\">第三章 城里</a></li>\n"
+                             "</ol></li>\n"),
+              std::string::npos)
+        << nav->data;
+    ASSERT_NE(Find(entries, "OEBPS/toc.ncx"), nullptr);
+
+    const std::string chapter0 = Find(entries, "OEBPS/text/p00002.xhtml")->data;
+    EXPECT_NE(chapter0.find("<h1>第零章 序</h1>\n<p>a &amp; b &lt; c &gt; d &quot; e f g h\uFFFD0 "
+                            "i</p>\n"),
+              std::string::npos)
+        << chapter0;
+    EXPECT_NE(Find(entries, "OEBPS/text/p00003.xhtml")->data.find("<p>卷首语</p>"),
+              std::string::npos);
+    const std::string last = Find(entries, "OEBPS/text/p00007.xhtml")->data;
+    EXPECT_NE(last.find("<p>" + std::string(100000, 'x') + "</p>\n<p>last line without an end</p>"),
+              std::string::npos);
+}
+
+// With the chapter files as well, they are byte for byte those of a split without the book.
+TEST_F(EpubTest, ChapterFilesBesideTheBookAreUnchanged)
+{
+    const SplitSettings settings = Settings(HostileNovel());
+    ASSERT_EQ(RunSplit(settings, m_host).status, SplitStatus::Completed);
+    std::vector<std::pair<std::string, std::string>> plain;
+    for (const auto& entry : fs::directory_iterator(Out()))
+    {
+        plain.emplace_back(entry.path().filename().string(), ReadFileBytes(entry.path()));
+    }
+    fs::remove_all(Out());
+    SplitOptions options;
+    options.epub = true;
+    options.bookTitle = u"别名";
+    const SplitOutcome outcome = RunSplit(settings, options, m_host);
+    ASSERT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_EQ(static_cast<std::size_t>(outcome.chaptersWritten), plain.size());
+    for (const auto& [name, bytes] : plain)
+    {
+        EXPECT_EQ(ReadFileBytes(Out() / name), bytes) << name;
+    }
+    const std::vector<Entry> entries = ReadBook(Book());
+    EXPECT_NE(Find(entries, "OEBPS/content.opf")->data.find("<dc:title>别名</dc:title>"),
+              std::string::npos);
+    EXPECT_NE(m_host.messages.back().text.find(u"\n电子书位于 " + m_folder.U16("凡人.epub")),
+              std::u16string::npos);
+}
+
+// A cancelled run, or one that finds no heading, writes no book and leaves an older one as it
+// was; the spool goes as well.
+TEST_F(EpubTest, NoBookUnlessTheRunCompletes)
+{
+    WriteFileBytes(Book(), "older book");
+    std::string big;
+    for (int i = 0; i < 3000; ++i)
+    {
+        big += Gbk(u"第一章\r\n") + std::string(1000, 'x') + "\r\n";
+    }
+    SplitOptions options;
+    options.epub = true;
+    CancellingHost cancelling(2); // after the first block of 1 MiB
+    EXPECT_EQ(RunSplit(Settings(big), options, cancelling).status, SplitStatus::Cancelled);
+    EXPECT_EQ(ReadFileBytes(Book()), "older book");
+    EXPECT_EQ(RunSplit(Settings("no heading\r\n"), options, m_host).status, SplitStatus::NoChapter);
+    EXPECT_EQ(ReadFileBytes(Book()), "older book");
+    for (const auto& entry : fs::directory_iterator(m_folder.path()))
+    {
+        EXPECT_EQ(entry.path().string().find(".spool"), std::string::npos) << entry.path();
+    }
+}
+
+TEST(XmlTextTest, EscapesAndReplacesAndCounts)
+{
+    struct Case
+    {
+        std::u16string_view text;
+        std::string xml;
+        std::int64_t replaced;
+    };
+    const Case cases[] = {
+        {u"a&b<c>d\"e", "a&amp;b&lt;c&gt;d&quot;e", 0},
+        {u"tab\tkept", "tab\tkept", 0},
+        {std::u16string_view(u"\0\x1A\x7F\x9F\uFFFE\uFFFF", 6), "", 6},
+        {u"\U0001F600", "\xF0\x9F\x98\x80", 0}, // a surrogate pair is one character
+        {u"\xDC81x\xD800", "\uFFFDx\uFFFD", 2}, // an escaped byte, a lone high surrogate
+        {u"凡人", "凡人", 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::string out;
+        EXPECT_EQ(epub::AppendXmlText(c.text, out), c.replaced) << c.xml;
+        EXPECT_EQ(out, c.xml);
+    }
+}
+
+// epubcheck (Debian's package) passes the book of the hostile novel without an error or a
+// warning. Skipped where it is not installed; CI installs it.
+TEST_F(EpubTest, EpubcheckPassesTheBook)
+{
+    const char* jar = "/usr/share/java/epubcheck.jar";
+    if (!fs::exists(jar) || std::system("java -version >/dev/null 2>&1") != 0)
+    {
+        GTEST_SKIP() << "epubcheck is not installed";
+    }
+    SplitOptions options;
+    options.epubOnly = true;
+    options.keepFront = true;
+    options.volumeKeywords = u"第  卷";
+    ASSERT_EQ(RunSplit(Settings(HostileNovel()), options, m_host).status, SplitStatus::Completed);
+    const fs::path report = m_folder.path() / "epubcheck.txt";
+    const std::string command = std::string("java -jar ") + jar + " '" + Book().string() + "' > '" +
+                                report.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string text = ReadFileBytes(report);
+    EXPECT_NE(text.find("No errors or warnings detected."), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace velloc
