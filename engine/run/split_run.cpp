@@ -11,6 +11,7 @@
 #include "engine/output/leftover_chapters.h"
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
+#include "engine/scan/byte_check.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_detection.h"
 #include "engine/text/encoding_guess.h"
@@ -211,9 +212,10 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     KeywordHeadingRule rule(std::move(pattern));
     HeadingClassifier classifier(rule, DecoderFor(choice.encoding), settings.headingLimit);
     const LineLoopResult result =
-        path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host,
-                                                    kDefaultBlockSize, mark)
-                                : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
+        path == LinePath::Bytes
+            ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host, kDefaultBlockSize,
+                                ScanOptions{mark, choice.encoding != SourceEncoding::Gbk})
+            : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
     const ChapterTally& chapters = result.chapters;
     EncodingGuess guess = EncodingGuess::Gbk;
     if (chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
@@ -224,6 +226,12 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         {
             outcome.looksLike = best.encoding;
         }
+    }
+    if (result.badBytes > 0)
+    {
+        outcome.badBytes = static_cast<std::int64_t>(result.badBytes);
+        outcome.firstBadByteLine =
+            LineOfOffset(reader, classifier.decoder().LineFeed(), mark.size(), result.firstBadByte);
     }
     reader.Close();
 

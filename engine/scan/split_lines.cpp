@@ -9,6 +9,7 @@
 #include "engine/scan/block_reader.h"
 #include "engine/scan/line_scan.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,7 +41,7 @@ struct ScanStart
 {
     std::uint64_t offset = 0;
     std::int64_t firstNumber = 1;
-    std::string_view byteOrderMark; // static bytes that start every chapter
+    ScanOptions scan;
 };
 
 // The scanner. A line is classified once: where its LF is in the same block as its start, from
@@ -57,8 +58,12 @@ public:
         : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
           m_found(start.firstNumber - 1),
           m_blocks(kBlockCount, BlockSizeFor(classifier, blockSize)),
-          m_readAhead(reader, m_blocks, start.offset), m_byteOrderMark(start.byteOrderMark),
-          m_blockOffset(start.offset), m_wide(IsWide(classifier)),
+          m_check(start.scan.countBadBytes
+                      ? std::make_unique<ByteCheck>(classifier.decoder(), start.offset)
+                      : nullptr),
+          m_readAhead(reader, m_blocks, start.offset, m_check.get()),
+          m_byteOrderMark(start.scan.byteOrderMark), m_blockOffset(start.offset),
+          m_wide(IsWide(classifier)),
           m_bigEndian(m_wide && classifier.decoder().LineFeed()[0] == '\0'),
           m_crLf(m_wide ? (m_bigEndian ? kCrLfBe : kCrLfLe) : kCrLf)
     {
@@ -111,6 +116,11 @@ public:
             std::rethrow_exception(readError);
         }
         result.linesBeforeFirstHeading = m_linesBefore;
+        if (m_check)
+        {
+            result.badBytes = m_check->badBytes();
+            result.firstBadByte = m_check->firstBadByte();
+        }
         return result;
     }
 
@@ -340,6 +350,7 @@ private:
     ChapterSink& m_sink;
     std::int64_t m_found; // headings so far, counting from the scan's first number
     BlockPool m_blocks;
+    std::unique_ptr<ByteCheck> m_check; // fed by the read-ahead; read once it has stopped
     BlockReader m_readAhead;
     std::int64_t m_linesEnded = 0;
     std::string_view m_byteOrderMark;
@@ -382,11 +393,11 @@ private:
 
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
                             ChapterSink& sink, RunHost& host, std::size_t blockSize,
-                            std::string_view byteOrderMark)
+                            const ScanOptions& scan)
 {
     std::optional<WriteFailure> failure;
     ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{byteOrderMark.size(), 1, byteOrderMark});
+                         ScanStart{scan.byteOrderMark.size(), 1, scan});
     LineLoopResult result = scanner.Run(failure);
     if (failure)
     {
@@ -397,7 +408,7 @@ LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classi
 
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
-                                 std::size_t blockSize, std::string_view byteOrderMark)
+                                 std::size_t blockSize, const ScanOptions& scan)
 {
     const ChapterFolder folder(outputFolder, &reader.identity());
     std::optional<WriteFailure> failure;
@@ -405,7 +416,7 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     {
         TxtFolderSink sink(folder, 2);
         ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                             ScanStart{byteOrderMark.size(), 1, byteOrderMark});
+                             ScanStart{scan.byteOrderMark.size(), 1, scan});
         result = scanner.Run(failure);
         if (!failure || !failure->diskFull || sink.writers() < 2)
         {
@@ -424,8 +435,9 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     const WriteFailure first = *failure;
     failure.reset();
     TxtFolderSink sink(folder, 1);
-    ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{first.offset, first.number, byteOrderMark});
+    ByteSplitter scanner(
+        reader, classifier, sink, host, blockSize,
+        ScanStart{first.offset, first.number, ScanOptions{scan.byteOrderMark, false}});
     LineLoopResult rest = scanner.Run(failure);
     // Chapters before the failing one were written (or lost) by the first scan.
     const std::int64_t writtenBefore = first.number - 1 - first.lostBefore;
@@ -443,6 +455,10 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
         rest.chapters.firstFailure = first.firstLost;
     }
     rest.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
+    // The first scan checked the bytes up to where it stopped; the second reads only what
+    // follows the failing heading, and no byte is counted twice.
+    rest.badBytes = result.badBytes;
+    rest.firstBadByte = result.firstBadByte;
     return rest;
 }
 

@@ -18,6 +18,19 @@ struct LineLoopResult
     ChapterTally chapters;
     std::int64_t linesBeforeFirstHeading = 0;
     bool cancelled = false; // the host cancelled; the chapter in progress was not kept
+    // With ScanOptions::countBadBytes: the bytes that make no character, and where the first is.
+    std::uint64_t badBytes = 0;
+    std::uint64_t firstBadByte = 0;
+};
+
+// How a scan reads the novel beyond its decoder.
+struct ScanOptions
+{
+    // The mark the novel starts with (in static storage; empty when none): the scan begins
+    // after it, it belongs to no line, and every chapter starts with it.
+    std::string_view byteOrderMark;
+    // Count the bytes that make no character (on the read-ahead thread, as blocks come in).
+    bool countBadBytes = false;
 };
 
 // Reads the novel in blocks, copies body lines as bytes (each line end written as CR LF) and
@@ -28,22 +41,21 @@ struct LineLoopResult
 //
 // Line ends are those of the classifier's decoder: in UTF-16 a line feed is the unit 0x000A at
 // an even offset from the novel's start, and every line end is written as CR LF in that
-// encoding. `byteOrderMark` is the mark the novel starts with (empty when none): the scan begins
-// after it, it belongs to no line, and every chapter starts with it. A 0x1A at the very end is
+// encoding. A 0x1A at the very end is
 // dropped as an end mark in the byte encodings only; in UTF-16 no editor writes one, and the
 // unit 0x001A is text like any other.
 inline constexpr std::size_t kDefaultBlockSize = std::size_t{1024} << 10;
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
                                  std::size_t blockSize = kDefaultBlockSize,
-                                 std::string_view byteOrderMark = {});
+                                 const ScanOptions& scan = {});
 
 // The same scan into any sink: the chapters, their headings and bytes go to `sink`, which
 // decides what becomes of them. A failure of the sink leaves as its exception.
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
                             ChapterSink& sink, RunHost& host,
                             std::size_t blockSize = kDefaultBlockSize,
-                            std::string_view byteOrderMark = {});
+                            const ScanOptions& scan = {});
 
 // The reference loop: every line decoded, tested and encoded back, on the calling thread.
 LineLoopResult SplitLinesByDecoding(ChapterTextReader& reader, HeadingClassifier& classifier,
