@@ -46,6 +46,11 @@ inline constexpr std::u16string_view kDetectedNothing = u"文件里只有 ASCII 
 inline constexpr std::u16string_view kBadBytes =
     u"\n有 %1 个字节不是有效的 %2 字符，原样保留，第一个在第 %3 行。";
 
+// A run that converted its chapters into another encoding.
+inline constexpr std::u16string_view kWrittenAs = u"\n按 %1 编码写出。";
+inline constexpr std::u16string_view kUnconverted =
+    u"\n已写出，但有 %1 个字符无法转换，写成了替代字符，第一个在 %2 的第 %3 行。";
+
 // A run that the host cancelled.
 inline constexpr std::u16string_view kCancelled =
     u"分割已取消。\n已写完的 %1 个章节文件位于文件夹 %2，正在写的章节和之后的章节没有写出。";

@@ -29,6 +29,7 @@ struct EncodingChoice
     SourceEncoding encoding = SourceEncoding::Gbk;
     bool detected = false; // auto decided
     DetectionBasis basis = DetectionBasis::NothingToTell;
+    TargetEncoding target = TargetEncoding::Same;
 };
 
 // Ranks the encodings of the open novel, feeding the detector block by block for as long as
@@ -89,6 +90,16 @@ std::u16string EncodingText(const SplitOutcome& outcome, const EncodingChoice& c
     {
         text += m::FormatText(m::kBadBytes, m::Decimal(outcome.badBytes), name,
                               m::Decimal(outcome.firstBadByteLine));
+    }
+    if (choice.target != TargetEncoding::Same)
+    {
+        text += m::FormatText(m::kWrittenAs, DisplayName(AsSourceEncoding(choice.target)));
+    }
+    if (outcome.unconverted > 0)
+    {
+        text +=
+            m::FormatText(m::kUnconverted, m::Decimal(outcome.unconverted),
+                          outcome.firstUnconvertedFile, m::Decimal(outcome.firstUnconvertedLine));
     }
     return text;
 }
@@ -197,6 +208,7 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         choice = EncodingChoice{best.encoding, true, best.basis};
     }
     outcome.encodingRead = choice.encoding;
+    choice.target = options.targetEncoding;
     // A mark the novel starts with is no part of its first line; every chapter gets it back.
     std::string_view mark;
     if (const std::string_view expected = ByteOrderMark(choice.encoding); !expected.empty())
@@ -209,13 +221,29 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
             mark = expected;
         }
     }
+    ScanOptions scan;
+    scan.byteOrderMark = mark;
+    scan.countBadBytes = choice.encoding != SourceEncoding::Gbk; // GBK reads as it always has
+    if (options.targetEncoding != TargetEncoding::Same)
+    {
+        const SourceEncoding target = AsSourceEncoding(options.targetEncoding);
+        scan.target = &DecoderFor(target);
+        const bool unicode = target == SourceEncoding::Utf8 || target == SourceEncoding::Utf16Le ||
+                             target == SourceEncoding::Utf16Be;
+        scan.replacement = unicode ? u"\uFFFD" : u"?";
+        // A mark stays a mark where the target has one; UTF-16 always gets one, which is how
+        // Notepad knows it.
+        if (!mark.empty() || target == SourceEncoding::Utf16Le || target == SourceEncoding::Utf16Be)
+        {
+            scan.targetMark = ByteOrderMark(target);
+        }
+    }
     KeywordHeadingRule rule(std::move(pattern));
     HeadingClassifier classifier(rule, DecoderFor(choice.encoding), settings.headingLimit);
     const LineLoopResult result =
-        path == LinePath::Bytes
-            ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host, kDefaultBlockSize,
-                                ScanOptions{mark, choice.encoding != SourceEncoding::Gbk})
-            : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
+        path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host,
+                                                    kDefaultBlockSize, scan)
+                                : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
     const ChapterTally& chapters = result.chapters;
     EncodingGuess guess = EncodingGuess::Gbk;
     if (chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
@@ -227,6 +255,9 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
             outcome.looksLike = best.encoding;
         }
     }
+    outcome.unconverted = static_cast<std::int64_t>(result.unconverted.count);
+    outcome.firstUnconvertedFile = result.unconverted.firstFile;
+    outcome.firstUnconvertedLine = result.unconverted.firstLine;
     if (result.badBytes > 0)
     {
         outcome.badBytes = static_cast<std::int64_t>(result.badBytes);
@@ -256,9 +287,10 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     {
         platform::RemoveEmptyFolder(outcome.outputFolder); // only if nothing else went into it
     }
-    outcome.status = chapters.found == 0     ? SplitStatus::NoChapter
-                     : chapters.failed() > 0 ? SplitStatus::CompletedWithLoss
-                                             : SplitStatus::Completed;
+    outcome.status = chapters.found == 0       ? SplitStatus::NoChapter
+                     : chapters.failed() > 0   ? SplitStatus::CompletedWithLoss
+                     : outcome.unconverted > 0 ? SplitStatus::Unconverted
+                                               : SplitStatus::Completed;
     host.ShowMessage(MessageKind::Completion, CompletionText(outcome, chapters, guess, choice), {});
     return outcome;
 }

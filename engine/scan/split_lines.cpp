@@ -62,8 +62,9 @@ public:
                       ? std::make_unique<ByteCheck>(classifier.decoder(), start.offset)
                       : nullptr),
           m_readAhead(reader, m_blocks, start.offset, m_check.get()),
-          m_byteOrderMark(start.scan.byteOrderMark), m_blockOffset(start.offset),
-          m_wide(IsWide(classifier)),
+          m_byteOrderMark(start.scan.target == nullptr ? start.scan.byteOrderMark
+                                                       : std::string_view()),
+          m_blockOffset(start.offset), m_wide(IsWide(classifier)),
           m_bigEndian(m_wide && classifier.decoder().LineFeed()[0] == '\0'),
           m_crLf(m_wide ? (m_bigEndian ? kCrLfBe : kCrLfLe) : kCrLf)
     {
@@ -389,6 +390,29 @@ private:
     }
 }
 
+// The sink of a txt folder run, converting when the scan asks for it.
+class FolderSinks
+{
+public:
+    FolderSinks(const ChapterFolder& folder, std::size_t writers,
+                const HeadingClassifier& classifier, const ScanOptions& scan)
+        : m_txt(folder, writers)
+    {
+        if (scan.target != nullptr)
+        {
+            m_converting.emplace(m_txt, classifier.decoder(), *scan.target, scan.targetMark,
+                                 scan.replacement);
+        }
+    }
+    ChapterSink& sink() { return m_converting ? static_cast<ChapterSink&>(*m_converting) : m_txt; }
+    std::size_t writers() const { return m_txt.writers(); }
+    ConversionLoss loss() const { return m_converting ? m_converting->loss() : ConversionLoss{}; }
+
+private:
+    TxtFolderSink m_txt;
+    std::optional<ConvertingSink> m_converting; // after m_txt: it goes first
+};
+
 } // namespace
 
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
@@ -414,11 +438,14 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     std::optional<WriteFailure> failure;
     LineLoopResult result;
     {
-        TxtFolderSink sink(folder, 2);
-        ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                             ScanStart{scan.byteOrderMark.size(), 1, scan});
-        result = scanner.Run(failure);
-        if (!failure || !failure->diskFull || sink.writers() < 2)
+        FolderSinks sinks(folder, 2, classifier, scan);
+        {
+            ByteSplitter scanner(reader, classifier, sinks.sink(), host, blockSize,
+                                 ScanStart{scan.byteOrderMark.size(), 1, scan});
+            result = scanner.Run(failure);
+        }
+        result.unconverted = sinks.loss();
+        if (!failure || !failure->diskFull || sinks.writers() < 2)
         {
             if (failure)
             {
@@ -434,11 +461,18 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     // them.)
     const WriteFailure first = *failure;
     failure.reset();
-    TxtFolderSink sink(folder, 1);
-    ByteSplitter scanner(
-        reader, classifier, sink, host, blockSize,
-        ScanStart{first.offset, first.number, ScanOptions{scan.byteOrderMark, false}});
-    LineLoopResult rest = scanner.Run(failure);
+    ScanOptions again = scan;
+    again.countBadBytes = false;
+    FolderSinks sinks(folder, 1, classifier, again);
+    LineLoopResult rest;
+    {
+        ByteSplitter scanner(reader, classifier, sinks.sink(), host, blockSize,
+                             ScanStart{first.offset, first.number, again});
+        rest = scanner.Run(failure);
+    }
+    // The chapters written again are converted again; the first scan's losses before the
+    // failing chapter are not told apart from the rest, so this scan's count stands.
+    rest.unconverted = sinks.loss();
     // Chapters before the failing one were written (or lost) by the first scan.
     const std::int64_t writtenBefore = first.number - 1 - first.lostBefore;
     const bool lostEarlier = first.lostBefore > 0;

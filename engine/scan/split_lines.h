@@ -4,6 +4,7 @@
 #include "engine/heading/heading_classifier.h"
 #include "engine/io/chapter_text_io.h"
 #include "engine/output/chapter_sink.h"
+#include "engine/output/converting_sink.h"
 #include "engine/run/run_host.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct LineLoopResult
     // With ScanOptions::countBadBytes: the bytes that make no character, and where the first is.
     std::uint64_t badBytes = 0;
     std::uint64_t firstBadByte = 0;
+    ConversionLoss unconverted; // with ScanOptions::target
 };
 
 // How a scan reads the novel beyond its decoder.
@@ -31,6 +33,11 @@ struct ScanOptions
     std::string_view byteOrderMark;
     // Count the bytes that make no character (on the read-ahead thread, as blocks come in).
     bool countBadBytes = false;
+    // Convert every chapter into this encoding (SplitLinesByBytes only); null: the novel's
+    // own bytes. The byte order mark is then not written; `targetMark` is, in its place.
+    const Decoder* target = nullptr;
+    std::string_view targetMark;
+    std::u16string_view replacement = u"?"; // what a lost character becomes
 };
 
 // Reads the novel in blocks, copies body lines as bytes (each line end written as CR LF) and

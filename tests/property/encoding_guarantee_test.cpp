@@ -248,9 +248,11 @@ TEST(EncodingGuaranteeTest, GeneratedNovelsLoseNothingInEveryEncoding)
                 KeywordHeadingRule rule(ParseHeadingPattern(u"第  章"));
                 HeadingClassifier classifier(rule, DecoderFor(c.encoding), 15);
                 test::FakeHost scanHost;
-                const LineLoopResult scanned =
-                    SplitLinesByBytes(reader, classifier, Utf8ToUtf16(out.string()), scanHost,
-                                      blockSize, ScanOptions{novel.mark, true});
+                ScanOptions scan;
+                scan.byteOrderMark = novel.mark;
+                scan.countBadBytes = true;
+                const LineLoopResult scanned = SplitLinesByBytes(
+                    reader, classifier, Utf8ToUtf16(out.string()), scanHost, blockSize, scan);
                 ExpectFiles(Files(out), novel);
                 // The count of bad bytes does not depend on where blocks cut characters (GBK,
                 // the default, is read as it always was, without the count).
