@@ -37,6 +37,7 @@ ConvertingSink::ConvertingSink(ChapterSink& inner, const Decoder& source, const 
     {
         m_target.Encode(u"?", m_replacement);
     }
+    m_target.Encode(u"\r", m_carriageReturn);
 }
 
 ConvertingSink::~ConvertingSink()
@@ -98,43 +99,60 @@ void ConvertingSink::Convert(const unsigned char* data, std::size_t size, bool c
         std::memcpy(m_carried, piece + length, open);
         m_carriedSize = open;
         const std::size_t units = m_source.Decode(piece, length, m_units.get());
+        // Runs of units between line feeds and bad bytes go to the target in one call.
+        std::size_t run = 0;
         for (std::size_t i = 0; i < units; ++i)
         {
             const char16_t unit = m_units[i];
-            std::size_t count = 1;
-            if (IsHigh(unit) && i + 1 < units && IsLow(m_units[i + 1]))
+            if (IsByteEscapeAfter(m_lastUnit, unit))
             {
-                count = 2;
-            }
-            else if (IsByteEscape(unit))
-            {
+                EncodeRun(run, i);
                 Lose(); // a byte that was no character of the source
-                m_lastUnit = unit;
-                continue;
+                run = i + 1;
             }
-            if (unit == u'\n')
+            else if (unit == u'\n')
             {
+                EncodeRun(run, i);
                 if (m_lastUnit != u'\r')
                 {
-                    m_encoded.clear();
-                    m_target.Encode(u"\r", m_encoded);
-                    Put(m_encoded.data(), m_encoded.size());
+                    Put(m_carriageReturn.data(), m_carriageReturn.size());
                 }
                 ++m_line;
+                run = i; // the LF opens the next run
             }
-            m_encoded.clear();
-            if (m_target.Encode(std::u16string_view(m_units.get() + i, count), m_encoded))
-            {
-                Put(m_encoded.data(), m_encoded.size());
-            }
-            else
-            {
-                Lose();
-            }
-            m_lastUnit = m_units[i + count - 1];
-            i += count - 1;
+            m_lastUnit = unit;
         }
+        EncodeRun(run, units);
     } while (at < size);
+}
+
+void ConvertingSink::EncodeRun(std::size_t from, std::size_t to)
+{
+    if (to <= from)
+    {
+        return;
+    }
+    m_encoded.clear();
+    if (m_target.Encode(std::u16string_view(m_units.get() + from, to - from), m_encoded))
+    {
+        Put(m_encoded.data(), m_encoded.size());
+        return;
+    }
+    // Some unit has no form in the target: one character at a time.
+    for (std::size_t i = from; i < to; ++i)
+    {
+        const std::size_t count = IsHigh(m_units[i]) && i + 1 < to && IsLow(m_units[i + 1]) ? 2 : 1;
+        m_encoded.clear();
+        if (m_target.Encode(std::u16string_view(m_units.get() + i, count), m_encoded))
+        {
+            Put(m_encoded.data(), m_encoded.size());
+        }
+        else
+        {
+            Lose();
+        }
+        i += count - 1;
+    }
 }
 
 void ConvertingSink::Lose()

@@ -47,6 +47,7 @@ public:
 private:
     void Convert(const unsigned char* data, std::size_t size, bool chapterEnds);
     void Put(const char* bytes, std::size_t size);
+    void EncodeRun(std::size_t from, std::size_t to); // units [from, to) of the piece
     void Lose();
     void EmitBlock();
     void EndChapter();
@@ -56,7 +57,8 @@ private:
     const Decoder& m_target;
     std::string_view m_mark;
     std::string m_replacement; // in the target's encoding
-    BlockPool m_blocks;        // converted bytes, held until the writers are done with them
+    std::string m_carriageReturn;
+    BlockPool m_blocks; // converted bytes, held until the writers are done with them
     BlockRef m_block;
     std::size_t m_used = 0;
     bool m_stopped = false;
