@@ -6,6 +6,7 @@
 #include "engine/heading/keyword_heading_rule.h"
 #include "engine/io/chapter_text_io.h"
 #include "engine/output/chapter_list_sink.h"
+#include "engine/output/converting_sink.h"
 #include "engine/run/run_host.h"
 #include "engine/run/source_encoding.h"
 #include "engine/scan/split_lines.h"
@@ -152,6 +153,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         velloc::HeadingClassifier classifier(rule, decoder, 15);
         velloc::ScanChapters(reader, classifier, list, host, velloc::kDefaultBlockSize, scan);
+    }
+    {
+        // The same chapters converted into another encoding, in small blocks: no oracle but the
+        // sanitizers and the chapter count.
+        velloc::ChapterListSink converted;
+        velloc::ConvertingSink converting(
+            converted, decoder, velloc::DecoderFor(kEncodings[data[1] % 6]), {}, u"\uFFFD");
+        velloc::ChapterTextReader reader;
+        if (reader.Open(velloc::Utf8ToUtf16(source.string())))
+        {
+            Broken("cannot open the novel");
+        }
+        velloc::HeadingClassifier classifier(rule, decoder, 15);
+        velloc::ScanChapters(reader, classifier, converting, host, blockSize, scan);
+        if (converted.chapters().size() != list.chapters().size())
+        {
+            Broken("a conversion changed the chapters");
+        }
     }
     velloc::ChapterTextReader reader;
     if (reader.Open(velloc::Utf8ToUtf16(source.string())))
