@@ -56,6 +56,11 @@ constexpr const char* kHelp =
     "                        default), gb18030, big5 (code page 950), utf-8, utf-16le,\n"
     "                        utf-16be, or auto to tell it from the bytes; a byte order\n"
     "                        mark is skipped and starts every chapter file again\n"
+    "      --output-encoding=NAME\n"
+    "                        write the chapter files in NAME (gbk, gb18030, big5, utf-8,\n"
+    "                        utf-16le, utf-16be) instead of the novel's own bytes ('same',\n"
+    "                        the default); a character NAME lacks, or a byte that was no\n"
+    "                        character, is written as '?' (U+FFFD in UTF-8 and UTF-16)\n"
     "      --clean           first remove the chapter files an earlier split left in the\n"
     "                        output folder (only numbered chapter files, nothing else)\n"
     "      --keep-front      write the text before the first heading too, as chapter 0,\n"
@@ -101,6 +106,7 @@ constexpr const char* kHelp =
     "  3  a novel could not be opened\n"
     "  4  some chapter files could not be created (the rest were written)\n"
     "  5  no heading was found: no chapter file was written\n"
+    "  6  written, but some characters could not be converted to the output encoding\n"
     "With several novels, the highest status of them all.\n";
 
 // Stands for the empty width of "--pad=" on its way through CLI11.
@@ -392,6 +398,21 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
                                                "utf-16be or auto)")}};
                }
                command.options.sourceEncoding = *encoding;
+           })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "--output-encoding",
+           [&](const std::string& value)
+           {
+               const std::optional<TargetEncoding> encoding = ParseTargetEncoding(value);
+               if (!encoding)
+               {
+                   throw ParseStop{{kExitRefused, "",
+                                    UsageError("invalid output encoding '" + value +
+                                               "' (same, gbk, gb18030, big5, utf-8, utf-16le or "
+                                               "utf-16be)")}};
+               }
+               command.options.targetEncoding = *encoding;
            })
         ->trigger_on_parse();
     app.add_flag_callback("--clean", [&] { command.options.clean = true; })

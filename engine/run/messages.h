@@ -75,6 +75,11 @@ inline constexpr std::u16string_view kBookReplaced =
 inline constexpr std::u16string_view kEpubUnavailable =
     u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libzip）。";
 
+// A run that converted its chapters into another encoding.
+inline constexpr std::u16string_view kWrittenAs = u"\n按 %1 编码写出。";
+inline constexpr std::u16string_view kUnconverted =
+    u"\n已写出，但有 %1 个字符无法转换，写成了替代字符，第一个在 %2 的第 %3 行。";
+
 // A run that the host cancelled.
 inline constexpr std::u16string_view kCancelled =
     u"分割已取消。\n已写完的 %1 个章节文件位于文件夹 %2，正在写的章节和之后的章节没有写出。";

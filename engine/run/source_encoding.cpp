@@ -102,6 +102,27 @@ std::optional<SourceEncoding> ParseSourceEncoding(std::string_view name)
     return std::nullopt;
 }
 
+SourceEncoding AsSourceEncoding(TargetEncoding encoding)
+{
+    switch (encoding)
+    {
+    case TargetEncoding::Gb18030:
+        return SourceEncoding::Gb18030;
+    case TargetEncoding::Big5:
+        return SourceEncoding::Big5;
+    case TargetEncoding::Utf8:
+        return SourceEncoding::Utf8;
+    case TargetEncoding::Utf16Le:
+        return SourceEncoding::Utf16Le;
+    case TargetEncoding::Utf16Be:
+        return SourceEncoding::Utf16Be;
+    case TargetEncoding::Gbk:
+    case TargetEncoding::Same:
+        break;
+    }
+    return SourceEncoding::Gbk;
+}
+
 std::optional<TargetEncoding> ParseTargetEncoding(std::string_view name)
 {
     if (Lower(name) == "same")

@@ -25,6 +25,9 @@ std::size_t MarkLength(SourceEncoding encoding, std::string_view start);
 // "gbk" (also "cp936"), "gb18030", "big5", "utf-8", "utf-16le", "utf-16be", "auto", in any
 // case; "utf8", "utf16le" and "utf16be" too.
 std::optional<SourceEncoding> ParseSourceEncoding(std::string_view name);
+// The source encoding of the same name (never Auto); Same has none and gives Gbk.
+SourceEncoding AsSourceEncoding(TargetEncoding encoding);
+
 // "same" and the names above but auto.
 std::optional<TargetEncoding> ParseTargetEncoding(std::string_view name);
 

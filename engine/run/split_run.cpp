@@ -16,6 +16,7 @@
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run_loop.h"
+#include "engine/scan/byte_check.h"
 #include "engine/scan/front_matter.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_detection.h"
@@ -35,6 +36,7 @@ struct EncodingChoice
     SourceEncoding encoding = SourceEncoding::Gbk;
     bool detected = false; // auto decided
     DetectionBasis basis = DetectionBasis::NothingToTell;
+    TargetEncoding target = TargetEncoding::Same;
 };
 
 // Ranks the encodings of the open novel, feeding the detector block by block for as long as
@@ -95,6 +97,16 @@ std::u16string EncodingText(const SplitOutcome& outcome, const EncodingChoice& c
     {
         text += m::FormatText(m::kBadBytes, m::Decimal(outcome.badBytes), name,
                               m::Decimal(outcome.firstBadByteLine));
+    }
+    if (choice.target != TargetEncoding::Same)
+    {
+        text += m::FormatText(m::kWrittenAs, DisplayName(AsSourceEncoding(choice.target)));
+    }
+    if (outcome.unconverted > 0)
+    {
+        text +=
+            m::FormatText(m::kUnconverted, m::Decimal(outcome.unconverted),
+                          outcome.firstUnconvertedFile, m::Decimal(outcome.firstUnconvertedLine));
     }
     return text;
 }
@@ -306,7 +318,10 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
         choice = EncodingChoice{best.encoding, true, best.basis};
     }
     outcome.encodingRead = choice.encoding;
+    choice.target = options.targetEncoding;
     FolderSplitOptions folderOptions;
+    ScanOptions& scan = folderOptions.scan;
+    std::string_view mark;
     // A mark the novel starts with is no part of its first line; every chapter gets it back.
     if (const std::string_view expected = ByteOrderMark(choice.encoding); !expected.empty())
     {
@@ -315,7 +330,23 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
             reader.ReadAt(0, reinterpret_cast<unsigned char*>(start), expected.size());
         if (MarkLength(choice.encoding, std::string_view(start, got)) > 0)
         {
-            folderOptions.byteOrderMark = expected;
+            mark = expected;
+        }
+    }
+    scan.byteOrderMark = mark;
+    scan.countBadBytes = choice.encoding != SourceEncoding::Gbk; // GBK reads as it always has
+    if (options.targetEncoding != TargetEncoding::Same)
+    {
+        const SourceEncoding target = AsSourceEncoding(options.targetEncoding);
+        scan.target = &DecoderFor(target);
+        const bool unicode = target == SourceEncoding::Utf8 || target == SourceEncoding::Utf16Le ||
+                             target == SourceEncoding::Utf16Be;
+        scan.replacement = unicode ? u"\uFFFD" : u"?";
+        // A mark stays a mark where the target has one; UTF-16 always gets one, which is how
+        // Notepad knows it.
+        if (!mark.empty() || target == SourceEncoding::Utf16Le || target == SourceEncoding::Utf16Be)
+        {
+            scan.targetMark = ByteOrderMark(target);
         }
     }
     std::optional<VolumeHeadingRule> volumeRule;
@@ -331,7 +362,7 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     if (options.keepFront)
     {
         frontTitle = FrontMatterTitle(reader, classifier, decoder);
-        folderOptions.frontTitle = &frontTitle;
+        scan.frontTitle = &frontTitle;
     }
     std::unique_ptr<BookOutput> bookOutput;
     if (book)
@@ -353,8 +384,7 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     }
     else if (options.epubOnly)
     {
-        result = ScanChapters(reader, classifier, *bookOutput, host, kDefaultBlockSize,
-                              folderOptions.byteOrderMark, folderOptions.frontTitle);
+        result = ScanChapters(reader, classifier, *bookOutput, host, kDefaultBlockSize, scan);
     }
     else
     {
@@ -370,6 +400,15 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
         {
             outcome.looksLike = best.encoding;
         }
+    }
+    outcome.unconverted = static_cast<std::int64_t>(result.unconverted.count);
+    outcome.firstUnconvertedFile = result.unconverted.firstFile;
+    outcome.firstUnconvertedLine = result.unconverted.firstLine;
+    if (result.badBytes > 0)
+    {
+        outcome.badBytes = static_cast<std::int64_t>(result.badBytes);
+        outcome.firstBadByteLine =
+            LineOfOffset(reader, classifier.decoder().LineFeed(), mark.size(), result.firstBadByte);
     }
     reader.Close();
 
@@ -405,9 +444,10 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     {
         platform::RemoveEmptyFolder(outcome.outputFolder); // only if nothing else went into it
     }
-    outcome.status = chapters.found == 0     ? SplitStatus::NoChapter
-                     : chapters.failed() > 0 ? SplitStatus::CompletedWithLoss
-                                             : SplitStatus::Completed;
+    outcome.status = chapters.found == 0       ? SplitStatus::NoChapter
+                     : chapters.failed() > 0   ? SplitStatus::CompletedWithLoss
+                     : outcome.unconverted > 0 ? SplitStatus::Unconverted
+                                               : SplitStatus::Completed;
     const HeadingClassifier::Undecided& undecided = classifier.undecided();
     host.ShowMessage(MessageKind::Completion,
                      CompletionText(outcome, chapters, guess, choice, options.epubOnly) +

@@ -44,6 +44,10 @@ struct SplitOutcome
     std::optional<SourceEncoding> looksLike;
     std::int64_t badBytes = 0;         // bytes that make no character of encodingRead
     std::int64_t firstBadByteLine = 0; // the line of the first, from 1
+    // With a target encoding: characters written as the replacement, and where the first is.
+    std::int64_t unconverted = 0;
+    std::u16string firstUnconvertedFile; // the chapter file's name
+    std::int64_t firstUnconvertedLine = 0;
 };
 
 // Runs one split. Messages go to `host`; a read, write or close failure of the system leaves the

@@ -6,8 +6,9 @@
 namespace velloc
 {
 
-BlockReader::BlockReader(ChapterTextReader& reader, BlockPool& pool, std::uint64_t offset)
-    : m_reader(reader), m_pool(pool), m_offset(offset)
+BlockReader::BlockReader(ChapterTextReader& reader, BlockPool& pool, std::uint64_t offset,
+                         ByteCheck* check)
+    : m_reader(reader), m_pool(pool), m_offset(offset), m_check(check)
 {
     try
     {
@@ -52,6 +53,10 @@ bool BlockReader::ReadOne(Filled& filled)
     filled.size = m_reader.ReadAt(m_offset, filled.block.data(), m_pool.blockSize());
     m_offset += filled.size;
     filled.atEnd = filled.size < m_pool.blockSize();
+    if (m_check != nullptr)
+    {
+        m_check->Feed(filled.block.data(), filled.size, filled.atEnd);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/io/chapter_text_io.h"
 #include "engine/scan/block_pool.h"
+#include "engine/scan/byte_check.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,7 +22,10 @@ public:
     // Reads `reader` from `offset` on. `reader` and `pool` must outlive this object. Every read
     // names its own offset, so ReadAt stays free to use on another thread meanwhile. When the
     // system will not start a thread, the blocks are read on the caller's thread, in Next.
-    BlockReader(ChapterTextReader& reader, BlockPool& pool, std::uint64_t offset = 0);
+    // `check`, when given, hears of every block as it is filled, on the reading thread (and must
+    // outlive the reader).
+    BlockReader(ChapterTextReader& reader, BlockPool& pool, std::uint64_t offset = 0,
+                ByteCheck* check = nullptr);
     ~BlockReader();
     BlockReader(const BlockReader&) = delete;
     BlockReader& operator=(const BlockReader&) = delete;
@@ -47,6 +51,7 @@ private:
     ChapterTextReader& m_reader;
     BlockPool& m_pool;
     std::uint64_t m_offset; // of the next block to read
+    ByteCheck* m_check;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<Filled> m_filled;

@@ -9,6 +9,7 @@
 #include "engine/scan/block_reader.h"
 #include "engine/scan/line_scan.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,10 +42,8 @@ struct ScanStart
 {
     std::uint64_t offset = 0;
     std::int64_t firstNumber = 1;
-    std::string_view byteOrderMark; // static bytes that start every chapter
-    std::int64_t firstLine = 1;     // of the line at `offset`: the heading filter goes by lines
-    // Not null: the lines before the first heading become chapter 0, named by this title.
-    const std::u16string* frontTitle = nullptr;
+    ScanOptions scan;
+    std::int64_t firstLine = 1; // of the line at `offset`: the heading filter goes by lines
 };
 
 // The scanner. A line is classified once: where its LF is in the same block as its start, from
@@ -59,10 +58,15 @@ public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
                  RunHost& host, std::size_t blockSize, const ScanStart& start)
         : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
-          m_found(start.firstNumber - 1), m_frontTitle(start.frontTitle),
+          m_found(start.firstNumber - 1), m_frontTitle(start.scan.frontTitle),
           m_blocks(kBlockCount, BlockSizeFor(classifier, blockSize)),
-          m_readAhead(reader, m_blocks, start.offset), m_linesEnded(start.firstLine - 1),
-          m_firstNumber(start.firstNumber), m_byteOrderMark(start.byteOrderMark),
+          m_check(start.scan.countBadBytes
+                      ? std::make_unique<ByteCheck>(classifier.decoder(), start.offset)
+                      : nullptr),
+          m_readAhead(reader, m_blocks, start.offset, m_check.get()),
+          m_linesEnded(start.firstLine - 1), m_firstNumber(start.firstNumber),
+          m_byteOrderMark(start.scan.target == nullptr ? start.scan.byteOrderMark
+                                                       : std::string_view()),
           m_blockOffset(start.offset), m_wide(IsWide(classifier)),
           m_bigEndian(m_wide && classifier.decoder().LineFeed()[0] == '\0'),
           m_crLf(m_wide ? (m_bigEndian ? kCrLfBe : kCrLfLe) : kCrLf)
@@ -118,6 +122,11 @@ public:
         result.linesBeforeFirstHeading = m_linesBefore;
         result.frontKept = m_frontKept;
         result.volumes = m_volumes;
+        if (m_check)
+        {
+            result.badBytes = m_check->badBytes();
+            result.firstBadByte = m_check->firstBadByte();
+        }
         return result;
     }
 
@@ -406,6 +415,7 @@ private:
     bool m_frontKept = false;
     std::int64_t m_volumes = 0;
     BlockPool m_blocks;
+    std::unique_ptr<ByteCheck> m_check; // fed by the read-ahead; read once it has stopped
     BlockReader m_readAhead;
     std::int64_t m_linesEnded;
     std::int64_t m_firstNumber;
@@ -447,15 +457,39 @@ private:
     }
 }
 
+// The sink of a txt folder run, converting when the scan asks for it.
+class FolderSinks
+{
+public:
+    FolderSinks(const ChapterFolder& folder, std::size_t writers,
+                const HeadingClassifier& classifier, const ScanOptions& scan,
+                const TxtNaming& naming)
+        : m_txt(folder, writers, naming)
+    {
+        if (scan.target != nullptr)
+        {
+            m_converting.emplace(m_txt, classifier.decoder(), *scan.target, scan.targetMark,
+                                 scan.replacement);
+        }
+    }
+    ChapterSink& sink() { return m_converting ? static_cast<ChapterSink&>(*m_converting) : m_txt; }
+    std::size_t writers() const { return m_txt.writers(); }
+    ConversionLoss loss() const { return m_converting ? m_converting->loss() : ConversionLoss{}; }
+
+private:
+    TxtFolderSink m_txt;
+    std::optional<ConvertingSink> m_converting; // after m_txt: it goes first
+};
+
 } // namespace
 
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
                             ChapterSink& sink, RunHost& host, std::size_t blockSize,
-                            std::string_view byteOrderMark, const std::u16string* frontTitle)
+                            const ScanOptions& scan)
 {
     std::optional<WriteFailure> failure;
     ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{byteOrderMark.size(), 1, byteOrderMark, 1, frontTitle});
+                         ScanStart{scan.byteOrderMark.size(), 1, scan});
     LineLoopResult result = scanner.Run(failure);
     if (failure)
     {
@@ -466,10 +500,10 @@ LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classi
 
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
-                                 std::size_t blockSize, std::string_view byteOrderMark)
+                                 std::size_t blockSize, const ScanOptions& scan)
 {
     FolderSplitOptions options;
-    options.byteOrderMark = byteOrderMark;
+    options.scan = scan;
     return SplitLinesByBytes(reader, classifier, outputFolder, host, options, blockSize);
 }
 
@@ -477,29 +511,32 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
                                  const std::u16string& outputFolder, RunHost& host,
                                  const FolderSplitOptions& options, std::size_t blockSize)
 {
+    const ScanOptions& scan = options.scan;
     const ChapterFolder folder(outputFolder, &reader.identity());
     std::optional<WriteFailure> failure;
     LineLoopResult result;
     std::int64_t failedLine = 1;
     {
-        TxtFolderSink sink(folder, 2, options.naming);
+        FolderSinks sinks(folder, 2, classifier, scan, options.naming);
         std::optional<TeeSink> tee;
         if (options.alsoTo != nullptr)
         {
-            tee.emplace(sink, *options.alsoTo);
+            tee.emplace(sinks.sink(), *options.alsoTo);
         }
-        ByteSplitter scanner(reader, classifier, tee ? static_cast<ChapterSink&>(*tee) : sink, host,
-                             blockSize,
-                             ScanStart{options.byteOrderMark.size(), 1, options.byteOrderMark, 1,
-                                       options.frontTitle});
-        result = scanner.Run(failure);
-        if (failure && failure->number > 0)
         {
-            failedLine = scanner.LineOfChapter(failure->number);
+            ByteSplitter scanner(reader, classifier,
+                                 tee ? static_cast<ChapterSink&>(*tee) : sinks.sink(), host,
+                                 blockSize, ScanStart{scan.byteOrderMark.size(), 1, scan});
+            result = scanner.Run(failure);
+            if (failure && failure->number > 0)
+            {
+                failedLine = scanner.LineOfChapter(failure->number);
+            }
         }
+        result.unconverted = sinks.loss();
         // Writing on from a heading needs the volume it is in, which a scan from there does not
         // know, and a book has been given up: with either, a full disk ends the run there.
-        if (!failure || !failure->diskFull || sink.writers() < 2 || result.volumes > 0 || tee)
+        if (!failure || !failure->diskFull || sinks.writers() < 2 || result.volumes > 0 || tee)
         {
             if (failure)
             {
@@ -513,14 +550,25 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     // writer, in order, keeps the longest run of chapters from the first that the disk holds.
     const WriteFailure first = *failure;
     failure.reset();
-    TxtFolderSink sink(folder, 1, options.naming);
     // Front matter that failed is written again from the novel's start, as chapter 0.
     const bool frontAgain = first.number == 0;
-    ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{first.offset, frontAgain ? 1 : first.number,
-                                   options.byteOrderMark, failedLine,
-                                   frontAgain ? options.frontTitle : nullptr});
-    LineLoopResult rest = scanner.Run(failure);
+    ScanOptions again = scan;
+    again.countBadBytes = false;
+    if (!frontAgain)
+    {
+        again.frontTitle = nullptr;
+    }
+    FolderSinks sinks(folder, 1, classifier, again, options.naming);
+    LineLoopResult rest;
+    {
+        ByteSplitter scanner(
+            reader, classifier, sinks.sink(), host, blockSize,
+            ScanStart{first.offset, frontAgain ? 1 : first.number, again, failedLine});
+        rest = scanner.Run(failure);
+    }
+    // The chapters written again are converted again; the first scan's losses before the
+    // failing chapter are not told apart from the rest, so this scan's count stands.
+    rest.unconverted = sinks.loss();
     // Chapters before the failing one were written (or lost) by the first scan; the front
     // matter is one of them when it was kept and did not fail.
     const std::int64_t frontBefore = result.frontKept && !frontAgain ? 1 : 0;
@@ -542,6 +590,10 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
         rest.chapters.firstFailure = first.firstLost;
     }
     rest.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
+    // The first scan checked the bytes up to where it stopped; the second reads only what
+    // follows the failing heading, and no byte is counted twice.
+    rest.badBytes = result.badBytes;
+    rest.firstBadByte = result.firstBadByte;
     return rest;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/heading/heading_classifier.h"
 #include "engine/io/chapter_text_io.h"
 #include "engine/output/chapter_sink.h"
+#include "engine/output/converting_sink.h"
 #include "engine/output/txt_folder_sink.h"
 #include "engine/run/run_host.h"
 
@@ -21,6 +22,27 @@ struct LineLoopResult
     bool cancelled = false;   // the host cancelled; the chapter in progress was not kept
     bool frontKept = false;   // the lines before the first heading went to chapter 0
     std::int64_t volumes = 0; // volume headings found
+    // With ScanOptions::countBadBytes: the bytes that make no character, and where the first is.
+    std::uint64_t badBytes = 0;
+    std::uint64_t firstBadByte = 0;
+    ConversionLoss unconverted; // with ScanOptions::target
+};
+
+// How a scan reads the novel beyond its decoder.
+struct ScanOptions
+{
+    // The mark the novel starts with (in static storage; empty when none): the scan begins
+    // after it, it belongs to no line, and every chapter starts with it.
+    std::string_view byteOrderMark;
+    // Count the bytes that make no character (on the read-ahead thread, as blocks come in).
+    bool countBadBytes = false;
+    // Convert every chapter into this encoding (SplitLinesByBytes only); null: the novel's
+    // own bytes. The byte order mark is then not written; `targetMark` is, in its place.
+    const Decoder* target = nullptr;
+    std::string_view targetMark;
+    std::u16string_view replacement = u"?"; // what a lost character becomes
+    // Not null: the lines before the first heading become chapter 0, named by this title.
+    const std::u16string* frontTitle = nullptr;
 };
 
 // Reads the novel in blocks, copies body lines as bytes (each line end written as CR LF) and
@@ -31,26 +53,21 @@ struct LineLoopResult
 //
 // Line ends are those of the classifier's decoder: in UTF-16 a line feed is the unit 0x000A at
 // an even offset from the novel's start, and every line end is written as CR LF in that
-// encoding. `byteOrderMark` is the mark the novel starts with (empty when none): the scan begins
-// after it, it belongs to no line, and every chapter starts with it. A 0x1A at the very end is
-// dropped as an end mark in the byte encodings only; in UTF-16 no editor writes one, and the
-// unit 0x001A is text like any other.
+// encoding. A 0x1A at the very end is dropped as an end mark in the byte encodings only; in
+// UTF-16 no editor writes one, and the unit 0x001A is text like any other.
 inline constexpr std::size_t kDefaultBlockSize = std::size_t{1024} << 10;
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
                                  std::size_t blockSize = kDefaultBlockSize,
-                                 std::string_view byteOrderMark = {});
+                                 const ScanOptions& scan = {});
 
 // What a split into the output folder writes beyond the plain chapter files.
 struct FolderSplitOptions
 {
     TxtNaming naming;
-    // Not null: the lines before the first heading become chapter 0, named by this title.
-    const std::u16string* frontTitle = nullptr;
     // Not null: the same chapters go to this sink too (a book).
     ChapterSink* alsoTo = nullptr;
-    // The mark the novel starts with (empty: none), as for the plain split above.
-    std::string_view byteOrderMark;
+    ScanOptions scan;
 };
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
                                  const std::u16string& outputFolder, RunHost& host,
@@ -62,7 +79,6 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
                             ChapterSink& sink, RunHost& host,
                             std::size_t blockSize = kDefaultBlockSize,
-                            std::string_view byteOrderMark = {},
-                            const std::u16string* frontTitle = nullptr);
+                            const ScanOptions& scan = {});
 
 } // namespace velloc

@@ -51,7 +51,9 @@ public:
     // complete: a caller that decodes in chunks carries them to the next chunk.
     virtual std::size_t OpenTail(const unsigned char* bytes, std::size_t size) const = 0;
 
-    // Appends the bytes of `text` to `bytes`; false when a unit has no byte form.
+    // Appends the bytes of `text` to `bytes`; false when a unit has no byte form. Escape units
+    // become their bytes again, so that decoding and encoding back gives the same bytes where
+    // each character has one form, and the same text always.
     virtual bool Encode(std::u16string_view text, std::string& bytes) const = 0;
 };
 

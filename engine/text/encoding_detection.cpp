@@ -98,7 +98,8 @@ double Utf16TextShare(const std::string& sample, bool bigEndian)
     {
         const auto first = static_cast<unsigned char>(sample[i]);
         const auto second = static_cast<unsigned char>(sample[i + 1]);
-        const unsigned unit = bigEndian ? (first << 8) | second : (second << 8) | first;
+        const unsigned unit = bigEndian ? static_cast<unsigned>((first << 8) | second)
+                                        : static_cast<unsigned>((second << 8) | first);
         const bool looksLikeText =
             (unit >= 0x09 && unit < 0x80) || (unit >= 0x4E00 && unit <= 0x9FFF) ||
             (unit >= 0x3000 && unit <= 0x303F) || (unit >= 0x2000 && unit <= 0x206F) ||

@@ -443,3 +443,40 @@ TEST(CliTest, CleanRemovesTheChapterFilesOfAnEarlierSplit)
 
 } // namespace
 } // namespace velloc
+
+namespace velloc
+{
+namespace
+{
+
+// -e names the encoding read; a bad name is a usage error; a GBK run that found nothing in a
+// UTF-8 novel names the option that would read it.
+TEST(CliTest, EncodingOptionAndTheHintThatNamesIt)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "u.txt", "第一章 开始\n正文\n");
+    const Result asGbk = RunBinary(folder, {"u.txt"});
+    EXPECT_EQ(asGbk.status, 5);
+    EXPECT_EQ(asGbk.err, "velloc-split: 可以用 -e utf-8 再分割一次。\n");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-e", "utf-8", "u.txt"},
+          std::vector<std::string>{"--encoding=UTF8", "u.txt"},
+          std::vector<std::string>{"-eauto", "u.txt"}})
+    {
+        fs::remove_all(folder.path() / "u");
+        const Result result = RunBinary(folder, args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("按 UTF-8 编码读取"), std::string::npos) << result.out;
+        EXPECT_EQ(ChapterFileNames(folder.path() / "u"),
+                  std::vector<std::string>{"1 第一章 开始 .txt"});
+    }
+
+    const Result bad = RunBinary(folder, {"-e", "latin1", "u.txt"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err.rfind("velloc-split: invalid encoding 'latin1'", 0), 0u) << bad.err;
+    EXPECT_NE(bad.err.find("Try 'velloc-split --help'"), std::string::npos);
+}
+
+} // namespace
+} // namespace velloc

@@ -92,7 +92,12 @@ TEST(DecodersTest, AnyBytesDecodeTotallyAndInChunksAlike)
             const std::u16string units = Decode(d.decoder, bytes, &report);
             std::string back;
             ASSERT_TRUE(d.decoder.Encode(units, back));
-            ASSERT_EQ(back, bytes);
+            // Code page 950's characters of two forms come back in their first form.
+            if (d.decoder.HasSingleByteForms())
+            {
+                ASSERT_EQ(back, bytes);
+            }
+            ASSERT_EQ(Decode(d.decoder, back), units);
             EXPECT_GE(units.size() * d.decoder.MaxCharBytes(), bytes.size());
             std::size_t escapes = 0;
             for (std::size_t i = 0; i < units.size(); ++i)
@@ -196,13 +201,18 @@ TEST(DecodersTest, HostileSequencesAreEscapedByteByByte)
     }
 }
 
-// A byte prefilter needs one byte form a character: code page 950 has characters with two.
+// A byte prefilter needs one byte form a character: code page 950 has characters with two
+// (F9F9 and A2A4 are both U+2550), which read alike and are written in their first form.
 TEST(DecodersTest, OnlyBig5HasCharactersWithSeveralByteForms)
 {
     for (const NamedDecoder& d : AllDecoders())
     {
         EXPECT_EQ(d.decoder.HasSingleByteForms(), std::string(d.name) != "big5") << d.name;
     }
+    EXPECT_EQ(Decode(Big5Decoder(), "\xF9\xF9"), Decode(Big5Decoder(), "\xA2\xA4"));
+    std::string first;
+    EXPECT_TRUE(Big5Decoder().Encode(Decode(Big5Decoder(), "\xF9\xF9"), first));
+    EXPECT_EQ(first, "\xA2\xA4");
 }
 
 TEST(DecodersTest, NamesAndMarks)

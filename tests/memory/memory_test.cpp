@@ -136,12 +136,12 @@ void MakeSparseNovel(const fs::path& path, const std::string& head, std::uintmax
     fs::resize_file(path, size);
 }
 
-std::size_t PeakOfRun(const SplitSettings& settings)
+std::size_t PeakOfRun(const SplitSettings& settings, const SplitOptions& options = {})
 {
     test::FakeHost host;
     g_peak = g_current.load();
     const std::size_t before = g_current.load();
-    const SplitOutcome outcome = RunSplit(settings, host);
+    const SplitOutcome outcome = RunSplit(settings, options, host);
     EXPECT_NE(outcome.status, SplitStatus::Refused);
     return g_peak.load() - before;
 }
@@ -153,6 +153,35 @@ TEST(MemoryTest, GigabyteLineWithoutLineFeedStaysBounded)
     MakeSparseNovel(folder.path() / "n.txt", "x", std::uintmax_t{1} << 30);
     const std::size_t peak = PeakOfRun({u"第  章", folder.U16("n.txt"), 15});
     EXPECT_LT(peak, kBound) << peak;
+}
+
+// 200 MB of UTF-16 without a line feed, read as UTF-16 (its bytes checked on the way) and with
+// auto, whose detector reads the novel once more: both bounded.
+TEST(MemoryTest, Utf16NovelWithoutLineFeedStaysBounded)
+{
+    test::TempFolder folder;
+    MakeSparseNovel(folder.path() / "n.txt", std::string("\xFF\xFEx\0", 4), 200'000'000);
+    for (const SourceEncoding encoding : {SourceEncoding::Utf16Le, SourceEncoding::Auto})
+    {
+        SplitOptions options;
+        options.sourceEncoding = encoding;
+        const std::size_t peak = PeakOfRun({u"第  章", folder.U16("n.txt"), 15}, options);
+        EXPECT_LT(peak, kBound) << peak;
+    }
+}
+
+// A 64 MiB chapter of one line converted to UTF-8: the converter's blocks, not the chapter,
+// set the peak.
+TEST(MemoryTest, ConvertedChapterIsWrittenInBoundedMemory)
+{
+    test::TempFolder folder;
+    MakeSparseNovel(folder.path() / "n.txt", "\xB5\xDA\xD2\xBB\xD5\xC2\n",
+                    std::uintmax_t{64} << 20);
+    SplitOptions options;
+    options.targetEncoding = TargetEncoding::Utf8;
+    const std::size_t peak = PeakOfRun({u"第  章", folder.U16("n.txt"), 15}, options);
+    EXPECT_LT(peak, kBound) << peak;
+    EXPECT_GT(fs::file_size(folder.path() / "n" / "1 第一章 .txt"), std::uintmax_t{60} << 20);
 }
 
 // A huge limit makes every long line a heading candidate that must be tested in full, and a

@@ -214,6 +214,7 @@ void ExpectFiles(const std::map<std::string, std::string>& files, const Novel& n
 TEST(EncodingGuaranteeTest, GeneratedNovelsLoseNothingInEveryEncoding)
 {
     std::size_t chapters = 0;
+    std::size_t withBadBytes = 0; // novels whose run reported bad bytes
     for (const EncodingCase& c : Encodings())
     {
         for (std::uint64_t seed = 1; seed <= 60; ++seed)
@@ -234,6 +235,7 @@ TEST(EncodingGuaranteeTest, GeneratedNovelsLoseNothingInEveryEncoding)
             EXPECT_EQ(outcome.linesBeforeFirstHeading,
                       novel.chapters.empty() ? outcome.linesBeforeFirstHeading : novel.linesBefore);
             ExpectFiles(Files(folder.path() / "n"), novel);
+            withBadBytes += outcome.badBytes > 0 ? 1u : 0u;
 
             // The scan alone, with blocks that cut characters, marks and line ends.
             for (const std::size_t blockSize : {std::size_t{3}, std::size_t{8}, std::size_t{61}})
@@ -246,9 +248,19 @@ TEST(EncodingGuaranteeTest, GeneratedNovelsLoseNothingInEveryEncoding)
                 KeywordHeadingRule rule(ParseHeadingPattern(u"第  章"));
                 HeadingClassifier classifier(rule, DecoderFor(c.encoding), 15);
                 test::FakeHost scanHost;
-                SplitLinesByBytes(reader, classifier, Utf8ToUtf16(out.string()), scanHost,
-                                  blockSize, novel.mark);
+                ScanOptions scan;
+                scan.byteOrderMark = novel.mark;
+                scan.countBadBytes = true;
+                const LineLoopResult scanned = SplitLinesByBytes(
+                    reader, classifier, Utf8ToUtf16(out.string()), scanHost, blockSize, scan);
                 ExpectFiles(Files(out), novel);
+                // The count of bad bytes does not depend on where blocks cut characters (GBK,
+                // the default, is read as it always was, without the count).
+                if (c.encoding != SourceEncoding::Gbk)
+                {
+                    EXPECT_EQ(static_cast<std::int64_t>(scanned.badBytes), outcome.badBytes);
+                    EXPECT_EQ(scanned.badBytes > 0, outcome.firstBadByteLine > 0);
+                }
             }
             if (HasFailure())
             {
@@ -257,6 +269,7 @@ TEST(EncodingGuaranteeTest, GeneratedNovelsLoseNothingInEveryEncoding)
         }
     }
     EXPECT_GT(chapters, 600u); // the generator must really make chapters
+    EXPECT_GT(withBadBytes, 200u);
 }
 
 } // namespace

@@ -1,0 +1,246 @@
+// Whole runs in every input encoding: the same chapters as the GBK novel of the same text, the
+// byte order mark, what the completion message says of the encoding, and the hint after a GBK
+// run that found nothing.
+#include "engine/run/source_encoding.h"
+#include "engine/run/split_run.h"
+#include "engine/text/decoder.h"
+#include "engine/text/utf8.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace velloc
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::FakeHost;
+using test::Printable;
+using test::ReadFileBytes;
+using test::TempFolder;
+using test::WriteFileBytes;
+
+constexpr std::u16string_view kNovel = u"书名：凡人\n"
+                                       u"第一章 山边小村\r\n"
+                                       u"二愣子睁大着双眼，直直望着茅草和烂泥糊成的黑屋顶。\n"
+                                       u"第二章 青牛镇\n"
+                                       u"这是一个小城镇。\n"
+                                       u"第三章 七玄门\n"
+                                       u"韩立被叫醒了";
+
+std::string Encoded(SourceEncoding encoding, std::u16string_view text)
+{
+    std::string bytes;
+    EXPECT_TRUE(DecoderFor(encoding).Encode(text, bytes)) << OptionName(encoding);
+    return bytes;
+}
+
+struct Split
+{
+    SplitOutcome outcome;
+    std::u16string message;
+    std::map<std::string, std::string> files; // name -> bytes
+};
+
+Split RunOn(const std::string& bytes, SourceEncoding encoding)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "n.txt", bytes);
+    SplitOptions options;
+    options.sourceEncoding = encoding;
+    FakeHost host;
+    Split split;
+    split.outcome = RunSplit({u"第  章", folder.U16("n.txt"), 15}, options, host);
+    split.message = host.messages.empty() ? u"" : host.messages.back().text;
+    if (fs::exists(folder.path() / "n"))
+    {
+        for (const auto& entry : fs::directory_iterator(folder.path() / "n"))
+        {
+            split.files[entry.path().filename().string()] = ReadFileBytes(entry.path());
+        }
+    }
+    return split;
+}
+
+const SourceEncoding kAll[] = {SourceEncoding::Gbk,     SourceEncoding::Gb18030,
+                               SourceEncoding::Big5,    SourceEncoding::Utf8,
+                               SourceEncoding::Utf16Le, SourceEncoding::Utf16Be};
+
+// Big5 has no simplified characters: its novel is the same text in traditional characters.
+std::u16string TextFor(SourceEncoding encoding)
+{
+    if (encoding != SourceEncoding::Big5)
+    {
+        return std::u16string(kNovel);
+    }
+    return u"書名：凡人\n第一章 山邊小村\r\n二愣子睜大著雙眼，直直望著茅草和爛泥糊成的黑屋頂。\n"
+           u"第二章 青牛鎮\n這是一個小城鎮。\n第三章 七玄門\n韓立被叫醒了";
+}
+
+// With -e NAME and with auto, every encoding gives the chapters of the GBK split: the same
+// names, and files that hold the same text in that encoding, with and without a mark.
+TEST(EncodingRunTest, EveryEncodingSplitsIntoTheChaptersOfTheGbkNovel)
+{
+    for (const SourceEncoding encoding : kAll)
+    {
+        for (const bool withMark : {false, true})
+        {
+            const std::string_view mark = ByteOrderMark(encoding);
+            if (withMark && mark.empty())
+            {
+                continue;
+            }
+            const std::u16string text = TextFor(encoding);
+            const std::string novel =
+                (withMark ? std::string(mark) : std::string()) + Encoded(encoding, text);
+            const Split reference = RunOn(Encoded(SourceEncoding::Gbk, text), SourceEncoding::Gbk);
+            for (const SourceEncoding asked : {encoding, SourceEncoding::Auto})
+            {
+                SCOPED_TRACE(std::string(OptionName(encoding)) + (withMark ? " with mark" : "") +
+                             ", -e " + std::string(OptionName(asked)));
+                const Split split = RunOn(novel, asked);
+                EXPECT_EQ(split.outcome.status, SplitStatus::Completed) << Printable(split.message);
+                // GB 18030 without four-byte forms is GBK byte for byte: auto may take either.
+                const bool eitherReads = asked == SourceEncoding::Auto && !withMark &&
+                                         encoding == SourceEncoding::Gb18030 &&
+                                         split.outcome.encodingRead == SourceEncoding::Gbk;
+                EXPECT_TRUE(split.outcome.encodingRead == encoding || eitherReads);
+                EXPECT_EQ(split.outcome.linesBeforeFirstHeading, 1);
+                ASSERT_EQ(split.files.size(), 3u);
+                for (const auto& [name, bytes] : split.files)
+                {
+                    ASSERT_TRUE(reference.files.count(name)) << name;
+                    const Decoder& decoder = DecoderFor(encoding);
+                    const std::string body = bytes.substr(withMark ? mark.size() : 0);
+                    EXPECT_EQ(bytes.substr(0, withMark ? mark.size() : 0),
+                              withMark ? std::string(mark) : std::string());
+                    std::u16string units(body.size(), u'\0');
+                    units.resize(decoder.Decode(reinterpret_cast<const unsigned char*>(body.data()),
+                                                body.size(), units.data()));
+                    std::u16string gbk(reference.files.at(name).size(), u'\0');
+                    const std::string& ref = reference.files.at(name);
+                    gbk.resize(DecoderFor(reference.outcome.encodingRead)
+                                   .Decode(reinterpret_cast<const unsigned char*>(ref.data()),
+                                           ref.size(), gbk.data()));
+                    EXPECT_EQ(units, gbk) << name;
+                }
+            }
+        }
+    }
+}
+
+// A mark is no part of the first line: a heading right after it is a heading and its name has
+// no mark; each chapter file starts with the mark; the lines before the first heading do not
+// count it as a line of its own.
+TEST(EncodingRunTest, ByteOrderMarkStartsEveryChapterAndNoName)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const Split split = RunOn(mark + "第一章 开始\nA\n第二章 后来\nB\n", SourceEncoding::Utf8);
+    ASSERT_EQ(split.outcome.status, SplitStatus::Completed) << Printable(split.message);
+    EXPECT_EQ(split.outcome.linesBeforeFirstHeading, 0);
+    const std::map<std::string, std::string> expected = {
+        {"1 第一章 开始 .txt", mark + "第一章 开始\r\nA\r\n"},
+        {"2 第二章 后来 .txt", mark + "第二章 后来\r\nB\r\n"}};
+    EXPECT_EQ(split.files, expected);
+
+    // GBK, the default, reads the same bytes as it always has: the mark is text.
+    const Split asGbk = RunOn(mark + "\n\xB5\xDA\xD2\xBB\xD5\xC2\n", SourceEncoding::Gbk);
+    EXPECT_EQ(asGbk.outcome.linesBeforeFirstHeading, 1);
+    ASSERT_EQ(asGbk.files.size(), 1u);
+    EXPECT_EQ(asGbk.files.begin()->second, "\xB5\xDA\xD2\xBB\xD5\xC2\r\n");
+}
+
+TEST(EncodingRunTest, CompletionMessageNamesTheEncodingAndHowAutoDecided)
+{
+    const struct
+    {
+        SourceEncoding asked;
+        std::string novel;
+        std::u16string line; // the encoding line; empty: none
+    } cases[] = {
+        {SourceEncoding::Gbk, Encoded(SourceEncoding::Gbk, kNovel), u""},
+        {SourceEncoding::Utf8, Encoded(SourceEncoding::Utf8, kNovel), u"\n按 UTF-8 编码读取。"},
+        {SourceEncoding::Auto, "\xFF\xFE" + Encoded(SourceEncoding::Utf16Le, kNovel),
+         u"\n按 UTF-16 LE 编码读取（自动识别：文件开头的字节顺序标记）。"},
+        {SourceEncoding::Auto, Encoded(SourceEncoding::Utf8, kNovel),
+         u"\n按 UTF-8 编码读取（自动识别：整个文件都是有效的 UTF-8）。"},
+        {SourceEncoding::Auto, Encoded(SourceEncoding::Gbk, kNovel),
+         u"\n按 GBK 编码读取（自动识别：哪种读法里常用汉字最多）。"},
+    };
+    for (const auto& c : cases)
+    {
+        const Split split = RunOn(c.novel, c.asked);
+        SCOPED_TRACE(Printable(split.message));
+        EXPECT_EQ(split.outcome.status, SplitStatus::Completed);
+        const bool endsWithLine =
+            split.message.size() >= c.line.size() &&
+            split.message.compare(split.message.size() - c.line.size(), c.line.size(), c.line) == 0;
+        EXPECT_TRUE(endsWithLine);
+        EXPECT_EQ(split.message.find(u"编码读取") != std::u16string::npos, !c.line.empty());
+    }
+}
+
+// Bytes that make no character are kept, counted and placed by line, whether or not any
+// chapter was found.
+TEST(EncodingRunTest, BadBytesAreCountedWithTheLineOfTheFirst)
+{
+    const Split split = RunOn("第一章\nok\nbad \xC0\xAF here\n\xFF", SourceEncoding::Utf8);
+    EXPECT_EQ(split.outcome.status, SplitStatus::Completed);
+    EXPECT_EQ(split.outcome.badBytes, 3);
+    EXPECT_EQ(split.outcome.firstBadByteLine, 3);
+    EXPECT_NE(
+        split.message.find(u"\n有 3 个字节不是有效的 UTF-8 字符，原样保留，第一个在第 3 行。"),
+        std::u16string::npos)
+        << Printable(split.message);
+    EXPECT_EQ(split.files.at("1 第一章 .txt"), "第一章\r\nok\r\nbad \xC0\xAF here\r\n\xFF\r\n");
+
+    // UTF-16: a lone surrogate on line 2, counted as its two bytes; no heading at all.
+    const std::string utf16 = Encoded(SourceEncoding::Utf16Le, u"a\nb") + "\x3D\xD8" +
+                              Encoded(SourceEncoding::Utf16Le, u"\n");
+    const Split wide = RunOn(utf16, SourceEncoding::Utf16Le);
+    EXPECT_EQ(wide.outcome.status, SplitStatus::NoChapter);
+    EXPECT_EQ(wide.outcome.badBytes, 2);
+    EXPECT_EQ(wide.outcome.firstBadByteLine, 2);
+}
+
+// A GBK run that found no heading in a novel of another encoding says which; explicit and
+// automatic choices get no such hint.
+TEST(EncodingRunTest, GbkRunWithoutHeadingSaysWhichEncodingTheNovelLooksLike)
+{
+    const struct
+    {
+        SourceEncoding novel;
+        std::u16string line;
+    } cases[] = {
+        {SourceEncoding::Utf8, u"这个文件看起来是 UTF-8 编码"},
+        {SourceEncoding::Utf16Le, u"这个文件看起来是 UTF-16 编码"},
+        {SourceEncoding::Big5, u"这个文件看起来是 Big5 编码"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(OptionName(c.novel));
+        const Split split = RunOn(Encoded(c.novel, TextFor(c.novel)), SourceEncoding::Gbk);
+        if (c.novel == SourceEncoding::Big5 && split.outcome.status == SplitStatus::Completed)
+        {
+            // Big5's 第 and 章 are not GBK's, but its bytes might still read as a heading.
+            ADD_FAILURE() << "a Big5 novel split as GBK";
+            continue;
+        }
+        EXPECT_EQ(split.outcome.status, SplitStatus::NoChapter);
+        EXPECT_EQ(split.outcome.looksLike, c.novel);
+        EXPECT_NE(split.message.find(c.line), std::u16string::npos) << Printable(split.message);
+    }
+    const Split utf8Asked =
+        RunOn(Encoded(SourceEncoding::Utf8, u"没有标题\n"), SourceEncoding::Utf8);
+    EXPECT_EQ(utf8Asked.outcome.status, SplitStatus::NoChapter);
+    EXPECT_FALSE(utf8Asked.outcome.looksLike);
+}
+
+} // namespace
+} // namespace velloc
