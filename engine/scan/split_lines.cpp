@@ -9,6 +9,7 @@
 #include "engine/scan/block_reader.h"
 #include "engine/scan/line_scan.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,8 +100,8 @@ public:
         return result;
     }
 
-    // The line of chapter `number`'s heading, for a scan that starts again there; 0 when this
-    // scan has not seen it.
+    // The line of chapter `number`'s heading, for a scan that starts again there and whose
+    // heading filter goes by lines; 0 when this scan has not kept it (there is no filter).
     std::int64_t LineOfChapter(std::int64_t number) const
     {
         const std::int64_t index = number - m_firstNumber;
@@ -123,7 +124,10 @@ private:
         start.heading = heading;
         start.line = m_linesEnded + 1;
         start.offset = offset;
-        m_chapterLines.push_back(start.line);
+        if (m_classifier.HasFilter())
+        {
+            m_chapterLines.push_back(start.line); // 8 bytes a chapter, only with corrections
+        }
         m_sink.StartChapter(start);
         m_anyChapter = true;
     }
@@ -313,7 +317,7 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
         result = scanner.Run(failure);
         if (failure)
         {
-            failedLine = scanner.LineOfChapter(failure->number);
+            failedLine = std::max<std::int64_t>(1, scanner.LineOfChapter(failure->number));
         }
         if (!failure || !failure->diskFull || sink.writers() < 2)
         {
