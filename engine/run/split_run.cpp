@@ -2,8 +2,6 @@
 #include "engine/run/split_run.h"
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/heading/heading_pattern.h"
-#include "engine/heading/keyword_heading_rule.h"
 #include "engine/io/chapter_text_io.h"
 #include "engine/io/platform_file.h"
 #include "engine/io/system_reason.h"
