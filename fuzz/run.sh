@@ -11,9 +11,9 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_CXX_FLAGS="$flags" -DVELLOC_BUILD_GUI=OFF -DVELLOC_BUILD_TESTS=OFF \
     -DVELLOC_BUILD_FUZZ=ON >/dev/null
-cmake --build "$build" --target reader_fuzzer split_fuzzer encoding_fuzzer
+cmake --build "$build" --target reader_fuzzer split_fuzzer encoding_fuzzer heading_text_fuzzer
 mkdir -p "$build/artifacts"
-for target in reader_fuzzer split_fuzzer encoding_fuzzer; do
+for target in reader_fuzzer split_fuzzer encoding_fuzzer heading_text_fuzzer; do
     # Work on a copy of the committed seeds so that the run adds nothing to the tree.
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"

@@ -64,6 +64,7 @@ public:
     // The user's last word on a heading the rule found at line `line`; `filter` (null: none)
     // must outlive the classifier.
     void SetFilter(HeadingFilter* filter) { m_filter = filter; }
+    bool HasFilter() const { return m_filter != nullptr; }
     bool Keeps(std::int64_t line, std::u16string_view heading) const
     {
         return m_filter == nullptr || m_filter->Keeps(line, heading);

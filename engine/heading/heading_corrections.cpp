@@ -9,8 +9,8 @@ namespace velloc
 {
 
 HeadingCorrections::HeadingCorrections(std::vector<std::int64_t> notHeadingLines, bool strict,
-                                       HeadingPattern keywords)
-    : m_lines(std::move(notHeadingLines)), m_strict(strict), m_keywords(std::move(keywords))
+                                       const HeadingPattern& keywords)
+    : m_lines(std::move(notHeadingLines)), m_strict(strict), m_keywords(keywords)
 {
     std::sort(m_lines.begin(), m_lines.end());
 }

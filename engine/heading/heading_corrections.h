@@ -14,16 +14,17 @@ namespace velloc
 class HeadingCorrections final : public HeadingFilter
 {
 public:
-    // `notHeadingLines` in any order, duplicates allowed; `keywords` for the sentence test.
+    // `notHeadingLines` in any order, duplicates allowed; `keywords`, for the sentence test,
+    // must outlive the corrections.
     HeadingCorrections(std::vector<std::int64_t> notHeadingLines, bool strict,
-                       HeadingPattern keywords);
+                       const HeadingPattern& keywords);
 
     bool Keeps(std::int64_t line, std::u16string_view heading) override;
 
 private:
     std::vector<std::int64_t> m_lines; // sorted
     bool m_strict;
-    HeadingPattern m_keywords;
+    const HeadingPattern& m_keywords;
 };
 
 } // namespace velloc

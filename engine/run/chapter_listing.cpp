@@ -123,7 +123,7 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
         listing.rows.push_back(std::move(row));
         inputs.push_back(SuspectInput{chapter.heading, chapter.bodySize});
     }
-    listing.suspects = FlagSuspects(listing.rows, inputs, headings->keywords);
+    listing.suspects = FlagSuspects(listing.rows, inputs, headings->keywords());
 
     if (result.cancelled)
     {

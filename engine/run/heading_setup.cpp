@@ -136,8 +136,8 @@ std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
         return std::nullopt;
     }
     HeadingSetup setup;
-    setup.keywords = ParseHeadingPattern(settings.keywordText);
-    if (setup.keywords.pieces.empty())
+    HeadingPattern keywords = ParseHeadingPattern(settings.keywordText);
+    if (keywords.pieces.empty())
     {
         Refuse(host, std::u16string(m::kNoKeywordPiece));
         return std::nullopt;
@@ -164,11 +164,18 @@ std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
     {
         setup.rule = RuleFromFile(options, host);
     }
-    else
+    if (setup.rule)
     {
-        setup.rule = std::make_unique<KeywordHeadingRule>(setup.keywords);
+        setup.ownKeywords = std::make_unique<HeadingPattern>(std::move(keywords));
+        setup.keywordPattern = setup.ownKeywords.get();
     }
-    if (!setup.rule)
+    else if (options.headingExpression.empty() && options.rulesFile.empty())
+    {
+        auto keywordRule = std::make_unique<KeywordHeadingRule>(std::move(keywords));
+        setup.keywordPattern = &keywordRule->pattern();
+        setup.rule = std::move(keywordRule);
+    }
+    else
     {
         return std::nullopt;
     }
@@ -182,7 +189,7 @@ std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
     if (!options.notHeadingLines.empty() || options.strict)
     {
         setup.corrections = std::make_unique<HeadingCorrections>(options.notHeadingLines,
-                                                                 options.strict, setup.keywords);
+                                                                 options.strict, setup.keywords());
     }
     return setup;
 }

@@ -17,9 +17,15 @@ namespace velloc
 
 struct HeadingSetup
 {
-    HeadingPattern keywords;                         // of the settings, for the sentence test
+    // The settings' keyword pieces, for the sentence test: the keyword rule's own when it is
+    // the rule (a keyword text may be large: it is held once), stable when the setup moves.
+    const HeadingPattern& keywords() const { return *keywordPattern; }
+
     std::unique_ptr<HeadingRule> rule;               // never null
     std::unique_ptr<HeadingCorrections> corrections; // null when the options correct nothing
+
+    const HeadingPattern* keywordPattern = nullptr;
+    std::unique_ptr<HeadingPattern> ownKeywords; // when the keyword rule is not the rule
 };
 
 // The settings' checks of the design, then the options': an expression that does not compile,

@@ -9,6 +9,7 @@
 #include "engine/scan/block_reader.h"
 #include "engine/scan/line_scan.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,8 +131,8 @@ public:
         return result;
     }
 
-    // The line of chapter `number`'s heading, for a scan that starts again there; 0 when this
-    // scan has not seen it.
+    // The line of chapter `number`'s heading, for a scan that starts again there and whose
+    // heading filter goes by lines; 0 when this scan has not kept it (there is no filter).
     std::int64_t LineOfChapter(std::int64_t number) const
     {
         const std::int64_t index = number - m_firstNumber;
@@ -156,9 +157,9 @@ private:
         start.line = m_linesEnded + 1;
         start.offset = offset;
         start.kind = kind;
-        if (kind != HeadingKind::Volume)
+        if (kind != HeadingKind::Volume && m_classifier.HasFilter())
         {
-            m_chapterLines.push_back(start.line);
+            m_chapterLines.push_back(start.line); // 8 bytes a chapter, only with corrections
         }
         m_sink.StartChapter(start);
         // A file starts here, unless a volume line began it already.
@@ -530,7 +531,7 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
             result = scanner.Run(failure);
             if (failure && failure->number > 0)
             {
-                failedLine = scanner.LineOfChapter(failure->number);
+                failedLine = std::max<std::int64_t>(1, scanner.LineOfChapter(failure->number));
             }
         }
         result.unconverted = sinks.loss();

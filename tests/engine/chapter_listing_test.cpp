@@ -1,5 +1,6 @@
 // The chapter list and its suspects on whole novels, and the corrections that act on them.
 #include "engine/run/chapter_listing.h"
+#include "engine/run/messages.h"
 #include "engine/run/split_run.h"
 #include "engine/text/decoder.h"
 #include "tests/support/fake_host.h"
@@ -236,6 +237,19 @@ TEST_F(ChapterListingTest, LineNumbersPastTheEndAreRefusedBeforeAnythingIsWritte
     EXPECT_EQ(ListChapters(settings, options, m_host).status, SplitStatus::Refused);
     options.notHeadingLines = {2};
     EXPECT_EQ(ListChapters(settings, options, m_host).status, SplitStatus::Completed);
+}
+
+TEST(ChapterCountTest, GroupsOfThreeDigits)
+{
+    const std::pair<std::int64_t, const char16_t*> cases[] = {
+        {0, u"0"},          {999, u"999"},          {1000, u"1,000"},
+        {3012, u"3,012"},   {100000, u"100,000"},   {1234567, u"1,234,567"},
+        {-1000, u"-1,000"}, {-999999, u"-999,999"},
+    };
+    for (const auto& [value, text] : cases)
+    {
+        EXPECT_EQ(messages::GroupedDecimal(value), text) << value;
+    }
 }
 
 TEST_F(ChapterListingTest, NoHeadingIsNoChapterAndSaysSo)

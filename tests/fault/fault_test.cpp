@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include <sys/mount.h>
 
@@ -469,6 +470,61 @@ TEST_F(FaultTest, FullDiskKeepsTheLongestRunFromTheFirstChapter)
         EXPECT_EQ(result.err, "velloc-split: 访问 " +
                                   Full("n/" + *expected.chapters[files - 1].name) +
                                   " 时磁盘已满。\n");
+    }
+}
+
+// After a full disk the rest is written again from the failing chapter; the lines named by
+// --not-heading must still be the novel's lines there, not lines counted from the failing
+// heading: every file but the last is the chapter the list names, at its size.
+TEST_F(FaultTest, FullDiskRescanKeepsTheCorrectedLines)
+{
+    const fs::path disk = m_folder.path() / "disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+    {
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    }
+    struct Unmount
+    {
+        fs::path at;
+        ~Unmount() { ::umount(at.c_str()); }
+    } unmount{disk};
+    // Chapter i's heading is line 2 + 144 i; every other one is ordinary text.
+    WriteFileBytes(m_folder.path() / "n.txt", NovelOfChapters(2000, 2000));
+    std::string lines;
+    for (int i = 1; i < 2000; i += 2)
+    {
+        lines += (lines.empty() ? "" : ",") + std::to_string(2 + 144 * i);
+    }
+    const std::string option = "--not-heading=" + lines;
+    const Result listed = RunWithFaults(m_folder, {"--list", "--format=tsv", option, "n.txt"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::pair<std::string, std::uintmax_t>> rows; // file name, size
+    std::istringstream table(listed.out);
+    std::string row;
+    std::getline(table, row); // the header
+    while (std::getline(table, row))
+    {
+        std::vector<std::string> fields;
+        std::istringstream cells(row);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+        {
+            fields.push_back(cell);
+        }
+        ASSERT_GE(fields.size(), 5u);
+        rows.emplace_back(fields[0] + " " + fields[4] + " .txt", std::stoull(fields[3]));
+    }
+    ASSERT_EQ(rows.size(), 1000u);
+    fs::create_directory_symlink(disk, m_folder.path() / "n");
+    const Result result = RunWithFaults(m_folder, {option, "n.txt"});
+    EXPECT_EQ(result.status, 2);
+    const std::vector<std::string> names = ChapterFileNames(disk);
+    ASSERT_GE(names.size(), 50u);
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(names[i], rows[i].first);
+        EXPECT_EQ(fs::file_size(disk / names[i]), rows[i].second);
     }
 }
 
