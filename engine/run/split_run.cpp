@@ -264,6 +264,10 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     {
         result = SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
     }
+    if (bookOutput)
+    {
+        bookOutput->Complete(); // the scan's blocks are gone: the book has their room
+    }
     const ChapterTally& chapters = result.chapters;
     const EncodingGuess guess =
         chapters.found == 0 ? GuessOtherEncoding(reader) : EncodingGuess::Gbk;
