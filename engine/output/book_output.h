@@ -26,13 +26,15 @@ struct BookRequest
 class BookOutput : public ChapterSink
 {
 public:
-    // Finish writes the book (a FileError when it cannot), or none when the run was cancelled,
-    // failed, or found no heading.
+    // Finish ends the pages, or gives the book up when the run was cancelled, failed, or found
+    // no heading. Then, once the scan and its blocks are gone, Complete puts the book together
+    // (a FileError when it cannot); it does nothing for a book given up.
+    virtual void Complete() = 0;
 
     // Characters of the novel that could not go into the book as they are (control characters
     // left out, bytes of no character shown as U+FFFD).
     virtual std::int64_t replacedCharacters() const = 0;
-    // Whether Finish wrote the book.
+    // Whether Complete wrote the book.
     virtual bool written() const = 0;
 };
 

@@ -390,6 +390,10 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     {
         result = loop(reader, classifier, outcome.outputFolder, host, folderOptions);
     }
+    if (bookOutput)
+    {
+        bookOutput->Complete(); // the scan's blocks are gone: the book has their room
+    }
     const ChapterTally& chapters = result.chapters;
     EncodingGuess guess = EncodingGuess::Gbk;
     if (chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)

@@ -171,6 +171,48 @@ TEST_F(FaultTest, WriteFailureLeavesNoLaterChapterFile)
     }
 }
 
+// The same with the front matter kept as chapter 0: a failure there, or later, leaves the files
+// before it whole and none after it, and the disk-full retry with one writer starts again from
+// the front matter when that is where the disk filled up.
+TEST_F(FaultTest, WriteFailureWithFrontMatterLeavesNoLaterChapterFile)
+{
+    const std::string novel = "intro\r\n" + kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n" +
+                              kGbkChapter2 + "\r\n" + std::string(600000, 'w') + "\r\n" +
+                              kGbkChapter3 + "\r\nend\r\n";
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    ASSERT_EQ(expected.chapters.size(), 3u);
+    std::vector<std::pair<std::string, std::string>> files = {{"0 intro .txt", "intro\r\n"}};
+    for (const auto& chapter : expected.chapters)
+    {
+        files.emplace_back(*chapter.name, chapter.bytes);
+    }
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{2}})
+    {
+        SCOPED_TRACE(files[failing].first);
+        fs::remove_all(m_folder.path() / "n");
+        const Result result = RunWithFaults(m_folder, {"--keep-front", "n.txt"},
+                                            {"VELLOC_FAULT_CHAPTER=" + files[failing].first,
+                                             "VELLOC_FAULT_WRITE_AFTER=3",
+                                             "VELLOC_FAULT_WRITE_ERRNO=" + std::to_string(ENOSPC)});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "velloc-split: 访问 " + Full("n/" + files[failing].first) + " 时磁盘已满。\n");
+        const fs::path out = m_folder.path() / "n";
+        std::vector<std::string> expectedNames;
+        for (std::size_t i = 0; i <= failing; ++i)
+        {
+            expectedNames.push_back(files[i].first);
+        }
+        EXPECT_EQ(ChapterFileNames(out), expectedNames);
+        for (std::size_t i = 0; i < failing; ++i)
+        {
+            EXPECT_TRUE(ReadFileBytes(out / files[i].first) == files[i].second) << files[i].first;
+        }
+        EXPECT_EQ(ReadFileBytes(out / files[failing].first), files[failing].second.substr(0, 3));
+    }
+}
+
 // An output folder that the system will not hold open: the chapter files are created by their
 // whole paths instead, with the same files, and a write failure still removes the later ones.
 TEST_F(FaultTest, OutputFolderThatCannotBeHeldOpen)

@@ -3,6 +3,10 @@
 // through operator new (the engine allocates nothing else, its read blocks included) and
 // compares the peak with the bound.
 #include "engine/run/split_run.h"
+#ifdef VELLOC_HAVE_EPUB
+#include "engine/output/book_output.h"
+#include "engine/output/epub/epub_sink.h"
+#endif
 #include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
@@ -311,6 +315,49 @@ TEST(MemoryTest, ChaptersWithLongNamesCostNoAllocation)
     // The queue of recent names that allocated afresh for each of its new entries gave 1,848.
     EXPECT_LT(many - std::min(many, few), 500u) << few << " then " << many;
 }
+
+#ifdef VELLOC_HAVE_EPUB
+// The book of 20,000 chapters in volumes, and of a chapter that is one line of 256 MiB: the
+// pages go to the spool as they come, the entries of the book are small, and a long line goes
+// in parts. (libzip's own memory comes from malloc, which this count does not see.)
+TEST(MemoryTest, BookStaysBounded)
+{
+    RegisterEpubOutput(&epub::MakeEpubOutput);
+    test::TempFolder folder;
+    {
+        std::ofstream novel(folder.path() / "n.txt", std::ios::binary);
+        for (int i = 1; i <= 20000; ++i)
+        {
+            if (i % 100 == 1)
+            {
+                novel << "\xB5\xDA" << i << "\xBE\xED\r\n"; // 第<i>卷
+            }
+            novel << "\xB5\xDA" << i << "\xD5\xC2\r\n" << std::string(200, 'a') << "\r\n";
+        }
+    }
+    SplitOptions options;
+    options.epubOnly = true;
+    options.volumeKeywords = u"第  卷";
+    test::FakeHost host;
+    g_peak = g_current.load();
+    std::size_t before = g_current.load();
+    SplitOutcome outcome = RunSplit({u"第  章", folder.U16("n.txt"), 15}, options, host);
+    std::size_t peak = g_peak.load() - before;
+    EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_FALSE(outcome.bookPath.empty());
+    EXPECT_LT(peak, kBound) << peak;
+
+    MakeSparseNovel(folder.path() / "long.txt", "\xB5\xDA\xD2\xBB\xD5\xC2\n", // 第一章
+                    std::uintmax_t{256} << 20);
+    g_peak = g_current.load();
+    before = g_current.load();
+    outcome = RunSplit({u"第  章", folder.U16("long.txt"), 15}, options, host);
+    peak = g_peak.load() - before;
+    EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_LT(peak, kBound) << peak;
+    RegisterEpubOutput(nullptr);
+}
+#endif
 
 } // namespace
 } // namespace velloc

@@ -7,6 +7,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -190,11 +192,10 @@ void EpubSink::FlushLinePart()
         --whole; // it may be the CR of a CR LF
     }
     whole -= m_decoder.OpenTail(bytes, whole);
-    m_units.resize(whole);
-    m_units.resize(m_decoder.Decode(bytes, whole, m_units.data()));
+    const std::u16string_view units = Decoded(bytes, whole);
     if (m_inPage)
     {
-        Text(m_units);
+        Text(units);
     }
     m_line.erase(0, whole);
 }
@@ -206,20 +207,28 @@ void EpubSink::EndLine()
     {
         --size; // the line end's CR, and the end mark of the file
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(m_line.data());
-    m_units.resize(size);
-    m_units.resize(m_decoder.Decode(bytes, size, m_units.data()));
+    const std::u16string_view units =
+        Decoded(reinterpret_cast<const unsigned char*>(m_line.data()), size);
     m_line.clear();
     if (m_beforeHeading)
     {
-        MetadataLine(m_units);
+        MetadataLine(units);
     }
     if (!m_inPage)
     {
         return;
     }
-    Text(m_units);
+    Text(units);
     CloseParagraph();
+}
+
+std::u16string_view EpubSink::Decoded(const unsigned char* bytes, std::size_t size)
+{
+    if (m_units.size() < size) // grows only: no line pays for clearing the room
+    {
+        m_units.resize(std::max(size, 2 * m_units.size()));
+    }
+    return {m_units.data(), m_decoder.Decode(bytes, size, m_units.data())};
 }
 
 void EpubSink::MetadataLine(std::u16string_view line)
@@ -315,9 +324,64 @@ ChapterTally EpubSink::Finish(std::int64_t found, std::optional<WriteFailure>& f
         EndLine();
     }
     EndPage();
-    Assemble();
+    m_ready = true;
     tally.written = tally.found;
     return tally;
+}
+
+void EpubSink::Complete()
+{
+    if (m_ready)
+    {
+        m_ready = false;
+        Assemble();
+    }
+}
+
+zip_int64_t EpubSink::ReadRegion(void* state, void* data, zip_uint64_t size,
+                                 zip_source_cmd_t command)
+{
+    Region& region = *static_cast<Region*>(state);
+    switch (command)
+    {
+    case ZIP_SOURCE_OPEN:
+        region.done = 0;
+        return 0;
+    case ZIP_SOURCE_READ:
+    {
+        const std::uint64_t want = std::min(size, region.size - region.done);
+        std::error_code error;
+        const std::size_t got = platform::ReadAt(
+            *region.spool, data, static_cast<std::size_t>(want), region.start + region.done, error);
+        if (error || got != want)
+        {
+            zip_error_set(&region.error, ZIP_ER_READ, error ? error.value() : EIO);
+            return -1;
+        }
+        region.done += got;
+        return static_cast<zip_int64_t>(got);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT:
+    {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->size = region.size;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&region.error, data, size);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+    default:
+        zip_error_set(&region.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
 }
 
 std::u16string EpubSink::PageTitle(std::size_t index) const
@@ -362,7 +426,7 @@ void EpubSink::Assemble()
     const std::time_t now = std::time(nullptr);
     std::strftime(modified, sizeof modified, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
 
-    struct Region
+    struct Span
     {
         std::uint64_t start;
         std::uint64_t size;
@@ -411,7 +475,7 @@ void EpubSink::Assemble()
         Out("<itemref idref=\"p" + std::to_string(i + 1) + "\"/>\n");
     }
     Out("</spine>\n</package>\n");
-    const Region opf{opfStart, begin() - opfStart};
+    const Span opf{opfStart, begin() - opfStart};
 
     // The navigation document: volumes first, their chapters below.
     const std::uint64_t navStart = begin();
@@ -447,7 +511,7 @@ void EpubSink::Assemble()
         Out(volumeChildren ? "</ol></li>\n" : "</li>\n");
     }
     Out("</ol>\n</nav>\n</body>\n</html>\n");
-    const Region nav{navStart, begin() - navStart};
+    const Span nav{navStart, begin() - navStart};
 
     // The NCX, for readers of EPUB 2.
     const std::uint64_t ncxStart = begin();
@@ -486,7 +550,7 @@ void EpubSink::Assemble()
         Out("</navPoint>\n");
     }
     Out("</navMap>\n</ncx>\n");
-    const Region ncx{ncxStart, begin() - ncxStart};
+    const Span ncx{ncxStart, begin() - ncxStart};
     FlushSpool();
     if (const std::error_code error = platform::Close(m_spool))
     {
@@ -498,16 +562,23 @@ void EpubSink::Assemble()
     m_spool = platform::kNoFile;
 
     // The book: libzip writes it under a temporary name and renames it when it is complete.
-    const std::string spool = Utf16ToUtf8(m_spoolPath);
+    // Its entries are read from the spool by position, one small state each.
+    platform::FileHandle spool = platform::kNoFile;
+    if (const std::error_code error = platform::OpenForReading(m_spoolPath, spool))
+    {
+        platform::RemoveFile(m_spoolPath);
+        throw FileError(FileErrorCause::Generic, error.value(), platform::FullPath(m_spoolPath));
+    }
     int openError = 0;
     zip_t* zip = zip_open(Utf16ToUtf8(m_path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     auto fail = [&](zip_error_t* error)
     {
-        const int system = zip_error_code_system(error) != 0 ? zip_error_code_system(error) : 0;
+        const int system = zip_error_code_system(error);
         if (zip != nullptr)
         {
             zip_discard(zip);
         }
+        (void)platform::Close(spool);
         platform::RemoveFile(m_spoolPath);
         throw FileError(system != 0 ? CauseOfWriteError(system) : FileErrorCause::Generic, system,
                         platform::FullPath(m_path));
@@ -537,10 +608,14 @@ void EpubSink::Assemble()
             fail(zip_get_error(zip));
         }
     };
-    auto fromSpool = [&](const Region& region)
+    m_regions.clear();
+    m_regions.reserve(3 + m_pages.size()); // never moves: libzip holds pointers into it
+    auto fromSpool = [&](const Span& span)
     {
-        return zip_source_file(zip, spool.c_str(), region.start,
-                               static_cast<zip_int64_t>(region.size));
+        Region region{&spool, span.start, span.size, 0, {}};
+        zip_error_init(&region.error);
+        m_regions.push_back(region);
+        return zip_source_function(zip, &EpubSink::ReadRegion, &m_regions.back());
     };
     add("mimetype", zip_source_buffer(zip, kMimetype.data(), kMimetype.size(), 0), true);
     add("META-INF/container.xml", zip_source_buffer(zip, kContainer.data(), kContainer.size(), 0),
@@ -558,7 +633,9 @@ void EpubSink::Assemble()
         fail(zip_get_error(zip));
     }
     zip = nullptr;
+    (void)platform::Close(spool);
     platform::RemoveFile(m_spoolPath);
+    m_regions = {};
     m_written = true;
 }
 

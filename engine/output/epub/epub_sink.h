@@ -8,6 +8,8 @@
 #include "engine/io/platform_file.h"
 #include "engine/output/book_output.h"
 
+#include <zip.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@ public:
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow) override;
 
+    void Complete() override;
     std::int64_t replacedCharacters() const override { return m_replaced; }
     bool written() const override { return m_written; }
 
@@ -60,6 +63,7 @@ private:
     void Text(std::u16string_view units);
     void CloseParagraph();
     void EndPage();
+    std::u16string_view Decoded(const unsigned char* bytes, std::size_t size);
     void MetadataLine(std::u16string_view line);
     void Out(std::string_view text);
     void FlushSpool();
@@ -86,11 +90,24 @@ private:
     bool m_firstLine = true;  // the page's next line is its first (the heading)
     bool m_paragraph = false; // a paragraph is open
     bool m_beforeHeading = true;
-    std::string m_line; // bytes of the line in progress
-    std::u16string m_units;
+    std::string m_line;     // bytes of the line in progress
+    std::u16string m_units; // decoded lines; only grows
     std::string m_xml;
     std::int64_t m_replaced = 0;
     bool m_written = false;
+    bool m_ready = false; // Finish ended the pages; Complete may write the book
+    // Where each entry of the book is in the spool, for the reads of libzip.
+    struct Region
+    {
+        const platform::FileHandle* spool;
+        std::uint64_t start;
+        std::uint64_t size;
+        std::uint64_t done;
+        zip_error error;
+    };
+    std::vector<Region> m_regions;
+    static zip_int64_t ReadRegion(void* region, void* data, zip_uint64_t size,
+                                  zip_source_cmd_t command);
 };
 
 // The maker to register with RegisterEpubOutput.

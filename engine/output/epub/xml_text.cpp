@@ -1,35 +1,47 @@
 // XML character data from UTF-16.
 #include "engine/output/epub/xml_text.h"
 
+#include <algorithm>
+
 namespace velloc::epub
 {
 namespace
 {
 
-void AppendUtf8(char32_t c, std::string& out)
+char* PutUtf8(char32_t c, char* out)
 {
     if (c < 0x80)
     {
-        out += static_cast<char>(c);
+        *out++ = static_cast<char>(c);
     }
     else if (c < 0x800)
     {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     else if (c < 0x10000)
     {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     else
     {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
+}
+
+char* Put(std::string_view text, char* out)
+{
+    for (const char c : text)
+    {
+        *out++ = c;
+    }
+    return out;
 }
 
 bool IsHigh(char16_t u)
@@ -45,46 +57,70 @@ bool IsLow(char16_t u)
 
 std::int64_t AppendXmlText(std::u16string_view text, std::string& out)
 {
+    // Written through a buffer on the stack, a chunk at a time: a unit takes at most 6 bytes
+    // ("&quot;"), a pair of units 4.
+    constexpr std::size_t kChunk = 1024;
+    char buffer[kChunk * 6 + 8];
     std::int64_t replaced = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    std::size_t i = 0;
+    while (i < text.size())
     {
-        const char16_t u = text[i];
-        if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1]))
+        char* p = buffer;
+        const std::size_t end = std::min(text.size(), i + kChunk);
+        for (; i < end; ++i)
         {
-            const char32_t c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                               (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-            AppendUtf8(c, out);
-            ++i;
-            continue;
+            const char16_t u = text[i];
+            if (u < 0x80)
+            {
+                if (u >= 0x20 && u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != 0x7F)
+                {
+                    *p++ = static_cast<char>(u);
+                    continue;
+                }
+                switch (u)
+                {
+                case u'&':
+                    p = Put("&amp;", p);
+                    continue;
+                case u'<':
+                    p = Put("&lt;", p);
+                    continue;
+                case u'>':
+                    p = Put("&gt;", p);
+                    continue;
+                case u'"':
+                    p = Put("&quot;", p);
+                    continue;
+                case u'\t':
+                    *p++ = '\t';
+                    continue;
+                default:
+                    ++replaced; // a control character
+                    continue;
+                }
+            }
+            if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1]))
+            {
+                p = PutUtf8(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                                (static_cast<char32_t>(text[i + 1]) - 0xDC00),
+                            p);
+                ++i;
+                continue;
+            }
+            if (IsHigh(u) || IsLow(u))
+            {
+                p = PutUtf8(0xFFFD, p);
+                ++replaced;
+                continue;
+            }
+            if (u <= 0x9F || u == 0xFFFE || u == 0xFFFF)
+            {
+                ++replaced;
+                continue;
+            }
+            p = PutUtf8(u, p);
         }
-        if (IsHigh(u) || IsLow(u))
-        {
-            AppendUtf8(0xFFFD, out);
-            ++replaced;
-            continue;
-        }
-        if ((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F) || u == 0xFFFE || u == 0xFFFF)
-        {
-            ++replaced;
-            continue;
-        }
-        switch (u)
-        {
-        case u'&':
-            out += "&amp;";
-            break;
-        case u'<':
-            out += "&lt;";
-            break;
-        case u'>':
-            out += "&gt;";
-            break;
-        case u'"':
-            out += "&quot;";
-            break;
-        default:
-            AppendUtf8(u, out);
-        }
+        out.append(buffer, static_cast<std::size_t>(p - buffer));
     }
     return replaced;
 }
