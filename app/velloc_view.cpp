@@ -9,6 +9,7 @@
 
 #include "app/app_icons.h"
 #include "app/browse_rules.h"
+#include "app/engine_calls.h"
 #include "app/file_dialog.h"
 #include "app/form_look.h"
 #include "app/form_run_host.h"
@@ -16,6 +17,8 @@
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/options_dlg.h"
+#include "app/options_page.h"
+#include "app/options_store.h"
 #include "app/resource.h"
 #include "app/string_bridge.h"
 #include "app/ui_texts.h"
@@ -148,6 +151,11 @@ bool CVellocView::OnCreate(wxDocument* doc, long flags)
     if (CVellocDoc* vellocDoc = GetVellocDoc())
     {
         vellocDoc->SetOptions(ReadSplitOptions(*wxConfigBase::Get()));
+        if (OptionPages* pages = frame->GetOptionPages())
+        {
+            pages->ShowOptions(vellocDoc->GetOptions());
+            pages->SetOnChange([this] { OnOptionsChanged(); });
+        }
     }
     // Everywhere on the window, the fields included: their own text drop would insert the
     // file's address.
@@ -288,6 +296,10 @@ void CVellocView::DestroyForm()
     {
         frame->Unbind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
         frame->Unbind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
+        if (OptionPages* pages = frame->GetOptionPages())
+        {
+            pages->SetOnChange({});
+        }
         frame->SetDropTarget(nullptr);
     }
     m_progress.reset();
@@ -351,6 +363,19 @@ bool CVellocView::UpdateData(bool fromControls)
     return true;
 }
 
+bool CVellocView::TakeRunSettings(velloc::SplitSettings& settings)
+{
+    // A refused limit stops here: running with the previous value would write files with a
+    // limit the user did not give, right after telling them theirs is wrong.
+    if (!UpdateData(true))
+    {
+        return false;
+    }
+    settings = GetVellocDoc()->GetSettings();
+    settings.sourcePath = RunPath(m_pathEdit->GetValue());
+    return true;
+}
+
 void CVellocView::RunSplit()
 {
     CVellocDoc* doc = GetVellocDoc();
@@ -358,19 +383,24 @@ void CVellocView::RunSplit()
     {
         return;
     }
-    // A refused limit stops here: running with the previous value would write files with a
-    // limit the user did not give, right after telling them theirs is wrong.
-    if (!UpdateData(true))
+    velloc::SplitSettings settings;
+    if (TakeRunSettings(settings))
     {
-        return;
+        StartSplit(settings, doc->GetOptions());
     }
-    velloc::SplitSettings settings = doc->GetSettings();
-    settings.sourcePath = RunPath(m_pathEdit->GetValue());
+}
+
+void CVellocView::StartSplit(const velloc::SplitSettings& settings,
+                             const velloc::SplitOptions& options)
+{
+    m_runSettings = settings;
+    m_runOptions = options;
     m_closeWhenStopped = false;
     m_runReported = false;
     m_readyButton->Disable();
     m_job = std::make_unique<SplitJob>(
-        settings, doc->GetOptions(),
+        [settings, options](velloc::RunHost& host)
+        { return CallRunSplit(settings, options, host); },
         [this](velloc::MessageKind kind, const std::u16string& text, const std::u16string& caption)
         { ShowRunMessage(kind, text, caption); },
         [this](const velloc::SplitOutcome& outcome, std::exception_ptr error)
@@ -405,12 +435,17 @@ void CVellocView::ShowRunMessage(velloc::MessageKind messageKind, const std::u16
     m_runReported = true;
 }
 
-void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error)
+void CVellocView::EndJob()
 {
     m_job.reset();
     m_progressTimer.Stop();
     m_progress->Show(false);
     m_readyButton->Enable();
+}
+
+void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error)
+{
+    EndJob();
     if (CVellocDoc* doc = GetVellocDoc(); doc != nullptr && !error)
     {
         doc->SetLastOutcome(outcome);
@@ -429,6 +464,31 @@ void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::except
         {
             frame->Close();
         }
+        return;
+    }
+    if (!error)
+    {
+        OfferOtherEncoding(outcome);
+    }
+}
+
+void CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
+{
+    const velloc::SourceEncoding other = outcome.suggestedEncoding;
+    if (outcome.status != velloc::SplitStatus::NoChapter ||
+        m_runOptions.sourceEncoding != velloc::SourceEncoding::Gbk ||
+        other == velloc::SourceEncoding::Gbk || other == velloc::SourceEncoding::Auto)
+    {
+        return;
+    }
+    const wxString name = SourceEncodingLabel(other);
+    if (AskYesNo(GetFrame(), wxString::Format(texts::kSplitAgainQuestion, name, name),
+                 wxString::Format(texts::kSplitAgainButton, name), texts::kSplitAgainNo))
+    {
+        // For this novel only: the page keeps the encoding the user chose for the others.
+        velloc::SplitOptions options = m_runOptions;
+        options.sourceEncoding = other;
+        StartSplit(m_runSettings, options);
     }
 }
 
@@ -497,7 +557,23 @@ void CVellocView::OnOptionsCommand(wxCommandEvent&)
     {
         doc->SetOptions(page.GetOptions());
         WriteSplitOptions(*wxConfigBase::Get(), doc->GetOptions());
+        if (CMainFrame* frame = GetMainFrame(); frame != nullptr && frame->GetOptionPages())
+        {
+            frame->GetOptionPages()->ShowOptions(doc->GetOptions());
+        }
     }
+}
+
+void CVellocView::OnOptionsChanged()
+{
+    CVellocDoc* doc = GetVellocDoc();
+    CMainFrame* frame = GetMainFrame();
+    if (doc == nullptr || frame == nullptr || frame->GetOptionPages() == nullptr)
+    {
+        return;
+    }
+    doc->SetOptions(frame->GetOptionPages()->ReadOptions(doc->GetOptions()));
+    WriteSplitOptions(*wxConfigBase::Get(), doc->GetOptions());
 }
 
 void CVellocView::TakeDroppedFiles(const wxArrayString& files)

@@ -107,6 +107,17 @@ private:
     void OnFrameClose(wxCloseEvent& event);
     void OnOptionsCommand(wxCommandEvent& event);
     void OnProgressTimer(wxTimerEvent& event);
+    void OnOptionsChanged();
+
+    // Settings and options of a run as the fields and the document give them; false when the
+    // limit is refused.
+    bool TakeRunSettings(velloc::SplitSettings& settings);
+    void StartSplit(const velloc::SplitSettings& settings, const velloc::SplitOptions& options);
+    // What every run's end does first: the job goes, the progress too, the button comes back.
+    void EndJob();
+    // After a run that found no heading in a novel read as GBK that looks like another
+    // encoding: offers to split it again as that one.
+    void OfferOtherEncoding(const velloc::SplitOutcome& outcome);
 
     void ShowRunMessage(velloc::MessageKind kind, const std::u16string& text,
                         const std::u16string& caption);
@@ -116,8 +127,10 @@ private:
     std::unique_ptr<velloc::app::RunProgressBar> m_progress;
     wxTimer m_progressTimer;
     wxStopWatch m_runTime;
-    bool m_closeWhenStopped = false; // the user chose to stop the run and close the window
-    bool m_runReported = false;      // the run's message has been shown: its end is near
+    bool m_closeWhenStopped = false;     // the user chose to stop the run and close the window
+    bool m_runReported = false;          // the run's message has been shown: its end is near
+    velloc::SplitSettings m_runSettings; // of the run that goes on or went last
+    velloc::SplitOptions m_runOptions;
 
     velloc::app::WebSettings m_web;
     wxScrolledWindow* m_host = nullptr;

@@ -34,6 +34,7 @@ struct SplitOutcome
     // Chapter files of an earlier split: left in the folder, or removed first when `cleaned`.
     std::int64_t leftovers = 0;
     bool cleaned = false;
+    SourceEncoding suggestedEncoding = SourceEncoding::Gbk; // NoChapter: likely one; Gbk: none
 };
 
 // Runs one split. Messages go to `host`; a read, write or close failure of the system leaves the
