@@ -3,6 +3,7 @@
 
 #include "engine/heading/heading_limit.h"
 #include "engine/io/file_error.h"
+#include "engine/run/chapter_listing.h"
 #include "engine/run/messages.h"
 #include "engine/run/split_run.h"
 #include "engine/text/utf8.h"
@@ -41,6 +42,24 @@ constexpr const char* kHelp =
     "                        window's field: leading digits count, '15abc' is 15\n"
     "      --clean           first remove the chapter files an earlier split left in the\n"
     "                        output folder (only numbered chapter files, nothing else)\n"
+    "\n"
+    "Which lines are headings (every one of these is off unless given):\n"
+    "      --sections        lines that start with 序章 序言 前言 楔子 引子 尾声 后记 终章\n"
+    "                        番外 外传 完本感言 上架感言 (or 【序章】 …) are headings too\n"
+    "      --rule=REGEX      a line is a heading when the regular expression (PCRE2)\n"
+    "                        matches it, in place of the keywords; LIMIT still bounds\n"
+    "                        which lines are tried\n"
+    "      --rules=FILE      rules from a JSON file: an array of objects with \"name\",\n"
+    "                        \"rule\" and \"enable\"; every enabled rule, or with\n"
+    "      --rule-name=NAME  only the rule of that name\n"
+    "      --not-heading=LINE[,LINE...]\n"
+    "                        those lines (numbered from 1) are ordinary text: they join\n"
+    "                        the chapter before them\n"
+    "      --strict          every heading that reads like a sentence is ordinary text\n"
+    "\n"
+    "      --list            write nothing: list the chapters a split would write, with\n"
+    "                        number, line, byte offset, size, title and suspect flags\n"
+    "      --format=FORMAT   the list as text (default, aligned), tsv or json\n"
     "      --help            show this help and exit\n"
     "      --version         show the version and exit\n"
     "\n"
@@ -143,6 +162,34 @@ private:
     Console& m_console;
 };
 
+// "12,40,7": line numbers from 1, in any order; nothing when a piece is no such number.
+std::optional<std::vector<std::int64_t>> ParseLineNumbers(const std::string& text)
+{
+    std::vector<std::int64_t> lines;
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string piece = text.substr(start, comma - start);
+        if (piece.empty() || piece.size() > 18 ||
+            piece.find_first_not_of("0123456789") != std::string::npos)
+        {
+            return std::nullopt;
+        }
+        const std::int64_t line = std::stoll(piece);
+        if (line < 1)
+        {
+            return std::nullopt;
+        }
+        lines.push_back(line);
+        if (comma == text.size())
+        {
+            return lines;
+        }
+        start = comma + 1;
+    }
+}
+
 int StatusOf(SplitStatus status)
 {
     switch (status)
@@ -165,6 +212,65 @@ int StatusOf(SplitStatus status)
         break;
     }
     return kExitDone;
+}
+
+// The host of a chapter list, which keeps the summary to print after the list: on standard
+// output for people, on standard error in a format for programs, whose output is the list
+// alone.
+class ListHost final : public RunHost
+{
+public:
+    explicit ListHost(Console& console) : m_console(console) {}
+
+    void ShowMessage(MessageKind kind, const std::u16string& text,
+                     const std::u16string& caption) override
+    {
+        if (kind == MessageKind::Completion)
+        {
+            summary = Narrow(text) + '\n';
+            return;
+        }
+        m_console.Err(Narrow(caption.empty() ? u"Velloc" : caption) + ": " + Narrow(text) + '\n');
+    }
+
+    std::string summary; // printed after the list
+
+private:
+    Console& m_console;
+};
+
+int ListNovel(const ParsedCommand& command, Console& console)
+{
+    SplitSettings settings = command.settings;
+    settings.sourcePath = Utf8ToUtf16(command.novels.front());
+    const bool forPeople = command.format == ListFormat::Text;
+    ListHost host(console);
+    ChapterListing listing;
+    try
+    {
+        listing = ListChapters(settings, command.options, host);
+    }
+    catch (const FileError& error)
+    {
+        console.Err(std::string(kProgram) + ": " + Narrow(error.Message()) + '\n');
+        return kExitFileError;
+    }
+    if (listing.status == SplitStatus::Completed || listing.status == SplitStatus::NoChapter)
+    {
+        console.Out(FormatListing(listing, command.format));
+    }
+    if (!host.summary.empty())
+    {
+        if (forPeople)
+        {
+            console.Out(host.summary);
+        }
+        else
+        {
+            console.Err(host.summary);
+        }
+    }
+    return StatusOf(listing.status);
 }
 
 // The usage error for the first argument CLI11 left over that looks like an option, if any.
@@ -202,6 +308,7 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     // Every option acts when it is parsed (trigger_on_parse), so that a refused limit, --help
     // and --version end the parse at their place in the arguments; a repeated option's last
     // value wins. Operands and unknown options are left over (allow_extras) and sorted below.
+    bool formatGiven = false;
     CLI::App app;
     app.set_help_flag(); // --help is ours: its text, and no -h
     app.allow_extras();
@@ -226,6 +333,66 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     app.add_flag_callback("--clean", [&] { command.options.clean = true; })
         ->disable_flag_override()
         ->trigger_on_parse();
+    app.add_flag_callback("--sections", [&] { command.options.sections = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_flag_callback("--strict", [&] { command.options.strict = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_flag_callback("--list", [&] { command.list = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--rule",
+                                         [&](const std::string& value) {
+                                             command.options.headingExpression = Utf8ToUtf16(value);
+                                         })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--rules", [&](const std::string& value)
+                                         { command.options.rulesFile = Utf8ToUtf16(value); })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--rule-name", [&](const std::string& value)
+                                         { command.options.ruleName = Utf8ToUtf16(value); })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "--not-heading",
+           [&](const std::string& value)
+           {
+               std::optional<std::vector<std::int64_t>> lines = ParseLineNumbers(value);
+               if (!lines)
+               {
+                   throw ParseStop{
+                       {kExitRefused, "",
+                        UsageError("invalid line number list '" + value + "' for --not-heading")}};
+               }
+               command.options.notHeadingLines.insert(command.options.notHeadingLines.end(),
+                                                      lines->begin(), lines->end());
+           })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "--format",
+           [&](const std::string& value)
+           {
+               formatGiven = true;
+               if (value == "text")
+               {
+                   command.format = ListFormat::Text;
+               }
+               else if (value == "tsv")
+               {
+                   command.format = ListFormat::Tsv;
+               }
+               else if (value == "json")
+               {
+                   command.format = ListFormat::Json;
+               }
+               else
+               {
+                   throw ParseStop{
+                       {kExitRefused, "",
+                        UsageError("invalid format '" + value + "' (text, tsv or json)")}};
+               }
+           })
+        ->trigger_on_parse();
     app.add_flag_callback("--help",
                           [] {
                               throw ParseStop{{kExitDone, kHelp, ""}};
@@ -248,7 +415,9 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     bool optionsEnded = false;
     for (const std::string& arg : args)
     {
-        if (!optionsEnded && (arg == "--keywords=" || arg == "--limit="))
+        if (!optionsEnded &&
+            (arg == "--keywords=" || arg == "--limit=" || arg == "--rule=" || arg == "--rules=" ||
+             arg == "--rule-name=" || arg == "--not-heading=" || arg == "--format="))
         {
             forward.push_back(arg.substr(0, arg.size() - 1));
             forward.emplace_back();
@@ -307,12 +476,28 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     {
         return ParseExit{kExitRefused, "", UsageError("no novel given")};
     }
+    if (formatGiven && !command.list)
+    {
+        return ParseExit{kExitRefused, "", UsageError("--format is only for --list")};
+    }
+    if (command.list && command.novels.size() > 1)
+    {
+        return ParseExit{kExitRefused, "", UsageError("--list takes one novel")};
+    }
+    if (!command.options.headingExpression.empty() && !command.options.rulesFile.empty())
+    {
+        return ParseExit{kExitRefused, "", UsageError("--rule and --rules exclude each other")};
+    }
     return command;
 }
 
 int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err)
 {
     Console console(out, err);
+    if (command.list)
+    {
+        return console.Finish(ListNovel(command, console));
+    }
     ConsoleHost host(console);
     SplitSettings settings = command.settings;
     int status = kExitDone;

@@ -1,6 +1,7 @@
 // The command line of velloc-split, callable in-process: parsing, running, exit statuses.
 #pragma once
 
+#include "cli/list_output.h"
 #include "engine/run/split_settings.h"
 
 #include <ostream>
@@ -30,6 +31,8 @@ struct ParsedCommand
     SplitSettings settings; // keywords and limit; the source path is each novel's in turn
     SplitOptions options;
     std::vector<std::string> novels; // at least one, in the order given, as given (UTF-8)
+    bool list = false;               // list the chapters, write nothing (exactly one novel)
+    ListFormat format = ListFormat::Text;
 };
 
 // A command line that ends without a split: --help, --version, or a usage error or refused

@@ -58,16 +58,32 @@ void HeadingClassifier::Prepare()
     }
 }
 
-bool HeadingClassifier::IsHeading(std::u16string_view line)
+HeadingKind HeadingClassifier::Classify(std::u16string_view text, std::int64_t line)
 {
-    if (!m_canMatch || static_cast<std::int64_t>(line.size()) > m_maxUnits)
+    const HeadingKind kind = m_rule.Classify(text);
+    if (kind == HeadingKind::None && m_rule.LastUndecided())
+    {
+        if (m_undecided.count++ == 0)
+        {
+            constexpr std::size_t kShown = 30;
+            m_undecided.firstLine = line;
+            m_undecided.firstText = text.substr(0, kShown);
+        }
+    }
+    return kind;
+}
+
+bool HeadingClassifier::IsHeading(std::u16string_view text, std::int64_t line)
+{
+    if (!m_canMatch || static_cast<std::int64_t>(text.size()) > m_maxUnits)
     {
         return false;
     }
-    return m_rule.Classify(line) != HeadingKind::None;
+    return Classify(text, line) != HeadingKind::None;
 }
 
-bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t size)
+bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t size,
+                                       std::int64_t line)
 {
     if (!MayBeHeadingByBytes(size))
     {
@@ -86,11 +102,11 @@ bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t s
         m_decoded.reset(new char16_t[m_decodedCapacity]);
     }
     m_decodedSize = m_decoder.Decode(bytes, size, m_decoded.get());
-    return IsHeading(decoded());
+    return IsHeading(decoded(), line);
 }
 
 bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64_t offset,
-                                          std::u16string& firstUnits)
+                                          std::u16string& firstUnits, std::int64_t line)
 {
     constexpr std::size_t kTitleUnits = 30;
     // Big enough for a whole heading candidate in one read when the limit is ordinary.
@@ -180,7 +196,7 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
         }
         std::memmove(bytes.data(), bytes.data() + decodeSize, carried);
     }
-    const HeadingKind kind = m_streaming ? m_streaming->Result() : m_rule.Classify(whole);
+    const HeadingKind kind = m_streaming ? m_streaming->Result() : Classify(whole, line);
     return kind != HeadingKind::None;
 }
 

@@ -3,6 +3,7 @@
 // qualify, and reads a line too long for one block in chunks, for any rule and decoder.
 #pragma once
 
+#include "engine/heading/heading_filter.h"
 #include "engine/heading/heading_pattern.h"
 #include "engine/heading/heading_rule.h"
 #include "engine/io/chapter_text_io.h"
@@ -34,21 +35,39 @@ public:
         return m_canMatch && byteCount <= m_maxBytes;
     }
 
-    // The test on a decoded line.
-    bool IsHeading(std::u16string_view line);
+    // The test on a decoded line; `line` (from 1, 0 when unknown) names it in undecided().
+    bool IsHeading(std::u16string_view text, std::int64_t line = 0);
 
     // The test on a line's bytes (without line end). On true, decoded() holds the line.
-    bool IsHeadingBytes(const unsigned char* bytes, std::size_t size);
+    bool IsHeadingBytes(const unsigned char* bytes, std::size_t size, std::int64_t line = 0);
     std::u16string_view decoded() const { return {m_decoded.get(), m_decodedSize}; }
 
     // The test on a line that starts at `offset` in the novel and did not fit the reader's
     // window, read a second time in chunks; `firstUnits` receives enough of its start for the
     // chapter file title. Memory stays bounded whatever the line's length.
     bool IsLongLineHeading(ChapterTextReader& reader, std::uint64_t offset,
-                           std::u16string& firstUnits);
+                           std::u16string& firstUnits, std::int64_t line = 0);
+
+    // The lines the rule could not decide within its bounds (taken as no heading).
+    struct Undecided
+    {
+        std::int64_t count = 0;
+        std::int64_t firstLine = 0;
+        std::u16string firstText; // the first line's first units
+    };
+    const Undecided& undecided() const { return m_undecided; }
+
+    // The user's last word on a heading the rule found at line `line`; `filter` (null: none)
+    // must outlive the classifier.
+    void SetFilter(HeadingFilter* filter) { m_filter = filter; }
+    bool Keeps(std::int64_t line, std::u16string_view heading) const
+    {
+        return m_filter == nullptr || m_filter->Keeps(line, heading);
+    }
 
 private:
     void Prepare();
+    HeadingKind Classify(std::u16string_view text, std::int64_t line);
 
     std::unique_ptr<HeadingRule> m_ownRule; // for the pattern constructor
     HeadingRule& m_rule;
@@ -64,6 +83,8 @@ private:
     // whose bytes lack one of these lacks that text: it is refused without decoding, which is
     // what most body lines cost. A text with a unit the encoding lacks has none.
     std::vector<std::string> m_pieceBytes;
+    HeadingFilter* m_filter = nullptr;
+    Undecided m_undecided;
 };
 
 } // namespace velloc

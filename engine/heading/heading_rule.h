@@ -44,6 +44,10 @@ public:
     // False when no line of at most `maxUnits` units can be a heading.
     virtual bool CanMatchWithin(std::int64_t maxUnits) const = 0;
 
+    // True when the last Classify could not decide within the rule's own bounds (an expression
+    // that took too many steps): the line was taken as no heading, and the run reports it.
+    virtual bool LastUndecided() const { return false; }
+
     // A matcher for lines that arrive in pieces; null when the rule needs whole lines.
     virtual std::unique_ptr<LineMatcher> StreamingMatcher() const { return nullptr; }
 };

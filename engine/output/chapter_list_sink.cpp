@@ -4,6 +4,7 @@
 #include "engine/output/chapter_naming.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace velloc
 {
@@ -15,7 +16,9 @@ void ChapterListSink::StartChapter(const ChapterStart& start)
     AppendChapterFileName(chapter.fileName, start.number, start.heading);
     chapter.line = start.line;
     chapter.offset = start.offset;
+    chapter.heading = start.heading;
     m_chapters.push_back(std::move(chapter));
+    m_inHeadingLine = true;
 }
 
 void ChapterListSink::Write(const BlockRef&, const unsigned char* data, std::size_t size,
@@ -36,14 +39,35 @@ void ChapterListSink::Write(const BlockRef&, const unsigned char* data, std::siz
             }
         }
     }
-    m_chapters.back().size += size + added;
+    ListedChapter& chapter = m_chapters.back();
+    chapter.size += size + added;
+    std::size_t body = size;
+    if (m_inHeadingLine)
+    {
+        const void* lf = std::memchr(data, '\n', size);
+        body =
+            lf == nullptr
+                ? 0
+                : size - 1 - static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data);
+        m_inHeadingLine = lf == nullptr;
+    }
+    chapter.bodySize += body;
 }
 
-void ChapterListSink::WriteStatic(const unsigned char*, std::size_t size)
+void ChapterListSink::WriteStatic(const unsigned char* data, std::size_t size)
 {
-    if (!m_chapters.empty())
+    if (m_chapters.empty())
     {
-        m_chapters.back().size += size;
+        return;
+    }
+    m_chapters.back().size += size;
+    if (m_inHeadingLine)
+    {
+        m_inHeadingLine = std::memchr(data, '\n', size) == nullptr;
+    }
+    else
+    {
+        m_chapters.back().bodySize += size;
     }
 }
 

@@ -17,7 +17,9 @@ struct ListedChapter
     std::u16string fileName; // as the chapter's file would be named
     std::int64_t line = 0;   // of the heading, from 1
     std::uint64_t offset = 0;
-    std::uint64_t size = 0; // bytes of the chapter's file, line ends as CR LF
+    std::uint64_t size = 0;     // bytes of the chapter's file, line ends as CR LF
+    std::u16string heading;     // the heading line's first units, at least 30 (all of a short line)
+    std::uint64_t bodySize = 0; // bytes of the novel after the heading line's end, to the next
 };
 
 class ChapterListSink final : public ChapterSink
@@ -35,6 +37,7 @@ public:
 
 private:
     std::vector<ListedChapter> m_chapters;
+    bool m_inHeadingLine = false; // the current chapter's heading line has not ended yet
 };
 
 } // namespace velloc

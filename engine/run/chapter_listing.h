@@ -39,6 +39,7 @@ struct ChapterRow
     std::u16string title;     // as the chapter's file would be named, without number and .txt
     std::uint32_t flags = 0;  // SuspectFlag bits
     bool volume = false;      // a volume heading (with volume keywords)
+    std::int64_t headingNumber = -1; // the number the heading gives itself; -1 when none
 };
 
 struct ChapterListing

@@ -32,6 +32,26 @@ inline constexpr std::u16string_view kLeftoversRemoved =
 inline constexpr std::u16string_view kLinesBeforeFirstHeading =
     u"\n第一个章节标题之前的 %1 行没有写入任何章节文件。";
 
+// The chapter list, and the suspects a split found.
+inline constexpr std::u16string_view kChaptersListed = u"%1 个章节";
+inline constexpr std::u16string_view kSuspectsAmong = u"，其中 %1 个可疑";
+// Lines an expression rule could not decide within its step limit.
+inline constexpr std::u16string_view kUndecidedLines =
+    u"\n规则在 %1 行上超出了匹配步数的上限，这些行当作正文；第一行是第 %2 行：%3";
+
+// Heading options refused before a run reads or writes anything.
+inline constexpr std::u16string_view kBadExpression = u"规则表达式无效：%1\n在第 %2 个字符处：%3";
+inline constexpr std::u16string_view kNoExpressionEngine = u"无法使用规则表达式：%1";
+inline constexpr std::u16string_view kRulesUnreadable = u"无法读取规则文件 %1\n%2";
+inline constexpr std::u16string_view kRulesMalformed = u"规则文件 %1 的格式不对：%2";
+inline constexpr std::u16string_view kNoSuchRule = u"规则文件 %1 里没有名为 %2 的规则。";
+inline constexpr std::u16string_view kNoEnabledRule = u"规则文件 %1 里没有启用的规则。";
+inline constexpr std::u16string_view kRuleNameWithoutFile =
+    u"指定了规则名称 %1，但没有指定规则文件。";
+inline constexpr std::u16string_view kNotHeadingPastEnd =
+    u"不是标题的行号 %1 超出了小说的范围：%2 只有 %3 行。";
+inline constexpr std::u16string_view kNotHeadingNotPositive = u"不是标题的行号必须从 1 开始：%1";
+
 // A run that the host cancelled.
 inline constexpr std::u16string_view kCancelled =
     u"分割已取消。\n已写完的 %1 个章节文件位于文件夹 %2，正在写的章节和之后的章节没有写出。";
@@ -54,5 +74,8 @@ std::u16string FormatText(std::u16string_view pattern, std::u16string_view arg1 
 
 // `value` in decimal digits.
 std::u16string Decimal(std::int64_t value);
+
+// `value` in decimal digits, in groups of three: 3,012.
+std::u16string GroupedDecimal(std::int64_t value);
 
 } // namespace velloc::messages

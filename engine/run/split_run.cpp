@@ -9,11 +9,13 @@
 #include "engine/io/system_reason.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
+#include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_guess.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velloc
 {
@@ -70,15 +72,9 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     namespace m = messages;
     SplitOutcome outcome;
     const std::u16string caption(m::kRefusalCaption);
-    if (settings.keywordText.empty() || settings.sourcePath.empty() || settings.headingLimit < 5)
+    std::optional<HeadingSetup> headings = PrepareHeadings(settings, options, host);
+    if (!headings)
     {
-        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kSettingMissing), caption);
-        return outcome;
-    }
-    HeadingPattern pattern = ParseHeadingPattern(settings.keywordText);
-    if (pattern.pieces.empty())
-    {
-        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kNoKeywordPiece), caption);
         return outcome;
     }
 
@@ -90,6 +86,10 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
                          m::FormatText(m::kSourceNotOpened, platform::FullPath(settings.sourcePath),
                                        SystemReason(error)),
                          caption);
+        return outcome;
+    }
+    if (!CheckNotHeadingLines(reader, settings, options, host))
+    {
         return outcome;
     }
 
@@ -111,8 +111,8 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
         outcome.cleaned = true;
     }
     platform::ReportOversizedWrites();
-    KeywordHeadingRule rule(std::move(pattern));
-    HeadingClassifier classifier(rule, Cp936Decoder(), settings.headingLimit);
+    HeadingClassifier classifier(*headings->rule, Cp936Decoder(), settings.headingLimit);
+    classifier.SetFilter(headings->corrections.get());
     const LineLoopResult result =
         path == LinePath::Bytes ? SplitLinesByBytes(reader, classifier, outcome.outputFolder, host)
                                 : SplitLinesByDecoding(reader, classifier, outcome.outputFolder);
@@ -145,7 +145,11 @@ SplitOutcome Run(const SplitSettings& settings, const SplitOptions& options, Run
     outcome.status = chapters.found == 0     ? SplitStatus::NoChapter
                      : chapters.failed() > 0 ? SplitStatus::CompletedWithLoss
                                              : SplitStatus::Completed;
-    host.ShowMessage(MessageKind::Completion, CompletionText(outcome, chapters, guess), {});
+    const HeadingClassifier::Undecided& undecided = classifier.undecided();
+    host.ShowMessage(MessageKind::Completion,
+                     CompletionText(outcome, chapters, guess) +
+                         UndecidedText(undecided.count, undecided.firstLine, undecided.firstText),
+                     {});
     return outcome;
 }
 

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velloc
 {
@@ -27,6 +28,7 @@ struct ScanStart
 {
     std::uint64_t offset = 0;
     std::int64_t firstNumber = 1;
+    std::int64_t firstLine = 1; // of the line at `offset`: the heading filter goes by lines
 };
 
 // The scanner. A line is classified once: where its LF is in the same block as its start, from
@@ -42,7 +44,8 @@ public:
                  RunHost& host, std::size_t blockSize, const ScanStart& start)
         : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
           m_found(start.firstNumber - 1), m_blocks(kBlockCount, blockSize),
-          m_readAhead(reader, m_blocks, start.offset), m_blockOffset(start.offset)
+          m_readAhead(reader, m_blocks, start.offset), m_linesEnded(start.firstLine - 1),
+          m_firstNumber(start.firstNumber), m_blockOffset(start.offset)
     {
     }
     ~ByteSplitter() { Stop(); }
@@ -96,6 +99,16 @@ public:
         return result;
     }
 
+    // The line of chapter `number`'s heading, for a scan that starts again there; 0 when this
+    // scan has not seen it.
+    std::int64_t LineOfChapter(std::int64_t number) const
+    {
+        const std::int64_t index = number - m_firstNumber;
+        return index >= 0 && index < static_cast<std::int64_t>(m_chapterLines.size())
+                   ? m_chapterLines[static_cast<std::size_t>(index)]
+                   : 0;
+    }
+
 private:
     void Stop() noexcept
     {
@@ -110,6 +123,7 @@ private:
         start.heading = heading;
         start.line = m_linesEnded + 1;
         start.offset = offset;
+        m_chapterLines.push_back(start.line);
         m_sink.StartChapter(start);
         m_anyChapter = true;
     }
@@ -146,7 +160,8 @@ private:
             --contentSize; // the CR of CR LF is not part of the line
         }
         if (m_classifier.MayBeHeadingByBytes(contentSize) &&
-            m_classifier.IsHeadingBytes(p, contentSize))
+            m_classifier.IsHeadingBytes(p, contentSize, m_linesEnded + 1) &&
+            m_classifier.Keeps(m_linesEnded + 1, m_classifier.decoded()))
         {
             Emit(block, span, p);
             span = p;
@@ -204,7 +219,9 @@ private:
             const std::uint64_t lineOffset = m_blockOffset + static_cast<std::uint64_t>(p - data);
             std::u16string firstUnits;
             if (m_classifier.MayBeHeadingByBytes(partial) &&
-                m_classifier.IsLongLineHeading(m_reader, lineOffset, firstUnits))
+                m_classifier.IsLongLineHeading(m_reader, lineOffset, firstUnits,
+                                               m_linesEnded + 1) &&
+                m_classifier.Keeps(m_linesEnded + 1, firstUnits))
             {
                 Emit(block, span, p);
                 span = p;
@@ -233,7 +250,9 @@ private:
     std::int64_t m_found; // headings so far, counting from the scan's first number
     BlockPool m_blocks;
     BlockReader m_readAhead;
-    std::int64_t m_linesEnded = 0;
+    std::int64_t m_linesEnded;
+    std::int64_t m_firstNumber;
+    std::vector<std::int64_t> m_chapterLines; // by number from m_firstNumber
 
     std::uint64_t m_blockOffset;
     unsigned char m_previous = '\n'; // the byte before the current block
@@ -287,10 +306,15 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     const ChapterFolder folder(outputFolder, &reader.identity());
     std::optional<WriteFailure> failure;
     LineLoopResult result;
+    std::int64_t failedLine = 1;
     {
         TxtFolderSink sink(folder, 2);
         ByteSplitter scanner(reader, classifier, sink, host, blockSize, ScanStart{});
         result = scanner.Run(failure);
+        if (failure)
+        {
+            failedLine = scanner.LineOfChapter(failure->number);
+        }
         if (!failure || !failure->diskFull || sink.writers() < 2)
         {
             if (failure)
@@ -303,13 +327,11 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     // The disk filled up while two writers were at work: the other one may have taken the room
     // with later chapters, removed again since. Writing on from the failing chapter with one
     // writer, in order, keeps the longest run of chapters from the first that the disk holds.
-    // (The line numbers of this second scan count from the failing heading; nothing here uses
-    // them.)
     const WriteFailure first = *failure;
     failure.reset();
     TxtFolderSink sink(folder, 1);
     ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{first.offset, first.number});
+                         ScanStart{first.offset, first.number, failedLine});
     LineLoopResult rest = scanner.Run(failure);
     // Chapters before the failing one were written (or lost) by the first scan.
     const std::int64_t writtenBefore = first.number - 1 - first.lostBefore;

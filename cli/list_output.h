@@ -1,0 +1,25 @@
+// The chapter list as velloc-split prints it: aligned text for people, TSV and JSON for
+// programs.
+#pragma once
+
+#include "engine/run/chapter_listing.h"
+
+#include <string>
+
+namespace velloc::cli
+{
+
+enum class ListFormat
+{
+    Text,
+    Tsv,
+    Json,
+};
+
+// The rows of `listing` in `format`, UTF-8, each line ending in LF. Text and TSV start with a
+// header row (TSV's names are JSON's field names); JSON is one array of objects with the fields
+// number, line, offset, size, title, flags (an array of codes), headingNumber (null when the
+// heading holds no number) and volume.
+std::string FormatListing(const ChapterListing& listing, ListFormat format);
+
+} // namespace velloc::cli

@@ -1,0 +1,19 @@
+// Expression rules in a build without an expression engine: every expression is refused.
+#include "engine/heading/expression_rule.h"
+
+namespace velloc
+{
+
+std::unique_ptr<HeadingRule> MakeExpressionRule(std::u16string_view, ExpressionError& error)
+{
+    error.message = u"this build of Velloc has no regular expression engine (PCRE2)";
+    error.offset = -1;
+    return nullptr;
+}
+
+bool HaveExpressionRules()
+{
+    return false;
+}
+
+} // namespace velloc

@@ -1,0 +1,255 @@
+// Making the heading rule of a run and refusing the options that cannot work.
+#include "engine/run/heading_setup.h"
+
+#include "engine/heading/expression_rule.h"
+#include "engine/heading/keyword_heading_rule.h"
+#include "engine/heading/rule_file.h"
+#include "engine/heading/section_heading_rule.h"
+#include "engine/io/file_error.h"
+#include "engine/io/platform_file.h"
+#include "engine/io/system_reason.h"
+#include "engine/run/messages.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace velloc
+{
+namespace
+{
+
+// A rules file is a few kilobytes; anything past this is no rules file.
+constexpr std::uint64_t kMaxRulesFileBytes = std::uint64_t{16} << 20;
+
+void Refuse(RunHost& host, const std::u16string& text)
+{
+    host.ShowMessage(MessageKind::Refusal, text, std::u16string(messages::kRefusalCaption));
+}
+
+std::unique_ptr<HeadingRule> CompileExpression(const std::u16string& expression, RunHost& host)
+{
+    namespace m = messages;
+    ExpressionError error;
+    std::unique_ptr<HeadingRule> rule = MakeExpressionRule(expression, error);
+    if (!rule)
+    {
+        Refuse(host, error.offset < 0 ? m::FormatText(m::kNoExpressionEngine, error.message)
+                                      : m::FormatText(m::kBadExpression, error.message,
+                                                      m::Decimal(error.offset), expression));
+    }
+    return rule;
+}
+
+// The text of the rules file, or nothing after a refusal.
+std::optional<std::string> ReadRulesFile(const std::u16string& path, RunHost& host)
+{
+    namespace m = messages;
+    ChapterTextReader reader;
+    const std::u16string shown = platform::FullPath(path);
+    if (const std::error_code error = reader.Open(path))
+    {
+        Refuse(host, m::FormatText(m::kRulesUnreadable, shown, SystemReason(error)));
+        return std::nullopt;
+    }
+    const std::uint64_t size = reader.identity().size;
+    if (size > kMaxRulesFileBytes)
+    {
+        Refuse(host, m::FormatText(m::kRulesMalformed, shown, u"the file is too large"));
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    try
+    {
+        text.resize(reader.ReadAt(0, reinterpret_cast<unsigned char*>(text.data()), text.size()));
+    }
+    catch (const FileError& error)
+    {
+        Refuse(host, m::FormatText(m::kRulesUnreadable, shown, error.Message()));
+        return std::nullopt;
+    }
+    return text;
+}
+
+// The rule of the rules file: the one named, or every enabled one.
+std::unique_ptr<HeadingRule> RuleFromFile(const SplitOptions& options, RunHost& host)
+{
+    namespace m = messages;
+    const std::optional<std::string> text = ReadRulesFile(options.rulesFile, host);
+    if (!text)
+    {
+        return nullptr;
+    }
+    const std::u16string shown = platform::FullPath(options.rulesFile);
+    std::u16string error;
+    const std::optional<std::vector<NamedRule>> rules = ParseRuleFile(*text, error);
+    if (!rules)
+    {
+        Refuse(host, m::FormatText(m::kRulesMalformed, shown, error));
+        return nullptr;
+    }
+    std::vector<const NamedRule*> chosen;
+    for (const NamedRule& rule : *rules)
+    {
+        if (options.ruleName.empty() ? rule.enable : rule.name == options.ruleName)
+        {
+            chosen.push_back(&rule);
+            if (!options.ruleName.empty())
+            {
+                break; // the first of that name
+            }
+        }
+    }
+    if (chosen.empty())
+    {
+        Refuse(host, options.ruleName.empty()
+                         ? m::FormatText(m::kNoEnabledRule, shown)
+                         : m::FormatText(m::kNoSuchRule, shown, options.ruleName));
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<HeadingRule>> compiled;
+    for (const NamedRule* rule : chosen)
+    {
+        std::unique_ptr<HeadingRule> one = CompileExpression(rule->rule, host);
+        if (!one)
+        {
+            return nullptr;
+        }
+        compiled.push_back(std::move(one));
+    }
+    if (compiled.size() == 1)
+    {
+        return std::move(compiled.front());
+    }
+    return std::make_unique<AnyHeadingRule>(std::move(compiled));
+}
+
+} // namespace
+
+std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
+                                            const SplitOptions& options, RunHost& host)
+{
+    namespace m = messages;
+    if (settings.keywordText.empty() || settings.sourcePath.empty() || settings.headingLimit < 5)
+    {
+        Refuse(host, std::u16string(m::kSettingMissing));
+        return std::nullopt;
+    }
+    HeadingSetup setup;
+    setup.keywords = ParseHeadingPattern(settings.keywordText);
+    if (setup.keywords.pieces.empty())
+    {
+        Refuse(host, std::u16string(m::kNoKeywordPiece));
+        return std::nullopt;
+    }
+    for (const std::int64_t line : options.notHeadingLines)
+    {
+        if (line < 1)
+        {
+            Refuse(host, m::FormatText(m::kNotHeadingNotPositive, m::Decimal(line)));
+            return std::nullopt;
+        }
+    }
+    if (!options.ruleName.empty() && options.rulesFile.empty())
+    {
+        Refuse(host, m::FormatText(m::kRuleNameWithoutFile, options.ruleName));
+        return std::nullopt;
+    }
+
+    if (!options.headingExpression.empty())
+    {
+        setup.rule = CompileExpression(options.headingExpression, host);
+    }
+    else if (!options.rulesFile.empty())
+    {
+        setup.rule = RuleFromFile(options, host);
+    }
+    else
+    {
+        setup.rule = std::make_unique<KeywordHeadingRule>(setup.keywords);
+    }
+    if (!setup.rule)
+    {
+        return std::nullopt;
+    }
+    if (options.sections)
+    {
+        std::vector<std::unique_ptr<HeadingRule>> rules;
+        rules.push_back(std::move(setup.rule));
+        rules.push_back(std::make_unique<SectionHeadingRule>());
+        setup.rule = std::make_unique<AnyHeadingRule>(std::move(rules));
+    }
+    if (!options.notHeadingLines.empty() || options.strict)
+    {
+        setup.corrections = std::make_unique<HeadingCorrections>(options.notHeadingLines,
+                                                                 options.strict, setup.keywords);
+    }
+    return setup;
+}
+
+bool CheckNotHeadingLines(ChapterTextReader& reader, const SplitSettings& settings,
+                          const SplitOptions& options, RunHost& host)
+{
+    namespace m = messages;
+    if (options.notHeadingLines.empty())
+    {
+        return true;
+    }
+    const std::int64_t last =
+        *std::max_element(options.notHeadingLines.begin(), options.notHeadingLines.end());
+    // Lines end at LF; a last line without one counts when it holds a byte other than the
+    // final 0x1A, which the scan drops.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::vector<unsigned char> buffer(kChunk);
+    std::int64_t lines = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t sinceLineFeed = 0;
+    unsigned char lastByte = '\n';
+    for (;;)
+    {
+        const std::size_t got = reader.ReadAt(offset, buffer.data(), buffer.size());
+        if (got == 0)
+        {
+            break;
+        }
+        const unsigned char* const begin = buffer.data();
+        const unsigned char* const end = begin + got;
+        constexpr unsigned char kLineFeed = '\n';
+        lines += std::count(begin, end, kLineFeed);
+        const auto lastFeed = std::find(std::make_reverse_iterator(end),
+                                        std::make_reverse_iterator(begin), kLineFeed);
+        sinceLineFeed = lastFeed.base() == begin && buffer[0] != kLineFeed
+                            ? sinceLineFeed + got
+                            : static_cast<std::uint64_t>(end - lastFeed.base());
+        lastByte = buffer[got - 1];
+        offset += got;
+        if (lines >= last)
+        {
+            return true;
+        }
+    }
+    if (sinceLineFeed > (lastByte == 0x1A ? 1u : 0u))
+    {
+        ++lines;
+    }
+    if (last <= lines)
+    {
+        return true;
+    }
+    Refuse(host, m::FormatText(m::kNotHeadingPastEnd, m::Decimal(last),
+                               platform::FullPath(settings.sourcePath), m::Decimal(lines)));
+    return false;
+}
+
+std::u16string UndecidedText(std::int64_t count, std::int64_t firstLine,
+                             std::u16string_view firstText)
+{
+    namespace m = messages;
+    if (count == 0)
+    {
+        return {};
+    }
+    return m::FormatText(m::kUndecidedLines, m::Decimal(count), m::Decimal(firstLine), firstText);
+}
+
+} // namespace velloc

@@ -1,0 +1,47 @@
+// The heading rule and corrections of a run, made from its settings and options, with the
+// refusals of options that cannot work: the same for a split and for a chapter list.
+#pragma once
+
+#include "engine/heading/heading_corrections.h"
+#include "engine/heading/heading_pattern.h"
+#include "engine/heading/heading_rule.h"
+#include "engine/io/chapter_text_io.h"
+#include "engine/run/run_host.h"
+#include "engine/run/split_settings.h"
+
+#include <memory>
+#include <optional>
+
+namespace velloc
+{
+
+struct HeadingSetup
+{
+    HeadingPattern keywords;                         // of the settings, for the sentence test
+    std::unique_ptr<HeadingRule> rule;               // never null
+    std::unique_ptr<HeadingCorrections> corrections; // null when the options correct nothing
+};
+
+// The settings' checks of the design, then the options': an expression that does not compile,
+// a rules file that cannot be read or holds no such rule, a line number below 1. Each refusal
+// goes to `host` as a Refusal; nothing then.
+//
+// Which rule: an expression (--rule) or the rules of a rules file replace the keywords as the
+// test of a heading; with sections, section lines are headings too. The length limit bounds
+// the candidates of every rule.
+std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
+                                            const SplitOptions& options, RunHost& host);
+
+// The lines of the novel, counted as the scan counts them. Reads the novel once, before the
+// run: a run that corrects lines by number must know, before it writes anything, that they are
+// in the novel. False, after a Refusal to `host`, when a line of `options.notHeadingLines` is
+// past the end. A read error leaves as a FileError.
+bool CheckNotHeadingLines(ChapterTextReader& reader, const SplitSettings& settings,
+                          const SplitOptions& options, RunHost& host);
+
+// What a run adds to its completion message about lines its rule could not decide; empty when
+// there were none.
+std::u16string UndecidedText(std::int64_t count, std::int64_t firstLine,
+                             std::u16string_view firstText);
+
+} // namespace velloc

@@ -1,0 +1,226 @@
+// velloc-split --list and the heading options, as scripts use them.
+#include "tests/support/file_bytes.h"
+#include "tests/support/gbk_text.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace velloc
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::ChapterFileNames;
+using test::kGbkBody1;
+using test::kGbkChapter1;
+using test::kGbkChapter2;
+using test::TempFolder;
+using test::WriteFileBytes;
+
+using Result = test::ProgramResult;
+
+Result RunBinary(const TempFolder& folder, const std::vector<std::string>& args)
+{
+    return test::RunProgram(VELLOC_SPLIT_BINARY, args, folder.path(), {}, {});
+}
+
+// Line 2 and line 5 are headings: chapter 1 at byte 7 (30 bytes), chapter 2 at byte 37.
+const std::string kNovel =
+    "intro\r\n" + kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n\r\n" + kGbkChapter2 + "\r\nend\r\n";
+
+TEST(ListTest, EveryFormatListsWhatASplitWritesAndWritesNothing)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "n.txt", kNovel);
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--list", "n.txt"},
+         "number  line  offset  size  flags  title\n"
+         "     1     2       7    30         第一章　山村\n"
+         "     2     5      37    19         第二章　出门\n"
+         "2 个章节\n",
+         ""},
+        {{"--list", "--format=tsv", "n.txt"},
+         "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\n"
+         "1\t2\t7\t30\t第一章　山村\t\t1\tfalse\n"
+         "2\t5\t37\t19\t第二章　出门\t\t2\tfalse\n",
+         "2 个章节\n"},
+        {{"--format", "json", "--list", "n.txt"},
+         "[\n"
+         "  {\"number\": 1, \"line\": 2, \"offset\": 7, \"size\": 30, \"title\": \"第一章　山村\", "
+         "\"flags\": [], \"headingNumber\": 1, \"volume\": false},\n"
+         "  {\"number\": 2, \"line\": 5, \"offset\": 37, \"size\": 19, \"title\": "
+         "\"第二章　出门\", "
+         "\"flags\": [], \"headingNumber\": 2, \"volume\": false}\n"
+         "]\n",
+         "2 个章节\n"},
+        {{"--list", "--format=json", "--not-heading=5", "n.txt"},
+         "[\n"
+         "  {\"number\": 1, \"line\": 2, \"offset\": 7, \"size\": 49, \"title\": \"第一章　山村\", "
+         "\"flags\": [], \"headingNumber\": 1, \"volume\": false}\n"
+         "]\n",
+         "1 个章节\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Result result = RunBinary(folder, c.args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_FALSE(fs::exists(folder.path() / "n"));
+    }
+    // The sizes are the files' sizes.
+    ASSERT_EQ(RunBinary(folder, {"n.txt"}).status, 0);
+    EXPECT_EQ(fs::file_size(folder.path() / "n" / "1 第一章　山村 .txt"), 30u);
+    EXPECT_EQ(fs::file_size(folder.path() / "n" / "2 第二章　出门 .txt"), 19u);
+}
+
+TEST(ListTest, ExitStatusesAsForASplit)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "none.txt", "hello\n");
+    Result result = RunBinary(folder, {"--list", "--format=json", "none.txt"});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.out, "[]\n");
+    EXPECT_EQ(result.err, "没有找到任何章节标题行，没有写出章节文件。\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "none"));
+    result = RunBinary(folder, {"--list", "missing.txt"});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "");
+}
+
+// Bad heading options end the command with status 1 before anything is written.
+TEST(ListTest, BadHeadingOptionsAreRefusedBeforeAnythingIsWritten)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "n.txt", kNovel);
+    WriteFileBytes(folder.path() / "bad.json", "[{\"name\": \"a\", \"rule\": ");
+    WriteFileBytes(folder.path() / "rules.json",
+                   "[{\"name\": \"x\", \"rule\": \"^第\", \"enable\": false},"
+                   " {\"name\": \"broken\", \"rule\": \"第[\", \"enable\": true}]");
+    const std::string usage = "\nTry 'velloc-split --help' for more information.\n";
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string errStart;
+    } cases[] = {
+        {{"--rule=第(", "n.txt"},
+         "错了: 规则表达式无效：missing closing parenthesis\n在第 2 个字符处：第("},
+        {{"--rules=missing.json", "n.txt"}, "错了: 无法读取规则文件 "},
+        {{"--rules=bad.json", "n.txt"}, "错了: 规则文件 "},
+        {{"--rules=rules.json", "--rule-name=nope", "n.txt"}, "错了: 规则文件 "},
+        {{"--rules=rules.json", "n.txt"}, "错了: 规则表达式无效："}, // the enabled one is broken
+        {{"--rule-name=x", "n.txt"}, "错了: 指定了规则名称 x，但没有指定规则文件。"},
+        {{"--not-heading=7", "n.txt"}, "错了: 不是标题的行号 7 超出了小说的范围："},
+        {{"--not-heading=2,x", "n.txt"},
+         "velloc-split: invalid line number list '2,x' for --not-heading" + usage},
+        {{"--not-heading=0", "n.txt"},
+         "velloc-split: invalid line number list '0' for --not-heading" + usage},
+        {{"--list", "--format=xml", "n.txt"},
+         "velloc-split: invalid format 'xml' (text, tsv or json)" + usage},
+        {{"--format=json", "n.txt"}, "velloc-split: --format is only for --list" + usage},
+        {{"--list", "n.txt", "n.txt"}, "velloc-split: --list takes one novel" + usage},
+        {{"--rule=x", "--rules=rules.json", "n.txt"},
+         "velloc-split: --rule and --rules exclude each other" + usage},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool list : {false, true})
+        {
+            std::vector<std::string> args = c.args;
+            if (list && args.front() == "--format=json")
+            {
+                continue; // with --list, that one is right
+            }
+            if (list)
+            {
+                args.insert(args.begin(), "--list");
+            }
+            SCOPED_TRACE(testing::PrintToString(args));
+            const Result result = RunBinary(folder, args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err.rfind(c.errStart, 0), 0u) << result.err;
+            EXPECT_EQ(result.out, "");
+            EXPECT_FALSE(fs::exists(folder.path() / "n"));
+        }
+    }
+}
+
+// Rules from a file, --rule and --sections pick the headings of a split as of its list.
+TEST(ListTest, RulesPickTheHeadings)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "n.txt",
+                   "Chapter 1\nx\n\xD0\xF2\xD5\xC2\nChapter 2\ny\n"); // 序章
+    WriteFileBytes(folder.path() / "rules.json",
+                   "[{\"name\": \"en\", \"rule\": \"^Chapter\\\\s+\\\\d+$\", \"enable\": false},"
+                   " {\"name\": \"other\", \"rule\": \"^y$\", \"enable\": true}]");
+    const struct
+    {
+        std::vector<std::string> args;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{"--rules=rules.json", "--rule-name=en"}, {"1 Chapter 1 .txt", "2 Chapter 2 .txt"}},
+        {{"--rules", "rules.json"}, {"1 y .txt"}},
+        {{"--rule=^Chapter (?=2)"}, {"1 Chapter 2 .txt"}},
+        {{"--rule=^Chapter", "--sections"},
+         {"1 Chapter 1 .txt", "2 序章 .txt", "3 Chapter 2 .txt"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.push_back("n.txt");
+        fs::remove_all(folder.path() / "n");
+        const Result result = RunBinary(folder, args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ChapterFileNames(folder.path() / "n"), c.files);
+        args.insert(args.begin(), {"--list", "--format=tsv"});
+        const Result listed = RunBinary(folder, args);
+        EXPECT_EQ(listed.status, 0);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(listed.out.begin(), listed.out.end(), '\n')),
+                  c.files.size() + 1);
+    }
+}
+
+// An expression that backtracks without end on a 30-character line is stopped there; the run
+// goes on and says which line its rule could not decide.
+TEST(ListTest, RuleThatBacktracksWithoutEndIsStoppedAndReported)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "n.txt",
+                   "aaaa\nbody\n" + std::string(29, 'a') + "b\naaaaaa\nbody\n");
+    for (const bool list : {false, true})
+    {
+        std::vector<std::string> args = {"--rule=^(a|aa)+$", "-l", "15", "n.txt"};
+        if (list)
+        {
+            args.insert(args.begin(), "--list");
+        }
+        fs::remove_all(folder.path() / "n");
+        const Result result = RunBinary(folder, args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("规则在 1 行上超出了匹配步数的上限，这些行当作正文；第一行是第 3 "
+                                  "行：" +
+                                  std::string(29, 'a') + "b"),
+                  std::string::npos)
+            << result.out;
+        if (!list)
+        {
+            EXPECT_EQ(ChapterFileNames(folder.path() / "n"),
+                      (std::vector<std::string>{"1 aaaa .txt", "2 aaaaaa .txt"}));
+        }
+    }
+}
+
+} // namespace
+} // namespace velloc
