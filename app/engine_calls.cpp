@@ -1,4 +1,4 @@
-// The engine call the window makes on a run's thread.
+// The two engine calls the window makes on a run's thread.
 #include "app/engine_calls.h"
 
 namespace velloc::app
@@ -10,6 +10,12 @@ SplitRunner& Runner()
 {
     static SplitRunner runner;
     return runner;
+}
+
+ChapterLister& Lister()
+{
+    static ChapterLister lister;
+    return lister;
 }
 
 } // namespace
@@ -24,9 +30,24 @@ velloc::SplitOutcome CallRunSplit(const velloc::SplitSettings& settings,
     return velloc::RunSplit(settings, options, host);
 }
 
+velloc::ChapterListing CallListChapters(const velloc::SplitSettings& settings,
+                                        const velloc::SplitOptions& options, velloc::RunHost& host)
+{
+    if (const ChapterLister& lister = Lister())
+    {
+        return lister(settings, options, host);
+    }
+    return velloc::ListChapters(settings, options, host);
+}
+
 void SetSplitRunner(SplitRunner runner)
 {
     Runner() = std::move(runner);
+}
+
+void SetChapterLister(ChapterLister lister)
+{
+    Lister() = std::move(lister);
 }
 
 } // namespace velloc::app

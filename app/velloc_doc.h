@@ -43,17 +43,20 @@ public:
     const std::optional<velloc::SplitOutcome>& GetLastOutcome() const { return m_lastOutcome; }
     void SetLastOutcome(const velloc::SplitOutcome& outcome) { m_lastOutcome = outcome; }
 
-    // The chapters of the last preview, with the settings and options it was made with; empty
-    // rows before the first. The preview's view reads them here.
+    // The chapters of the last preview, with the settings and options it was made with and the
+    // list's completion text (empty when it gave none); no rows before the first. The preview's
+    // view reads them here.
     const velloc::ChapterListing& GetListing() const { return m_listing; }
     const velloc::SplitSettings& GetListingSettings() const { return m_listingSettings; }
     const velloc::SplitOptions& GetListingOptions() const { return m_listingOptions; }
+    const std::u16string& GetListingSummary() const { return m_listingSummary; }
     void SetListing(velloc::ChapterListing listing, const velloc::SplitSettings& settings,
-                    const velloc::SplitOptions& options)
+                    const velloc::SplitOptions& options, std::u16string summary)
     {
         m_listing = std::move(listing);
         m_listingSettings = settings;
         m_listingOptions = options;
+        m_listingSummary = std::move(summary);
     }
 
 private:
@@ -63,6 +66,7 @@ private:
     velloc::ChapterListing m_listing;
     velloc::SplitSettings m_listingSettings;
     velloc::SplitOptions m_listingOptions;
+    std::u16string m_listingSummary;
 
     wxDECLARE_DYNAMIC_CLASS(CVellocDoc);
     wxDECLARE_NO_COPY_CLASS(CVellocDoc);

@@ -9,6 +9,7 @@
 
 #include "app/app_icons.h"
 #include "app/browse_rules.h"
+#include "app/chapter_preview_dlg.h"
 #include "app/engine_calls.h"
 #include "app/file_dialog.h"
 #include "app/form_look.h"
@@ -148,6 +149,7 @@ bool CVellocView::OnCreate(wxDocument* doc, long flags)
     m_progressTimer.Bind(wxEVT_TIMER, &CVellocView::OnProgressTimer, this);
     frame->Bind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
     frame->Bind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
+    frame->Bind(wxEVT_MENU, &CVellocView::OnPreviewCommand, this, ID_PREVIEW_CHAPTERS);
     if (CVellocDoc* vellocDoc = GetVellocDoc())
     {
         vellocDoc->SetOptions(ReadSplitOptions(*wxConfigBase::Get()));
@@ -296,6 +298,7 @@ void CVellocView::DestroyForm()
     {
         frame->Unbind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
         frame->Unbind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
+        frame->Unbind(wxEVT_MENU, &CVellocView::OnPreviewCommand, this, ID_PREVIEW_CHAPTERS);
         if (OptionPages* pages = frame->GetOptionPages())
         {
             pages->SetOnChange({});
@@ -409,6 +412,70 @@ void CVellocView::StartSplit(const velloc::SplitSettings& settings,
     m_progressTimer.Start(100);
 }
 
+void CVellocView::PreviewChapters()
+{
+    CVellocDoc* doc = GetVellocDoc();
+    if (m_job || doc == nullptr)
+    {
+        return;
+    }
+    velloc::SplitSettings settings;
+    if (!TakeRunSettings(settings))
+    {
+        return;
+    }
+    const velloc::SplitOptions options = doc->GetOptions();
+    m_runSettings = settings;
+    m_runOptions = options;
+    m_closeWhenStopped = false;
+    m_runReported = false;
+    m_readyButton->Disable();
+    // Filled on the run's thread, read on this one after the job's end has come through the
+    // application's queue.
+    auto listing = std::make_shared<velloc::ChapterListing>();
+    // The list's own completion text ("3,012 个章节，其中 4 个可疑") heads the preview instead of
+    // a box of its own; refusals and failures are shown as a split's are.
+    auto summary = std::make_shared<std::u16string>();
+    m_job = std::make_unique<SplitJob>(
+        [settings, options, listing](velloc::RunHost& host)
+        {
+            *listing = CallListChapters(settings, options, host);
+            velloc::SplitOutcome outcome;
+            outcome.status = listing->status;
+            return outcome;
+        },
+        [this, summary](velloc::MessageKind kind, const std::u16string& text,
+                        const std::u16string& caption)
+        {
+            if (kind == velloc::MessageKind::Completion)
+            {
+                *summary = text;
+                return;
+            }
+            ShowRunMessage(kind, text, caption);
+        },
+        [this, listing, summary](const velloc::SplitOutcome&, std::exception_ptr error)
+        { OnListingFinished(*listing, *summary, error); });
+    m_runTime.Start();
+    m_progressTimer.Start(100);
+}
+
+void CVellocView::OpenPreview()
+{
+    CVellocDoc* doc = GetVellocDoc();
+    if (m_job || doc == nullptr)
+    {
+        return;
+    }
+    CChapterPreviewDlg preview(GetFrame(), *doc);
+    if (preview.ShowModal() == IDC_PREVIEW_SPLIT_BUTTON)
+    {
+        velloc::SplitOptions options = doc->GetListingOptions();
+        options.notHeadingLines = preview.GetNotHeadingLines();
+        StartSplit(doc->GetListingSettings(), options);
+    }
+}
+
 void CVellocView::CancelRun()
 {
     if (m_job)
@@ -470,6 +537,41 @@ void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::except
     {
         OfferOtherEncoding(outcome);
     }
+}
+
+void CVellocView::OnListingFinished(const velloc::ChapterListing& listing,
+                                    const std::u16string& summary, std::exception_ptr error)
+{
+    EndJob();
+    if (error)
+    {
+        if (auto* app = dynamic_cast<CVellocApp*>(wxTheApp))
+        {
+            app->ReportRunError(error);
+        }
+    }
+    if (m_closeWhenStopped)
+    {
+        m_closeWhenStopped = false;
+        if (wxWindow* frame = GetFrame())
+        {
+            frame->Close();
+        }
+        return;
+    }
+    // A refused or failed listing has said why in its box; one that found no heading says so
+    // now, and a cancelled one has nothing to show.
+    CVellocDoc* doc = GetVellocDoc();
+    if (error || doc == nullptr || listing.status != velloc::SplitStatus::Completed)
+    {
+        if (!error && !summary.empty() && listing.status != velloc::SplitStatus::Cancelled)
+        {
+            FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, summary, {});
+        }
+        return;
+    }
+    doc->SetListing(listing, m_runSettings, m_runOptions, summary);
+    OpenPreview();
 }
 
 void CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
@@ -574,6 +676,11 @@ void CVellocView::OnOptionsChanged()
     }
     doc->SetOptions(frame->GetOptionPages()->ReadOptions(doc->GetOptions()));
     WriteSplitOptions(*wxConfigBase::Get(), doc->GetOptions());
+}
+
+void CVellocView::OnPreviewCommand(wxCommandEvent&)
+{
+    PreviewChapters();
 }
 
 void CVellocView::TakeDroppedFiles(const wxArrayString& files)
