@@ -29,7 +29,7 @@ public:
     };
 
     ChapterListCtrl(wxWindow* parent, PreviewRows& rows)
-        : wxListCtrl(parent, IDC_PREVIEW_LIST, wxDefaultPosition, wxSize(760, 420),
+        : wxListCtrl(parent, IDC_PREVIEW_LIST, wxDefaultPosition, wxSize(860, 420),
                      wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
           m_rows(rows)
     {
@@ -37,16 +37,21 @@ public:
         AppendColumn(texts::kPreviewNumberColumn, wxLIST_FORMAT_LEFT, 90);
         AppendColumn(texts::kPreviewLineColumn, wxLIST_FORMAT_RIGHT, 80);
         AppendColumn(texts::kPreviewSizeColumn, wxLIST_FORMAT_RIGHT, 90);
-        AppendColumn(texts::kPreviewTitleColumn, wxLIST_FORMAT_LEFT, 260);
-        AppendColumn(texts::kPreviewFlagsColumn, wxLIST_FORMAT_LEFT, 220);
+        AppendColumn(texts::kPreviewTitleColumn, wxLIST_FORMAT_LEFT, 220);
+        AppendColumn(texts::kPreviewFlagsColumn, wxLIST_FORMAT_LEFT, 360);
         m_suspect.SetBackgroundColour(wxColour(255, 236, 200));
         m_ticked.SetTextColour(wxColour(128, 128, 128));
         Refill();
     }
 
-    // After the rows' filter changed.
+    // After the rows' filter changed: the selection named a row of the other filter.
     void Refill()
     {
+        for (long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
+             item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        {
+            SetItemState(item, 0, wxLIST_STATE_SELECTED);
+        }
         SetItemCount(static_cast<long>(m_rows.Count()));
         Refresh();
     }
@@ -113,6 +118,10 @@ CChapterPreviewDlg::CChapterPreviewDlg(wxWindow* parent, const CVellocDoc& doc)
                 wxSizerFlags().Border(wxLEFT | wxRIGHT, 8));
     m_list = new ChapterListCtrl(this, m_rows);
     layout->Add(m_list, wxSizerFlags(1).Expand().Border(wxALL, 8));
+    // The whole explanation of the selected row: the column cuts long ones short.
+    m_detail = new wxStaticText(this, IDC_PREVIEW_DETAIL, wxString(), wxDefaultPosition,
+                                wxSize(-1, 2 * GetCharHeight()), wxST_NO_AUTORESIZE);
+    layout->Add(m_detail, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, 8));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     auto* split = new wxButton(this, IDC_PREVIEW_SPLIT_BUTTON, texts::kPreviewSplitButton);
@@ -126,6 +135,7 @@ CChapterPreviewDlg::CChapterPreviewDlg(wxWindow* parent, const CVellocDoc& doc)
     split->Bind(wxEVT_BUTTON, &CChapterPreviewDlg::OnSplit, this);
     m_list->Bind(wxEVT_LIST_ITEM_CHECKED, &CChapterPreviewDlg::OnItemChecked, this);
     m_list->Bind(wxEVT_LIST_ITEM_UNCHECKED, &CChapterPreviewDlg::OnItemUnchecked, this);
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CChapterPreviewDlg::OnItemSelected, this);
     // Opened for its suspects, it shows them first: the filter starts on when there are any.
     ShowSuspectsOnly(m_rows.SuspectCount() > 0);
     CentreOnParent();
@@ -154,6 +164,7 @@ void CChapterPreviewDlg::ShowSuspectsOnly(bool only)
     m_suspectsOnly->SetValue(only);
     m_rows.ShowSuspectsOnly(only);
     m_list->Refill();
+    m_detail->SetLabel(wxString());
     UpdateSummary();
 }
 
@@ -184,6 +195,24 @@ void CChapterPreviewDlg::OnSplit(wxCommandEvent&)
 void CChapterPreviewDlg::OnItemChecked(wxListEvent& event)
 {
     TickRow(event.GetIndex(), true);
+}
+
+void CChapterPreviewDlg::OnItemSelected(wxListEvent& event)
+{
+    const long shown = event.GetIndex();
+    if (shown < 0 || static_cast<std::size_t>(shown) >= m_rows.Count())
+    {
+        return;
+    }
+    const velloc::ChapterRow& row = m_rows.At(static_cast<std::size_t>(shown));
+    wxString text = wxString::Format(
+        texts::kPreviewDetail, GroupDigits(static_cast<std::uint64_t>(row.line)), ToWx(row.title));
+    if (row.flags != velloc::kSuspectNone)
+    {
+        text += '\n' + SuspectText(row.flags);
+    }
+    m_detail->SetLabel(text);
+    m_detail->Wrap(m_detail->GetSize().x);
 }
 
 void CChapterPreviewDlg::OnItemUnchecked(wxListEvent& event)

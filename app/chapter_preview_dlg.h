@@ -46,12 +46,14 @@ private:
     void OnSplit(wxCommandEvent& event);
     void OnItemChecked(wxListEvent& event);
     void OnItemUnchecked(wxListEvent& event);
+    void OnItemSelected(wxListEvent& event);
 
     velloc::app::PreviewRows m_rows;
     wxString m_listSummary; // the list's own text; empty: the dialog counts for itself
     velloc::app::ChapterListCtrl* m_list = nullptr;
     wxCheckBox* m_suspectsOnly = nullptr;
     wxStaticText* m_summary = nullptr;
+    wxStaticText* m_detail = nullptr;
 
     wxDECLARE_NO_COPY_CLASS(CChapterPreviewDlg);
 };

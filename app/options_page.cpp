@@ -181,7 +181,7 @@ void OptionPages::CreateOptionsPage(wxRibbonBar* bar)
     ruleGrid->Add(m_rulesFile, wxSizerFlags().Expand());
     auto* browse = new wxButton(headings, IDC_RULES_FILE_BROWSE_BUTTON, texts::kBrowseButtonLabel,
                                 wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    ruleGrid->Add(browse, wxSizerFlags().CentreVertical());
+    ruleGrid->Add(browse, wxSizerFlags().Expand()); // as tall as its field
     ruleGrid->AddSpacer(0);
     AddLabel(headings, ruleGrid, texts::kRuleNameLabel);
     m_ruleName = AddField(headings, IDC_RULE_NAME_EDIT, wxString());

@@ -50,6 +50,7 @@ enum : int
     IDC_PREVIEW_SUSPECTS_ONLY = 1072,
     IDC_PREVIEW_SPLIT_BUTTON = 1073,
     IDC_PREVIEW_SUMMARY = 1074,
+    IDC_PREVIEW_DETAIL = 1075,
 
     // Controls of the about box.
     IDC_ABOUT_ICON = 1101,

@@ -87,6 +87,7 @@ inline constexpr wchar_t kPreviewLineColumn[] = L"行号";
 inline constexpr wchar_t kPreviewSizeColumn[] = L"大小（字节）";
 inline constexpr wchar_t kPreviewTitleColumn[] = L"标题";
 inline constexpr wchar_t kPreviewFlagsColumn[] = L"可疑之处";
+inline constexpr wchar_t kPreviewDetail[] = L"第 %s 行：%s";
 inline constexpr wchar_t kPreviewVolumeMark[] = L"【卷】";
 inline constexpr wchar_t kPreviewSplitButton[] = L"按勾选更正后分割(&P)";
 inline constexpr wchar_t kPreviewCloseButton[] = L"关闭";

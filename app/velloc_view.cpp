@@ -576,13 +576,14 @@ void CVellocView::OnListingFinished(const velloc::ChapterListing& listing,
 
 void CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
 {
-    const velloc::SourceEncoding other = outcome.suggestedEncoding;
     if (outcome.status != velloc::SplitStatus::NoChapter ||
-        m_runOptions.sourceEncoding != velloc::SourceEncoding::Gbk ||
-        other == velloc::SourceEncoding::Gbk || other == velloc::SourceEncoding::Auto)
+        m_runOptions.sourceEncoding != velloc::SourceEncoding::Gbk || !outcome.looksLike ||
+        *outcome.looksLike == velloc::SourceEncoding::Gbk ||
+        *outcome.looksLike == velloc::SourceEncoding::Auto)
     {
         return;
     }
+    const velloc::SourceEncoding other = *outcome.looksLike;
     const wxString name = SourceEncodingLabel(other);
     if (AskYesNo(GetFrame(), wxString::Format(texts::kSplitAgainQuestion, name, name),
                  wxString::Format(texts::kSplitAgainButton, name), texts::kSplitAgainNo))

@@ -5,6 +5,7 @@
 #include "engine/run/split_settings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velloc
@@ -34,7 +35,9 @@ struct SplitOutcome
     // Chapter files of an earlier split: left in the folder, or removed first when `cleaned`.
     std::int64_t leftovers = 0;
     bool cleaned = false;
-    SourceEncoding suggestedEncoding = SourceEncoding::Gbk; // NoChapter: likely one; Gbk: none
+    // When GBK was read, no heading was found and the novel looks like another encoding: that
+    // encoding (the window offers a second run in it, the command line names the option).
+    std::optional<SourceEncoding> looksLike;
 };
 
 // Runs one split. Messages go to `host`; a read, write or close failure of the system leaves the

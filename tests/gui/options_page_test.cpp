@@ -296,7 +296,7 @@ velloc::SplitOutcome NoChapterLookingLike(velloc::SourceEncoding encoding)
 {
     velloc::SplitOutcome outcome;
     outcome.status = velloc::SplitStatus::NoChapter;
-    outcome.suggestedEncoding = encoding;
+    outcome.looksLike = encoding;
     return outcome;
 }
 
@@ -332,12 +332,15 @@ TEST_F(OptionsPageTest, SplitAgainIsOfferedOnlyForGbkWithAnotherGuess)
         velloc::SplitOutcome outcome;
         bool asks;
     };
+    velloc::SplitOutcome noGuess;
+    noGuess.status = velloc::SplitStatus::NoChapter;
     velloc::SplitOutcome unconverted;
     unconverted.status = velloc::SplitStatus::Unconverted;
-    unconverted.suggestedEncoding = velloc::SourceEncoding::Utf8;
+    unconverted.looksLike = velloc::SourceEncoding::Utf8;
     const Case cases[] = {
         {"GBK, looks like Big5", 0, NoChapterLookingLike(velloc::SourceEncoding::Big5), true},
-        {"GBK, no guess", 0, NoChapterLookingLike(velloc::SourceEncoding::Gbk), false},
+        {"GBK, no guess", 0, noGuess, false},
+        {"GBK, looks like GBK", 0, NoChapterLookingLike(velloc::SourceEncoding::Gbk), false},
         {"auto chosen", 1, NoChapterLookingLike(velloc::SourceEncoding::Utf8), false},
         {"UTF-8 chosen", 3, NoChapterLookingLike(velloc::SourceEncoding::Utf16Le), false},
         {"chapters found", 0, unconverted, false},
