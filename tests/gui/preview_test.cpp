@@ -266,6 +266,11 @@ TEST_F(GuiSession, PreviewTickedSentenceJoinsTheChapterBeforeIt)
         {
             auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
             ASSERT_NE(preview, nullptr);
+            // The list's own text heads it, not a box of its own.
+            auto* summary = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
+            ASSERT_NE(summary, nullptr);
+            EXPECT_TRUE(summary->GetLabel().StartsWith(L"3 个章节，其中 "))
+                << summary->GetLabel().utf8_string();
             preview->ShowSuspectsOnly(false);
             velloc::app::PreviewRows& rows = preview->GetRows();
             rowsListed = rows.Count();
