@@ -3,17 +3,21 @@
 #include "app/main_frame.h"
 
 #include "app/app_icons.h"
+#include "app/options_page.h"
 #include "app/resource.h"
 #include "app/ui_texts.h"
 
 #include <wx/accel.h>
+#include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/persist/toplevel.h>
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/textentry.h>
@@ -63,6 +67,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& 
     DropUnusablePlacement(size);
 }
 
+CMainFrame::~CMainFrame() = default;
+
 void CMainFrame::DropUnusablePlacement(const wxSize& firstSize)
 {
     // Usable when the top middle of the frame, where its caption is grabbed, is on a display,
@@ -79,12 +85,20 @@ void CMainFrame::DropUnusablePlacement(const wxSize& firstSize)
 
 void CMainFrame::CreateRibbon()
 {
-    // wx's ribbon has no application button; ours sits at its left end, where the ribbon would
-    // draw its own. The ribbon has no category besides the application menu, so it shows no tabs.
+    // wx's ribbon has no application button; ours sits at the left end of the tab row, where the
+    // ribbon would draw its own, and the tabs start after it.
     m_ribbon = new wxRibbonBar(this, ID_RIBBON_BAR, wxDefaultPosition, wxDefaultSize,
-                               wxRIBBON_BAR_FLOW_HORIZONTAL);
-    // An empty page gives the bar its ribbon background; without page labels it shows no tab.
-    new wxRibbonPage(m_ribbon, wxID_ANY, wxString());
+                               wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS);
+    auto* home = new wxRibbonPage(m_ribbon, ID_HOME_PAGE, texts::kHomePage);
+    auto* chapters =
+        new wxRibbonPanel(home, wxID_ANY, texts::kChaptersPanel, wxNullBitmap, wxDefaultPosition,
+                          wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+    auto* commands = new wxRibbonButtonBar(chapters);
+    commands->AddButton(ID_PREVIEW_CHAPTERS, texts::kPreviewCommand,
+                        wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR, wxSize(32, 32)),
+                        texts::kPreviewCommandHelp);
+    commands->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonButton, this);
+    m_optionPages = std::make_unique<OptionPages>(m_ribbon);
     // Blue-grey, as the form's gradient.
     m_ribbon->GetArtProvider()->SetColourScheme(wxColour(191, 205, 227), wxColour(255, 223, 114),
                                                 wxColour(40, 60, 90));
@@ -110,7 +124,8 @@ void CMainFrame::CreateRibbon()
     m_appButton->Raise();
 #endif
     const wxSize button = m_appButton->GetBestSize();
-    m_ribbon->SetMinSize(wxSize(-1, button.y + 6));
+    m_ribbon->SetTabCtrlMargins(button.x + 8, 0);
+    m_ribbon->SetActivePage(static_cast<size_t>(0));
 }
 
 void CMainFrame::CreateQuickAccessBar()
@@ -195,6 +210,14 @@ void CMainFrame::OnAppButton(wxCommandEvent&)
     menu.Append(ID_APP_EXIT, texts::kExitCommand);
     const wxRect button = m_appButton->GetRect();
     m_ribbon->PopupMenu(&menu, button.GetBottomLeft());
+}
+
+void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
+{
+    // As a menu command, so that the view's handler serves keys and tests alike.
+    wxCommandEvent command(wxEVT_MENU, event.GetId());
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
 }
 
 void CMainFrame::OnAppExit(wxCommandEvent&)

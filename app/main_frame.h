@@ -4,15 +4,24 @@
 
 #include <wx/docview.h>
 
+#include <memory>
+
 class wxBitmapButton;
 class wxRibbonBar;
 class wxScrolledWindow;
 class wxToolBar;
+class wxRibbonButtonBarEvent;
+
+namespace velloc::app
+{
+class OptionPages;
+}
 
 class CMainFrame : public wxDocParentFrame
 {
 public:
     CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& size);
+    ~CMainFrame() override;
 
     // The client area below the bars, where the view puts its form.
     wxScrolledWindow* GetFormHost() const { return m_formHost; }
@@ -31,6 +40,8 @@ public:
     wxRibbonBar* GetRibbonBar() const { return m_ribbon; }
     wxToolBar* GetQuickAccessBar() const { return m_quickAccess; }
     wxBitmapButton* GetAppButton() const { return m_appButton; }
+    // The ribbon's option pages; the view binds them to its document.
+    velloc::app::OptionPages* GetOptionPages() const { return m_optionPages.get(); }
 
 private:
     // A restored placement that lies off every display is dropped for `firstSize`, centred.
@@ -42,11 +53,13 @@ private:
     void OnAppButton(wxCommandEvent& event);
     void OnAppExit(wxCommandEvent& event);
     void OnEditCommand(wxCommandEvent& event);
+    void OnRibbonButton(wxRibbonButtonBarEvent& event);
 
     wxRibbonBar* m_ribbon = nullptr;
     wxBitmapButton* m_appButton = nullptr;
     wxToolBar* m_quickAccess = nullptr;
     wxScrolledWindow* m_formHost = nullptr;
+    std::unique_ptr<velloc::app::OptionPages> m_optionPages;
 
     wxDECLARE_NO_COPY_CLASS(CMainFrame);
 };

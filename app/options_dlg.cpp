@@ -6,12 +6,11 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/config.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 COptionsDlg::COptionsDlg(wxWindow* parent, const velloc::SplitOptions& options)
-    : wxDialog(parent, IDD_OPTIONS, velloc::app::texts::kOptionsTitle)
+    : wxDialog(parent, IDD_OPTIONS, velloc::app::texts::kOptionsTitle), m_options(options)
 {
     namespace texts = velloc::app::texts;
     auto* layout = new wxBoxSizer(wxVERTICAL);
@@ -31,24 +30,7 @@ COptionsDlg::COptionsDlg(wxWindow* parent, const velloc::SplitOptions& options)
 
 velloc::SplitOptions COptionsDlg::GetOptions() const
 {
-    velloc::SplitOptions options;
+    velloc::SplitOptions options = m_options;
     options.clean = m_clean->GetValue();
     return options;
 }
-
-namespace velloc::app
-{
-
-velloc::SplitOptions ReadSplitOptions(const wxConfigBase& config)
-{
-    velloc::SplitOptions options;
-    options.clean = config.ReadBool(kCleanOptionKey, false);
-    return options;
-}
-
-void WriteSplitOptions(wxConfigBase& config, const velloc::SplitOptions& options)
-{
-    config.Write(kCleanOptionKey, options.clean);
-}
-
-} // namespace velloc::app

@@ -2,12 +2,12 @@
 // and remembered in the settings store.
 #pragma once
 
+#include "app/options_store.h"
 #include "engine/run/split_settings.h"
 
 #include <wx/dialog.h>
 
 class wxCheckBox;
-class wxConfigBase;
 
 class COptionsDlg : public wxDialog
 {
@@ -15,22 +15,12 @@ public:
     // Shows `options` in the page's controls.
     COptionsDlg(wxWindow* parent, const velloc::SplitOptions& options);
 
-    // The options as the controls give them.
+    // The options given, with the page's choice as its control gives it.
     velloc::SplitOptions GetOptions() const;
 
 private:
+    velloc::SplitOptions m_options;
     wxCheckBox* m_clean = nullptr;
 
     wxDECLARE_NO_COPY_CLASS(COptionsDlg);
 };
-
-namespace velloc::app
-{
-
-// Keys, under [Options]: Clean (0 or 1, default 0) removes an earlier split's chapter files first.
-inline constexpr wchar_t kCleanOptionKey[] = L"/Options/Clean";
-
-velloc::SplitOptions ReadSplitOptions(const wxConfigBase& config);
-void WriteSplitOptions(wxConfigBase& config, const velloc::SplitOptions& options);
-
-} // namespace velloc::app

@@ -11,6 +11,7 @@ enum : int
     IDD_ABOUTBOX = 100,
     IDD_SPLIT_FORM = 101,
     IDD_OPTIONS = 102,
+    IDD_CHAPTER_PREVIEW = 103,
 
     // Controls of the split form, in the template's order.
     IDC_THANKS_TEXT = 1031,
@@ -24,6 +25,32 @@ enum : int
 
     // Controls of the options page.
     IDC_CLEAN_OPTION = 1051,
+
+    // Controls of the ribbon's option pages.
+    IDC_SOURCE_ENCODING_CHOICE = 1052,
+    IDC_TARGET_ENCODING_CHOICE = 1053,
+    IDC_SECTIONS_OPTION = 1054,
+    IDC_STRICT_OPTION = 1055,
+    IDC_HEADING_EXPRESSION_EDIT = 1056,
+    IDC_RULES_FILE_EDIT = 1057,
+    IDC_RULES_FILE_BROWSE_BUTTON = 1058,
+    IDC_RULE_NAME_EDIT = 1059,
+    IDC_KEEP_FRONT_OPTION = 1060,
+    IDC_PAD_CHOICE = 1061,
+    IDC_PAD_WIDTH_SPIN = 1062,
+    IDC_VOLUME_KEYWORDS_EDIT = 1063,
+    IDC_NUMBER_PER_VOLUME_OPTION = 1064,
+    IDC_EPUB_CHOICE = 1065,
+    IDC_BOOK_TITLE_EDIT = 1066,
+    IDC_BOOK_AUTHOR_EDIT = 1067,
+    IDC_PAGE_CLEAN_OPTION = 1068,
+
+    // Controls of the chapter preview.
+    IDC_PREVIEW_LIST = 1071,
+    IDC_PREVIEW_SUSPECTS_ONLY = 1072,
+    IDC_PREVIEW_SPLIT_BUTTON = 1073,
+    IDC_PREVIEW_SUMMARY = 1074,
+    IDC_PREVIEW_DETAIL = 1075,
 
     // Controls of the about box.
     IDC_ABOUT_ICON = 1101,
@@ -47,6 +74,10 @@ enum : int
     ID_NEXT_PANE = 1303,
     ID_PREV_PANE = 1304,
     ID_APP_OPTIONS = 1305,
+    ID_PREVIEW_CHAPTERS = 1306,
+    ID_HOME_PAGE = 1310, // the ribbon's pages
+    ID_OPTIONS_PAGE = 1311,
+    ID_OUTPUT_PAGE = 1312,
 };
 
 // Binds the XRC names of the controls above to their numbers. Call once before loading a template.

@@ -81,19 +81,26 @@ private:
 
 SplitJob::SplitJob(const velloc::SplitSettings& settings, const velloc::SplitOptions& options,
                    ShowFunction show, FinishedFunction finished)
+    : SplitJob([settings, options](velloc::RunHost& host)
+               { return velloc::RunSplit(settings, options, host); },
+               std::move(show), std::move(finished))
+{
+}
+
+SplitJob::SplitJob(WorkFunction work, ShowFunction show, FinishedFunction finished)
     : m_shared(std::make_shared<Shared>())
 {
     m_shared->show = std::move(show);
     m_shared->finished = std::move(finished);
     m_thread = std::thread(
-        [shared = m_shared, settings, options]
+        [shared = m_shared, work = std::move(work)]
         {
             velloc::SplitOutcome outcome;
             std::exception_ptr error;
             try
             {
                 ThreadRunHost host(shared);
-                outcome = velloc::RunSplit(settings, options, host);
+                outcome = work(host);
             }
             catch (...)
             {

@@ -33,10 +33,16 @@ public:
         std::uint64_t total = 0; // 0 until the run has scanned its first block
     };
 
+    // What the thread does with its host: a split, or a listing whose rows the work keeps
+    // elsewhere and whose status it returns in the outcome.
+    using WorkFunction = std::function<velloc::SplitOutcome(velloc::RunHost& host)>;
+
     // Starts the run at once. Both functions are called through wxTheApp's queue, so the
     // application must outlive the job.
     SplitJob(const velloc::SplitSettings& settings, const velloc::SplitOptions& options,
              ShowFunction show, FinishedFunction finished);
+    // Starts `work` at once on the job's thread, with the same host, progress and cancel.
+    SplitJob(WorkFunction work, ShowFunction show, FinishedFunction finished);
     // Abandons the run if it still goes on.
     ~SplitJob();
 

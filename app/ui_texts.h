@@ -28,6 +28,70 @@ inline constexpr wchar_t kCleanOptionNote[] =
 inline constexpr wchar_t kCancelButton[] = L"取消";
 inline constexpr wchar_t kExitTool[] = L"退出";
 
+// The ribbon's pages and the commands on them.
+inline constexpr wchar_t kHomePage[] = L"开始";
+inline constexpr wchar_t kChaptersPanel[] = L"章节";
+inline constexpr wchar_t kPreviewCommand[] = L"预览章节";
+inline constexpr wchar_t kPreviewCommandHelp[] = L"先列出将要分割出的章节，不写文件";
+inline constexpr wchar_t kOptionsPage[] = L"选项";
+inline constexpr wchar_t kEncodingPanel[] = L"编码";
+inline constexpr wchar_t kSourceEncodingLabel[] = L"源文件编码";
+inline constexpr wchar_t kTargetEncodingLabel[] = L"输出编码";
+// The source encodings in the order of their choice; the first is the default.
+inline constexpr const wchar_t* kSourceEncodingChoices[] = {
+    L"GBK（默认）", L"自动识别", L"GB18030", L"UTF-8", L"UTF-16 LE", L"UTF-16 BE", L"Big5",
+};
+inline constexpr const wchar_t* kTargetEncodingChoices[] = {
+    L"与源文件相同（默认）", L"UTF-8", L"GBK", L"GB18030", L"UTF-16 LE",
+};
+inline constexpr wchar_t kHeadingsPanel[] = L"章节标题";
+inline constexpr wchar_t kSectionsOption[] = L"识别序章、番外等";
+inline constexpr wchar_t kStrictOption[] = L"严格（句子不算标题）";
+inline constexpr wchar_t kHeadingExpressionLabel[] = L"正则表达式";
+inline constexpr wchar_t kHeadingExpressionHint[] = L"例如 ^第.{1,9}[章回]";
+inline constexpr wchar_t kRulesFileLabel[] = L"规则文件";
+inline constexpr wchar_t kRulesFileHint[] = L"JSON 规则文件";
+inline constexpr wchar_t kRuleNameLabel[] = L"规则名称";
+inline constexpr wchar_t kRulesFileFilter[] = L"规则文件 (*.json)|*.json|所有文件(*.*)|*.*";
+inline constexpr wchar_t kRulesFileDialogTitle[] = L"选择规则文件";
+inline constexpr wchar_t kOutputPage[] = L"输出";
+inline constexpr wchar_t kChapterFilesPanel[] = L"章节文件";
+inline constexpr wchar_t kKeepFrontOption[] = L"保留正文前的内容";
+inline constexpr wchar_t kPadLabel[] = L"编号补零";
+inline constexpr const wchar_t* kPadChoices[] = {L"不补零", L"按章节数", L"固定位数"};
+inline constexpr wchar_t kVolumeKeywordsLabel[] = L"卷关键字";
+inline constexpr wchar_t kVolumeKeywordsHint[] = L"例如 第  卷";
+inline constexpr wchar_t kNumberPerVolumeOption[] = L"每卷重新编号";
+inline constexpr wchar_t kPageCleanOption[] = L"先删除上次分割的章节文件";
+inline constexpr wchar_t kEpubPanel[] = L"电子书";
+inline constexpr const wchar_t* kEpubChoices[] = {L"不生成 EPUB", L"同时生成 EPUB", L"只生成 EPUB"};
+inline constexpr wchar_t kBookTitleLabel[] = L"书名";
+inline constexpr wchar_t kBookAuthorLabel[] = L"作者";
+inline constexpr wchar_t kFromTheNovelHint[] = L"不填则取自小说";
+
+// A novel read as GBK in which no heading was found, and that looks like another encoding.
+inline constexpr wchar_t kSplitAgainQuestion[] =
+    L"这个文件看起来是 %s 编码，而不是 GBK 编码。\n要按 %s 编码重新分割吗？";
+inline constexpr wchar_t kSplitAgainButton[] = L"按 %s 重新分割";
+inline constexpr wchar_t kSplitAgainNo[] = L"不用了";
+
+// The chapter preview.
+inline constexpr wchar_t kPreviewTitle[] = L"预览章节";
+inline constexpr wchar_t kPreviewSummary[] = L"共 %s 个章节，其中 %s 个可疑";
+inline constexpr wchar_t kPreviewTicked[] = L"；已勾选 %s 行不算标题";
+inline constexpr wchar_t kPreviewSuspectsOnly[] = L"只看可疑(&S)";
+inline constexpr wchar_t kPreviewNote[] =
+    L"勾选的行不算章节标题，作为正文并入上一章。可疑的章节以底色标出。";
+inline constexpr wchar_t kPreviewNumberColumn[] = L"章节";
+inline constexpr wchar_t kPreviewLineColumn[] = L"行号";
+inline constexpr wchar_t kPreviewSizeColumn[] = L"大小（字节）";
+inline constexpr wchar_t kPreviewTitleColumn[] = L"标题";
+inline constexpr wchar_t kPreviewFlagsColumn[] = L"可疑之处";
+inline constexpr wchar_t kPreviewDetail[] = L"第 %s 行：%s";
+inline constexpr wchar_t kPreviewVolumeMark[] = L"【卷】";
+inline constexpr wchar_t kPreviewSplitButton[] = L"按勾选更正后分割(&P)";
+inline constexpr wchar_t kPreviewCloseButton[] = L"关闭";
+
 // The open command's dialog offers one filter.
 inline constexpr wchar_t kOpenFilter[] = L"所有文件(*.*)|*.*";
 

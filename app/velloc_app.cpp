@@ -15,6 +15,10 @@
 #include "app/velloc_doc.h"
 #include "app/velloc_view.h"
 #include "engine/io/file_error.h"
+#include "engine/output/book_output.h"
+#ifdef VELLOC_HAVE_EPUB
+#include "engine/output/epub/epub_sink.h"
+#endif
 
 #include <wx/cmdline.h>
 #include <wx/docview.h>
@@ -71,6 +75,9 @@ bool CVellocApp::OnCmdLineParsed(wxCmdLineParser& parser)
 
 void CVellocApp::InitProcess()
 {
+#ifdef VELLOC_HAVE_EPUB
+    velloc::RegisterEpubOutput(&velloc::epub::MakeEpubOutput); // the book option needs libzip
+#endif
     UseChineseTranslations();
     InstallSettingsStore();
     wxXmlResource::Get()->InitAllHandlers();

@@ -2,12 +2,14 @@
 // run. Views read and write them here; the document never reads or writes a file of its own.
 #pragma once
 
+#include "engine/run/chapter_listing.h"
 #include "engine/run/split_run.h"
 #include "engine/run/split_settings.h"
 
 #include <wx/docview.h>
 
 #include <optional>
+#include <utility>
 
 class CVellocDoc : public wxDocument
 {
@@ -41,10 +43,30 @@ public:
     const std::optional<velloc::SplitOutcome>& GetLastOutcome() const { return m_lastOutcome; }
     void SetLastOutcome(const velloc::SplitOutcome& outcome) { m_lastOutcome = outcome; }
 
+    // The chapters of the last preview, with the settings and options it was made with and the
+    // list's completion text (empty when it gave none); no rows before the first. The preview's
+    // view reads them here.
+    const velloc::ChapterListing& GetListing() const { return m_listing; }
+    const velloc::SplitSettings& GetListingSettings() const { return m_listingSettings; }
+    const velloc::SplitOptions& GetListingOptions() const { return m_listingOptions; }
+    const std::u16string& GetListingSummary() const { return m_listingSummary; }
+    void SetListing(velloc::ChapterListing listing, const velloc::SplitSettings& settings,
+                    const velloc::SplitOptions& options, std::u16string summary)
+    {
+        m_listing = std::move(listing);
+        m_listingSettings = settings;
+        m_listingOptions = options;
+        m_listingSummary = std::move(summary);
+    }
+
 private:
     velloc::SplitSettings m_settings;
     velloc::SplitOptions m_options;
     std::optional<velloc::SplitOutcome> m_lastOutcome;
+    velloc::ChapterListing m_listing;
+    velloc::SplitSettings m_listingSettings;
+    velloc::SplitOptions m_listingOptions;
+    std::u16string m_listingSummary;
 
     wxDECLARE_DYNAMIC_CLASS(CVellocDoc);
     wxDECLARE_NO_COPY_CLASS(CVellocDoc);

@@ -9,6 +9,8 @@
 
 #include "app/app_icons.h"
 #include "app/browse_rules.h"
+#include "app/chapter_preview_dlg.h"
+#include "app/engine_calls.h"
 #include "app/file_dialog.h"
 #include "app/form_look.h"
 #include "app/form_run_host.h"
@@ -16,6 +18,8 @@
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/options_dlg.h"
+#include "app/options_page.h"
+#include "app/options_store.h"
 #include "app/resource.h"
 #include "app/string_bridge.h"
 #include "app/ui_texts.h"
@@ -145,9 +149,15 @@ bool CVellocView::OnCreate(wxDocument* doc, long flags)
     m_progressTimer.Bind(wxEVT_TIMER, &CVellocView::OnProgressTimer, this);
     frame->Bind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
     frame->Bind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
+    frame->Bind(wxEVT_MENU, &CVellocView::OnPreviewCommand, this, ID_PREVIEW_CHAPTERS);
     if (CVellocDoc* vellocDoc = GetVellocDoc())
     {
         vellocDoc->SetOptions(ReadSplitOptions(*wxConfigBase::Get()));
+        if (OptionPages* pages = frame->GetOptionPages())
+        {
+            pages->ShowOptions(vellocDoc->GetOptions());
+            pages->SetOnChange([this] { OnOptionsChanged(); });
+        }
     }
     // Everywhere on the window, the fields included: their own text drop would insert the
     // file's address.
@@ -288,6 +298,11 @@ void CVellocView::DestroyForm()
     {
         frame->Unbind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
         frame->Unbind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
+        frame->Unbind(wxEVT_MENU, &CVellocView::OnPreviewCommand, this, ID_PREVIEW_CHAPTERS);
+        if (OptionPages* pages = frame->GetOptionPages())
+        {
+            pages->SetOnChange({});
+        }
         frame->SetDropTarget(nullptr);
     }
     m_progress.reset();
@@ -351,6 +366,19 @@ bool CVellocView::UpdateData(bool fromControls)
     return true;
 }
 
+bool CVellocView::TakeRunSettings(velloc::SplitSettings& settings)
+{
+    // A refused limit stops here: running with the previous value would write files with a
+    // limit the user did not give, right after telling them theirs is wrong.
+    if (!UpdateData(true))
+    {
+        return false;
+    }
+    settings = GetVellocDoc()->GetSettings();
+    settings.sourcePath = RunPath(m_pathEdit->GetValue());
+    return true;
+}
+
 void CVellocView::RunSplit()
 {
     CVellocDoc* doc = GetVellocDoc();
@@ -358,25 +386,94 @@ void CVellocView::RunSplit()
     {
         return;
     }
-    // A refused limit stops here: running with the previous value would write files with a
-    // limit the user did not give, right after telling them theirs is wrong.
-    if (!UpdateData(true))
+    velloc::SplitSettings settings;
+    if (TakeRunSettings(settings))
     {
-        return;
+        StartSplit(settings, doc->GetOptions());
     }
-    velloc::SplitSettings settings = doc->GetSettings();
-    settings.sourcePath = RunPath(m_pathEdit->GetValue());
+}
+
+void CVellocView::StartSplit(const velloc::SplitSettings& settings,
+                             const velloc::SplitOptions& options)
+{
+    m_runSettings = settings;
+    m_runOptions = options;
     m_closeWhenStopped = false;
     m_runReported = false;
     m_readyButton->Disable();
     m_job = std::make_unique<SplitJob>(
-        settings, doc->GetOptions(),
+        [settings, options](velloc::RunHost& host)
+        { return CallRunSplit(settings, options, host); },
         [this](velloc::MessageKind kind, const std::u16string& text, const std::u16string& caption)
         { ShowRunMessage(kind, text, caption); },
         [this](const velloc::SplitOutcome& outcome, std::exception_ptr error)
         { OnRunFinished(outcome, error); });
     m_runTime.Start();
     m_progressTimer.Start(100);
+}
+
+void CVellocView::PreviewChapters()
+{
+    CVellocDoc* doc = GetVellocDoc();
+    if (m_job || doc == nullptr)
+    {
+        return;
+    }
+    velloc::SplitSettings settings;
+    if (!TakeRunSettings(settings))
+    {
+        return;
+    }
+    const velloc::SplitOptions options = doc->GetOptions();
+    m_runSettings = settings;
+    m_runOptions = options;
+    m_closeWhenStopped = false;
+    m_runReported = false;
+    m_readyButton->Disable();
+    // Filled on the run's thread, read on this one after the job's end has come through the
+    // application's queue.
+    auto listing = std::make_shared<velloc::ChapterListing>();
+    // The list's own completion text ("3,012 个章节，其中 4 个可疑") heads the preview instead of
+    // a box of its own; refusals and failures are shown as a split's are.
+    auto summary = std::make_shared<std::u16string>();
+    m_job = std::make_unique<SplitJob>(
+        [settings, options, listing](velloc::RunHost& host)
+        {
+            *listing = CallListChapters(settings, options, host);
+            velloc::SplitOutcome outcome;
+            outcome.status = listing->status;
+            return outcome;
+        },
+        [this, summary](velloc::MessageKind kind, const std::u16string& text,
+                        const std::u16string& caption)
+        {
+            if (kind == velloc::MessageKind::Completion)
+            {
+                *summary = text;
+                return;
+            }
+            ShowRunMessage(kind, text, caption);
+        },
+        [this, listing, summary](const velloc::SplitOutcome&, std::exception_ptr error)
+        { OnListingFinished(*listing, *summary, error); });
+    m_runTime.Start();
+    m_progressTimer.Start(100);
+}
+
+void CVellocView::OpenPreview()
+{
+    CVellocDoc* doc = GetVellocDoc();
+    if (m_job || doc == nullptr)
+    {
+        return;
+    }
+    CChapterPreviewDlg preview(GetFrame(), *doc);
+    if (preview.ShowModal() == IDC_PREVIEW_SPLIT_BUTTON)
+    {
+        velloc::SplitOptions options = doc->GetListingOptions();
+        options.notHeadingLines = preview.GetNotHeadingLines();
+        StartSplit(doc->GetListingSettings(), options);
+    }
 }
 
 void CVellocView::CancelRun()
@@ -405,12 +502,17 @@ void CVellocView::ShowRunMessage(velloc::MessageKind messageKind, const std::u16
     m_runReported = true;
 }
 
-void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error)
+void CVellocView::EndJob()
 {
     m_job.reset();
     m_progressTimer.Stop();
     m_progress->Show(false);
     m_readyButton->Enable();
+}
+
+void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error)
+{
+    EndJob();
     if (CVellocDoc* doc = GetVellocDoc(); doc != nullptr && !error)
     {
         doc->SetLastOutcome(outcome);
@@ -429,6 +531,67 @@ void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::except
         {
             frame->Close();
         }
+        return;
+    }
+    if (!error)
+    {
+        OfferOtherEncoding(outcome);
+    }
+}
+
+void CVellocView::OnListingFinished(const velloc::ChapterListing& listing,
+                                    const std::u16string& summary, std::exception_ptr error)
+{
+    EndJob();
+    if (error)
+    {
+        if (auto* app = dynamic_cast<CVellocApp*>(wxTheApp))
+        {
+            app->ReportRunError(error);
+        }
+    }
+    if (m_closeWhenStopped)
+    {
+        m_closeWhenStopped = false;
+        if (wxWindow* frame = GetFrame())
+        {
+            frame->Close();
+        }
+        return;
+    }
+    // A refused or failed listing has said why in its box; one that found no heading says so
+    // now, and a cancelled one has nothing to show.
+    CVellocDoc* doc = GetVellocDoc();
+    if (error || doc == nullptr || listing.status != velloc::SplitStatus::Completed)
+    {
+        if (!error && !summary.empty() && listing.status != velloc::SplitStatus::Cancelled)
+        {
+            FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, summary, {});
+        }
+        return;
+    }
+    doc->SetListing(listing, m_runSettings, m_runOptions, summary);
+    OpenPreview();
+}
+
+void CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
+{
+    if (outcome.status != velloc::SplitStatus::NoChapter ||
+        m_runOptions.sourceEncoding != velloc::SourceEncoding::Gbk || !outcome.looksLike ||
+        *outcome.looksLike == velloc::SourceEncoding::Gbk ||
+        *outcome.looksLike == velloc::SourceEncoding::Auto)
+    {
+        return;
+    }
+    const velloc::SourceEncoding other = *outcome.looksLike;
+    const wxString name = SourceEncodingLabel(other);
+    if (AskYesNo(GetFrame(), wxString::Format(texts::kSplitAgainQuestion, name, name),
+                 wxString::Format(texts::kSplitAgainButton, name), texts::kSplitAgainNo))
+    {
+        // For this novel only: the page keeps the encoding the user chose for the others.
+        velloc::SplitOptions options = m_runOptions;
+        options.sourceEncoding = other;
+        StartSplit(m_runSettings, options);
     }
 }
 
@@ -497,7 +660,28 @@ void CVellocView::OnOptionsCommand(wxCommandEvent&)
     {
         doc->SetOptions(page.GetOptions());
         WriteSplitOptions(*wxConfigBase::Get(), doc->GetOptions());
+        if (CMainFrame* frame = GetMainFrame(); frame != nullptr && frame->GetOptionPages())
+        {
+            frame->GetOptionPages()->ShowOptions(doc->GetOptions());
+        }
     }
+}
+
+void CVellocView::OnOptionsChanged()
+{
+    CVellocDoc* doc = GetVellocDoc();
+    CMainFrame* frame = GetMainFrame();
+    if (doc == nullptr || frame == nullptr || frame->GetOptionPages() == nullptr)
+    {
+        return;
+    }
+    doc->SetOptions(frame->GetOptionPages()->ReadOptions(doc->GetOptions()));
+    WriteSplitOptions(*wxConfigBase::Get(), doc->GetOptions());
+}
+
+void CVellocView::OnPreviewCommand(wxCommandEvent&)
+{
+    PreviewChapters();
 }
 
 void CVellocView::TakeDroppedFiles(const wxArrayString& files)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app_settings.h"
+#include "engine/run/chapter_listing.h"
 #include "engine/run/split_run.h"
 #include "engine/run/split_settings.h"
 
@@ -66,6 +67,15 @@ public:
     // when the run has ended. Does nothing while a run goes on.
     void RunSplit();
 
+    // The ribbon's 预览章节: transfers the fields like RunSplit and lists the chapters a split
+    // would write, on the run's thread with the same progress and cancel, writing nothing. When
+    // the novel has been read to its end the list goes into the document and the preview opens.
+    void PreviewChapters();
+
+    // Shows the document's last list. Its split button runs a split with the list's settings and
+    // options and the lines ticked in it as ordinary text.
+    void OpenPreview();
+
     // Asks the run to stop at its next block.
     void CancelRun();
     bool IsRunning() const { return m_job != nullptr; }
@@ -107,6 +117,20 @@ private:
     void OnFrameClose(wxCloseEvent& event);
     void OnOptionsCommand(wxCommandEvent& event);
     void OnProgressTimer(wxTimerEvent& event);
+    void OnPreviewCommand(wxCommandEvent& event);
+    void OnOptionsChanged();
+
+    // Settings and options of a run as the fields and the document give them; false when the
+    // limit is refused.
+    bool TakeRunSettings(velloc::SplitSettings& settings);
+    void StartSplit(const velloc::SplitSettings& settings, const velloc::SplitOptions& options);
+    // What every run's end does first: the job goes, the progress too, the button comes back.
+    void EndJob();
+    void OnListingFinished(const velloc::ChapterListing& listing, const std::u16string& summary,
+                           std::exception_ptr error);
+    // After a run that found no heading in a novel read as GBK that looks like another
+    // encoding: offers to split it again as that one.
+    void OfferOtherEncoding(const velloc::SplitOutcome& outcome);
 
     void ShowRunMessage(velloc::MessageKind kind, const std::u16string& text,
                         const std::u16string& caption);
@@ -116,8 +140,10 @@ private:
     std::unique_ptr<velloc::app::RunProgressBar> m_progress;
     wxTimer m_progressTimer;
     wxStopWatch m_runTime;
-    bool m_closeWhenStopped = false; // the user chose to stop the run and close the window
-    bool m_runReported = false;      // the run's message has been shown: its end is near
+    bool m_closeWhenStopped = false;     // the user chose to stop the run and close the window
+    bool m_runReported = false;          // the run's message has been shown: its end is near
+    velloc::SplitSettings m_runSettings; // of the run that goes on or went last
+    velloc::SplitOptions m_runOptions;
 
     velloc::app::WebSettings m_web;
     wxScrolledWindow* m_host = nullptr;

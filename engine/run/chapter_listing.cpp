@@ -8,8 +8,10 @@
 #include "engine/output/chapter_list_sink.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/run/chapter_suspects.h"
+#include "engine/run/encoding_choice.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
+#include "engine/run/source_encoding.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_guess.h"
 
@@ -100,12 +102,20 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
         return listing;
     }
 
-    HeadingClassifier classifier(*headings->rule, Cp936Decoder(), settings.headingLimit);
+    // The encoding and mark as a split chooses them, so that the list is what it writes.
+    const EncodingChoice choice =
+        ChooseEncoding(reader, options.sourceEncoding, options.targetEncoding);
+    ScanOptions scan;
+    scan.byteOrderMark = MarkAtStart(reader, choice.encoding);
+    HeadingClassifier classifier(*headings->rule, DecoderFor(choice.encoding),
+                                 settings.headingLimit);
     classifier.SetFilter(headings->corrections.get());
     ChapterListSink sink;
-    const LineLoopResult result = ScanChapters(reader, classifier, sink, host);
-    const EncodingGuess guess =
-        result.chapters.found == 0 ? GuessOtherEncoding(reader) : EncodingGuess::Gbk;
+    const LineLoopResult result =
+        ScanChapters(reader, classifier, sink, host, kDefaultBlockSize, scan);
+    const EncodingGuess guess = result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk
+                                    ? GuessOtherEncoding(reader)
+                                    : EncodingGuess::Gbk;
     reader.Close();
 
     const std::vector<ListedChapter>& chapters = sink.chapters();

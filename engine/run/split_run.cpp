@@ -12,6 +12,7 @@
 #include "engine/output/chapter_count_sink.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
+#include "engine/run/encoding_choice.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
@@ -29,35 +30,6 @@ namespace velloc
 {
 namespace
 {
-
-// Which encoding a run reads, and how it came to it.
-struct EncodingChoice
-{
-    SourceEncoding encoding = SourceEncoding::Gbk;
-    bool detected = false; // auto decided
-    DetectionBasis basis = DetectionBasis::NothingToTell;
-    TargetEncoding target = TargetEncoding::Same;
-};
-
-// Ranks the encodings of the open novel, feeding the detector block by block for as long as
-// it wants more (the whole novel when it is valid UTF-8).
-std::vector<EncodingCandidate> DetectIn(ChapterTextReader& reader)
-{
-    EncodingDetector detector;
-    std::vector<unsigned char> block(EncodingDetector::kSampleSize);
-    std::uint64_t offset = 0;
-    while (detector.WantsMore())
-    {
-        const std::size_t got = reader.ReadAt(offset, block.data(), block.size());
-        if (got == 0)
-        {
-            break;
-        }
-        detector.Feed(block.data(), got);
-        offset += got;
-    }
-    return detector.Candidates();
-}
 
 std::u16string_view BasisText(DetectionBasis basis)
 {
@@ -311,28 +283,13 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
         outcome.cleaned = true;
     }
     platform::ReportOversizedWrites();
-    EncodingChoice choice{options.sourceEncoding};
-    if (choice.encoding == SourceEncoding::Auto)
-    {
-        const EncodingCandidate best = DetectIn(reader).front();
-        choice = EncodingChoice{best.encoding, true, best.basis};
-    }
+    const EncodingChoice choice =
+        ChooseEncoding(reader, options.sourceEncoding, options.targetEncoding);
     outcome.encodingRead = choice.encoding;
-    choice.target = options.targetEncoding;
     FolderSplitOptions folderOptions;
     ScanOptions& scan = folderOptions.scan;
-    std::string_view mark;
     // A mark the novel starts with is no part of its first line; every chapter gets it back.
-    if (const std::string_view expected = ByteOrderMark(choice.encoding); !expected.empty())
-    {
-        char start[4] = {};
-        const std::size_t got =
-            reader.ReadAt(0, reinterpret_cast<unsigned char*>(start), expected.size());
-        if (MarkLength(choice.encoding, std::string_view(start, got)) > 0)
-        {
-            mark = expected;
-        }
-    }
+    const std::string_view mark = MarkAtStart(reader, choice.encoding);
     scan.byteOrderMark = mark;
     scan.countBadBytes = choice.encoding != SourceEncoding::Gbk; // GBK reads as it always has
     if (options.targetEncoding != TargetEncoding::Same)

@@ -1,0 +1,308 @@
+// The chapter preview: what it shows of a list (suspects marked and on their own behind a
+// filter), ticks that survive the filter, and the split it starts with the ticked lines as
+// ordinary text.
+#include "app/chapter_preview_dlg.h"
+#include "app/engine_calls.h"
+#include "app/preview_rows.h"
+#include "app/resource.h"
+#include "app/velloc_doc.h"
+#include "app/velloc_view.h"
+#include "tests/gui/gui_session.h"
+#include "tests/support/file_bytes.h"
+
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace
+{
+
+using namespace velloc::test;
+
+velloc::ChapterRow Row(std::int64_t number, std::int64_t line, std::uint32_t flags = 0)
+{
+    velloc::ChapterRow row;
+    row.number = number;
+    row.line = line;
+    row.offset = static_cast<std::uint64_t>(line) * 10;
+    row.size = 1000 + static_cast<std::uint64_t>(number);
+    row.title = u"第" + std::u16string(1, static_cast<char16_t>(u'0' + number % 10)) + u"章";
+    row.flags = flags;
+    return row;
+}
+
+// Front matter, four chapters, two of them suspect.
+std::vector<velloc::ChapterRow> SampleRows()
+{
+    return {Row(0, 1), Row(1, 4), Row(2, 20, velloc::kSuspectSentence), Row(3, 35),
+            Row(4, 36, velloc::kSuspectRepeatedTitle | velloc::kSuspectTiny)};
+}
+
+TEST(PreviewRowsTest, FilterShowsSuspectsInOrderAndTicksSurviveIt)
+{
+    const std::vector<velloc::ChapterRow> rows = SampleRows();
+    velloc::app::PreviewRows shown(rows);
+    EXPECT_EQ(shown.Count(), 5u);
+    shown.ShowSuspectsOnly(true);
+    ASSERT_EQ(shown.Count(), 2u);
+    EXPECT_EQ(shown.At(0).line, 20);
+    EXPECT_EQ(shown.At(1).line, 36);
+    shown.SetTicked(1, true); // line 36
+    shown.ShowSuspectsOnly(false);
+    EXPECT_TRUE(shown.IsTicked(4));
+    shown.SetTicked(2, true); // line 20, ticked twice counts once
+    shown.SetTicked(2, true);
+    shown.SetTicked(0, true); // front matter: it has no heading line to make ordinary
+    EXPECT_FALSE(shown.IsTicked(0));
+    EXPECT_EQ(shown.TickedCount(), 2u);
+    EXPECT_EQ(shown.TickedLines(), (std::vector<std::int64_t>{20, 36}));
+    shown.SetTicked(4, false);
+    EXPECT_EQ(shown.TickedLines(), (std::vector<std::int64_t>{20}));
+    EXPECT_EQ(shown.TickedCount(), 1u);
+}
+
+TEST(PreviewRowsTest, NumbersAreGroupedByThree)
+{
+    EXPECT_EQ(velloc::app::GroupDigits(0), wxString("0"));
+    EXPECT_EQ(velloc::app::GroupDigits(999), wxString("999"));
+    EXPECT_EQ(velloc::app::GroupDigits(1000), wxString("1,000"));
+    EXPECT_EQ(velloc::app::GroupDigits(50000), wxString("50,000"));
+    EXPECT_EQ(velloc::app::GroupDigits(123456789), wxString("123,456,789"));
+}
+
+TEST(PreviewRowsTest, FlagsReadAsTheirExplanationsInBitOrder)
+{
+    EXPECT_TRUE(velloc::app::SuspectText(0).empty());
+    const wxString both =
+        velloc::app::SuspectText(velloc::kSuspectTiny | velloc::kSuspectNumberGap);
+    const wxString gap = velloc::app::SuspectText(velloc::kSuspectNumberGap);
+    const wxString tiny = velloc::app::SuspectText(velloc::kSuspectTiny);
+    EXPECT_FALSE(gap.empty());
+    EXPECT_EQ(both, gap + L"；" + tiny);
+}
+
+class PreviewTest : public GuiSession
+{
+protected:
+    void SetUp() override
+    {
+        GuiSession::SetUp();
+        velloc::app::SetChapterLister(
+            [this](const velloc::SplitSettings& settings, const velloc::SplitOptions& options,
+                   velloc::RunHost&)
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_listedPath = settings.sourcePath;
+                m_listedOptions = options;
+                velloc::ChapterListing listing;
+                listing.status = velloc::SplitStatus::Completed;
+                listing.rows = SampleRows();
+                listing.suspects = 2;
+                return listing;
+            });
+        velloc::app::SetSplitRunner(
+            [this](const velloc::SplitSettings& settings, const velloc::SplitOptions& options,
+                   velloc::RunHost&)
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_splitPath = settings.sourcePath;
+                m_splitOptions.push_back(options);
+                velloc::SplitOutcome outcome;
+                outcome.status = velloc::SplitStatus::Completed;
+                return outcome;
+            });
+    }
+
+    void TearDown() override
+    {
+        velloc::app::SetChapterLister({});
+        velloc::app::SetSplitRunner({});
+        GuiSession::TearDown();
+    }
+
+    void PreviewAndWait()
+    {
+        SendCommand(ID_PREVIEW_CHAPTERS);
+        EXPECT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 10000));
+        Pump();
+    }
+
+    std::mutex m_mutex;
+    std::u16string m_listedPath;
+    velloc::SplitOptions m_listedOptions;
+    std::u16string m_splitPath;
+    std::vector<velloc::SplitOptions> m_splitOptions;
+};
+
+TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
+{
+    const std::filesystem::path novel = WriteFile("n.txt", "x");
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
+    App().GetDocument()->SetOptions(
+        []
+        {
+            velloc::SplitOptions options;
+            options.sections = true;
+            return options;
+        }());
+    bool seen = false;
+    recorder.OnOtherDialog(
+        [&seen](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            seen = true;
+            auto* list = dynamic_cast<wxListCtrl*>(preview->FindWindow(IDC_PREVIEW_LIST));
+            auto* only = dynamic_cast<wxCheckBox*>(preview->FindWindow(IDC_PREVIEW_SUSPECTS_ONLY));
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(only, nullptr);
+            // With suspects, it opens on them.
+            EXPECT_TRUE(only->GetValue());
+            EXPECT_EQ(list->GetItemCount(), 2);
+            EXPECT_EQ(list->GetItemText(0, 1), wxString("20"));
+            EXPECT_FALSE(list->GetItemText(1, 4).empty()) << "the flags are explained";
+            // The box of the second suspect, as the list reports a click on it.
+            wxListEvent checked(wxEVT_LIST_ITEM_CHECKED, IDC_PREVIEW_LIST);
+            checked.SetEventObject(list);
+            checked.SetIndex(1);
+            list->HandleWindowEvent(checked);
+            EXPECT_TRUE(list->IsItemChecked(1));
+            // All rows again: the tick stays on its row.
+            only->SetValue(false);
+            wxCommandEvent all(wxEVT_CHECKBOX, IDC_PREVIEW_SUSPECTS_ONLY);
+            all.SetEventObject(only);
+            all.SetInt(0);
+            only->HandleWindowEvent(all);
+            EXPECT_EQ(list->GetItemCount(), 5);
+            EXPECT_TRUE(list->IsItemChecked(4));
+            EXPECT_FALSE(list->IsItemChecked(2));
+            preview->TickRow(3, true); // an unsuspected line 35 as well
+            auto* summary = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
+            ASSERT_NE(summary, nullptr);
+            EXPECT_EQ(summary->GetLabel(),
+                      wxString(L"共 5 个章节，其中 2 个可疑；已勾选 2 行不算标题"));
+        });
+    recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
+    PreviewAndWait();
+    ASSERT_TRUE(seen) << "the preview opened";
+    ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 10000));
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ASSERT_EQ(m_splitOptions.size(), 1u) << "the preview's button splits";
+    EXPECT_EQ(m_splitOptions[0].notHeadingLines, (std::vector<std::int64_t>{35, 36}));
+    EXPECT_TRUE(m_splitOptions[0].sections) << "with the options the list was made with";
+    EXPECT_TRUE(m_listedOptions.notHeadingLines.empty());
+    EXPECT_TRUE(m_splitPath == m_listedPath);
+    EXPECT_TRUE(App().GetDocument()->GetOptions().notHeadingLines.empty())
+        << "the corrections belong to that one split";
+}
+
+TEST_F(PreviewTest, ClosingThePreviewSplitsNothing)
+{
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("n.txt", "x")));
+    recorder.AnswerOtherDialogs(wxID_CANCEL);
+    PreviewAndWait();
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"预览章节"));
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    EXPECT_TRUE(m_splitOptions.empty());
+    EXPECT_EQ(App().GetDocument()->GetListing().rows.size(), 5u)
+        << "the list stays in the document";
+}
+
+// The limit is checked as for a split: a refused one lists nothing.
+TEST_F(PreviewTest, RefusedLimitListsNothing)
+{
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("n.txt", "x")));
+    SetFieldText(IDC_HEADING_LIMIT_EDIT, "abc");
+    PreviewAndWait();
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_EQ(recorder.Dialogs()[0].message, wxString(L"请输入一个整数。"));
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    EXPECT_TRUE(m_listedPath.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace velloc::test;
+namespace fs = std::filesystem;
+
+std::vector<std::string> FileNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().u8string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The whole way with the real engine: the list of a novel where a sentence passes for a
+// heading, that line ticked off in the preview, the split it starts, the files on disk.
+TEST_F(GuiSession, PreviewTickedSentenceJoinsTheChapterBeforeIt)
+{
+    const std::string sentence =
+        "\xCB\xFB\xB7\xAD\xB5\xBD\xB5\xDA\xCA\xAE\xB6\xFE\xD5\xC2\xA3\xAC\xCD\xA3\xD7\xA1\xC1\xCB"
+        "\xA1\xA3\r\n"; // 他翻到第十二章，停住了。
+    const std::string chapterOne = "\xB5\xDA\xD2\xBB\xD5\xC2 \xC7\xE0\xD4\xC6\r\n" // 第一章 青云
+                                   "\xD5\xFD\xCE\xC4\xD2\xBB\r\n"                  // 正文一
+                                   + sentence + "\xD5\xFD\xCE\xC4\xB6\xFE\r\n";    // 正文二
+    const std::string chapterTwo = "\xB5\xDA\xB6\xFE\xD5\xC2 \xC9\xBD\xC3\xC5\r\n" // 第二章 山门
+                                   "\xD5\xFD\xCE\xC4\xC8\xFD\r\n";                 // 正文三
+    const fs::path novel = WriteFile(u8"小说.txt", "\xCA\xE9\xC3\xFB\r\n"          // 书名
+                                                       + chapterOne + chapterTwo);
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
+
+    std::size_t rowsListed = 0;
+    bool sentenceFlagged = false;
+    recorder.OnOtherDialog(
+        [&](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            // The list's own text heads it, not a box of its own.
+            auto* summary = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
+            ASSERT_NE(summary, nullptr);
+            EXPECT_TRUE(summary->GetLabel().StartsWith(L"3 个章节，其中 "))
+                << summary->GetLabel().utf8_string();
+            preview->ShowSuspectsOnly(false);
+            velloc::app::PreviewRows& rows = preview->GetRows();
+            rowsListed = rows.Count();
+            for (std::size_t i = 0; i < rows.Count(); ++i)
+            {
+                if (rows.At(i).line == 4)
+                {
+                    sentenceFlagged = (rows.At(i).flags & velloc::kSuspectSentence) != 0;
+                    preview->TickRow(static_cast<long>(i), true);
+                }
+            }
+        });
+    recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
+    SendCommand(ID_PREVIEW_CHAPTERS);
+    ASSERT_TRUE(
+        PumpUntil([this] { return !View()->IsRunning() && !recorder.Dialogs().empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 20000));
+    Pump();
+
+    EXPECT_EQ(rowsListed, 3u) << "the sentence passes for a heading by the default rule";
+    EXPECT_TRUE(sentenceFlagged);
+    const fs::path folder = temp.path() / fs::u8path(u8"小说");
+    ASSERT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(FileNames(folder),
+              (std::vector<std::string>{u8"1 第一章 青云 .txt", u8"2 第二章 山门 .txt"}));
+    EXPECT_EQ(ReadFileBytes(folder / fs::u8path(u8"1 第一章 青云 .txt")), chapterOne);
+    EXPECT_EQ(ReadFileBytes(folder / fs::u8path(u8"2 第二章 山门 .txt")), chapterTwo);
+    // The preview, then the split's own completion box.
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"预览章节"));
+    EXPECT_TRUE(recorder.Dialogs()[1].message.StartsWith(L"分割完成"))
+        << recorder.Dialogs()[1].message.utf8_string();
+}
+
+} // namespace
