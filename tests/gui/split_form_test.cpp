@@ -7,7 +7,9 @@
 #include "tests/gui/gui_session.h"
 #include "tests/support/file_bytes.h"
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -302,6 +304,10 @@ TEST_F(SplitFormTest, LimitTransferReadsTheLeadingInteger)
 
 TEST_F(SplitFormTest, FileErrorIsShownWithTheStopIconAndTheWindowWaitsAgain)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the write is made to fail by a file size limit (RLIMIT_FSIZE), which Windows "
+                    "does not have";
+#else
     const fs::path novel = WriteFile("凡人.txt", kNovel);
     const fs::path folder = temp.path() / fs::u8path("凡人");
     SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
@@ -330,6 +336,7 @@ TEST_F(SplitFormTest, FileErrorIsShownWithTheStopIconAndTheWindowWaitsAgain)
     SetFieldText(IDC_KEYWORD_EDIT, L"");
     RunThroughTheButton();
     EXPECT_EQ(recorder.Dialogs().size(), 1u);
+#endif
 }
 
 TEST_F(SplitFormTest, BrowseWarnsAboutABadFileNameInsteadOfOpeningTheDialog)
