@@ -13,6 +13,7 @@
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/filefn.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -243,9 +244,10 @@ TEST_F(SplitFormTest, LongPathIsShortenedInTheBoxAndTheWholeTextCanBeCopied)
     wxString path = Wx(temp.path());
     while (path.length() < 4848)
     {
-        path += L"/很长的文件夹名称";
+        path += wxString(wxFILE_SEP_PATH) + L"很长的文件夹名称";
     }
-    path += L"/小说.txt";
+    // The system's own separator: the box names the path as the system gives it back.
+    path += wxString(wxFILE_SEP_PATH) + L"小说.txt";
     SetFieldText(IDC_SOURCE_PATH_EDIT, path);
     recorder.AnswerMessageBoxes(wxID_HELP);
 
@@ -362,7 +364,7 @@ TEST_F(SplitFormTest, BrowseOffersTxtFilesAndTakesTheChosenPath)
 
     // A path in the field presets the dialog; the chosen file replaces the text.
     const fs::path novel = WriteFile("凡人.txt", kNovel);
-    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(temp.path() / "旧.txt"));
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(temp.path() / fs::u8path("旧.txt")));
     recorder.AnswerFileDialogs(Wx(novel));
     ClickButton(IDC_SOURCE_BROWSE_BUTTON);
     ASSERT_EQ(recorder.Dialogs().size(), 2u);
