@@ -11,6 +11,11 @@
 #include <wx/gdicmn.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
+#if defined(__WXMSW__)
+// <windows.h> makes GetForm a macro (the print spooler's GetFormW). wx brings it into some files
+// only after this class; with it always first, every file sees the member under one name.
+#include <wx/msw/wrapwin.h>
+#endif
 
 #include <exception>
 #include <memory>

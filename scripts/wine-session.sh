@@ -13,8 +13,16 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
 fi
 export LANG=zh_CN.UTF-8
 
-# Wine's server outlives the programs; the caller stops it before the prefix goes away.
-wine_stop() { "$wineserver" -k 2>/dev/null || true; }
+# Wine's server outlives the programs; the caller stops it before the prefix goes away, and
+# before a window program starts on an X display: any Wine command without a display (wineboot,
+# a console program, reg, winepath) leaves a desktop process (explorer.exe /desktop) without
+# one, and while it lives a window program's CreateWindowEx of a top-level window can fail
+# (NULL, error 0), at once or after some seconds. A plain Win32 window does the same. Stopping
+# the server ends that desktop; the next program starts one on its own display.
+wine_stop() {
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+}
 
 # reg.exe of the prefix: wine_reg query KEY /v NAME, wine_reg add KEY /v NAME /d DATA /f ...
 wine_reg() { "$wine" reg "$@" 2>/dev/null | tr -d '\r'; }

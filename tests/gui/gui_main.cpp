@@ -9,6 +9,9 @@
 #include "app/resource.h"
 #include "app/velloc_app.h"
 #include "app/velloc_view.h"
+#if defined(__WXMSW__)
+#include "tests/gui/msw_test_process.h"
+#endif
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -38,16 +41,21 @@ void AssertToStderr(const wxString& file, int line, const wxString& func, const 
     ADD_FAILURE() << "wx assert: " << cond.utf8_string() << " " << msg.utf8_string();
 }
 
-// Settings and GTK state go to a private home, never the user's.
+// Settings and GTK state go to a private home, never the user's. On Windows the settings live
+// in the registry: HKEY_CURRENT_USER is this run's own key instead (msw_test_process.h).
 void UsePrivateHome()
 {
     std::random_device seed;
-    const auto home =
-        std::filesystem::temp_directory_path() / ("velloc-gui-home-" + std::to_string(seed()));
+    const std::string name = "velloc-gui-home-" + std::to_string(seed());
+#if defined(__WXMSW__)
+    velloc::test::UsePrivateRegistry(wxString("Software\\VellocGuiTests\\") + name);
+#else
+    const auto home = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(home);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+#endif
 }
 
 // A real start of the application, driven from inside its own main loop.
@@ -113,10 +121,20 @@ int RunSessionChild(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#if defined(__WXMSW__)
+    if (const int recorded = velloc::test::RecordArgumentsWhenAsked(); recorded >= 0)
+    {
+        return recorded;
+    }
+#else
     setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
+#endif
     if (argc >= 3 && std::string(argv[1]) == "--start-session")
     {
+#if defined(__WXMSW__)
+        velloc::test::UseSessionRegistry();
+#endif
         return RunSessionChild(argc, argv);
     }
     UsePrivateHome();
@@ -142,5 +160,8 @@ int main(int argc, char** argv)
     }
     app->OnExit();
     wxEntryCleanup();
+#if defined(__WXMSW__)
+    velloc::test::RemovePrivateRegistry();
+#endif
     return result;
 }

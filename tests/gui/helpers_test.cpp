@@ -8,6 +8,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 namespace
 {
@@ -100,7 +101,10 @@ TEST(BrowseRulesTest, WarningAndPresetFollowTheFileNamePart)
         if (!c.warns)
         {
             const BrowsePreset preset = MakeBrowsePreset(c.field);
-            EXPECT_EQ(preset.folder, wxString(c.presetFolder));
+            // The folder comes back with the system's own separator.
+            wxString folder(c.presetFolder);
+            folder.Replace("/", wxString(wxFILE_SEP_PATH));
+            EXPECT_EQ(preset.folder, folder);
             EXPECT_EQ(preset.fileName, wxString(c.presetName));
         }
     }

@@ -182,4 +182,13 @@ TEST_F(SettingsTest, SettingsAreWrittenWithTheUsersPermissionsAndNoTemporaryFile
 
 } // namespace
 
+#else
+#include <gtest/gtest.h>
+
+// Named here so that the run on Windows lists what it leaves out.
+TEST(SettingsTest, UnusableSettingsFileTestsDoNotApply)
+{
+    GTEST_SKIP() << "the settings live in the registry on Windows: there is no settings file that "
+                    "could be broken, a folder, too large or written with the wrong permissions";
+}
 #endif

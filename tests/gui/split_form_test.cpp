@@ -7,10 +7,13 @@
 #include "tests/gui/gui_session.h"
 #include "tests/support/file_bytes.h"
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/filefn.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -241,9 +244,10 @@ TEST_F(SplitFormTest, LongPathIsShortenedInTheBoxAndTheWholeTextCanBeCopied)
     wxString path = Wx(temp.path());
     while (path.length() < 4848)
     {
-        path += L"/很长的文件夹名称";
+        path += wxString(wxFILE_SEP_PATH) + L"很长的文件夹名称";
     }
-    path += L"/小说.txt";
+    // The system's own separator: the box names the path as the system gives it back.
+    path += wxString(wxFILE_SEP_PATH) + L"小说.txt";
     SetFieldText(IDC_SOURCE_PATH_EDIT, path);
     recorder.AnswerMessageBoxes(wxID_HELP);
 
@@ -302,6 +306,10 @@ TEST_F(SplitFormTest, LimitTransferReadsTheLeadingInteger)
 
 TEST_F(SplitFormTest, FileErrorIsShownWithTheStopIconAndTheWindowWaitsAgain)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the write is made to fail by a file size limit (RLIMIT_FSIZE), which Windows "
+                    "does not have";
+#else
     const fs::path novel = WriteFile("凡人.txt", kNovel);
     const fs::path folder = temp.path() / fs::u8path("凡人");
     SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
@@ -330,6 +338,7 @@ TEST_F(SplitFormTest, FileErrorIsShownWithTheStopIconAndTheWindowWaitsAgain)
     SetFieldText(IDC_KEYWORD_EDIT, L"");
     RunThroughTheButton();
     EXPECT_EQ(recorder.Dialogs().size(), 1u);
+#endif
 }
 
 TEST_F(SplitFormTest, BrowseWarnsAboutABadFileNameInsteadOfOpeningTheDialog)
@@ -355,7 +364,7 @@ TEST_F(SplitFormTest, BrowseOffersTxtFilesAndTakesTheChosenPath)
 
     // A path in the field presets the dialog; the chosen file replaces the text.
     const fs::path novel = WriteFile("凡人.txt", kNovel);
-    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(temp.path() / "旧.txt"));
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(temp.path() / fs::u8path("旧.txt")));
     recorder.AnswerFileDialogs(Wx(novel));
     ClickButton(IDC_SOURCE_BROWSE_BUTTON);
     ASSERT_EQ(recorder.Dialogs().size(), 2u);

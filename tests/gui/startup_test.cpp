@@ -27,6 +27,12 @@
 #if defined(__WXGTK__)
 #include <libintl.h>
 #endif
+#if defined(__WXMSW__)
+#include "app/ui_texts.h"
+#include "tests/gui/msw_test_process.h"
+
+#include <wx/msw/registry.h>
+#endif
 #include <string>
 
 namespace
@@ -81,10 +87,12 @@ TEST_F(StartupTest, SmallerFrameScrollsTheFormAndMovesNoControl)
 // buttons by the locale.
 TEST_F(StartupTest, WxOwnTextsAndTheOkButtonSpeakChineseUnderACLocale)
 {
+#if defined(__WXGTK__)
     const char* messages = std::setlocale(LC_MESSAGES, nullptr);
     ASSERT_NE(messages, nullptr);
     ASSERT_TRUE(std::string(messages) == "C" || std::string(messages) == "C.UTF-8")
         << "the test runs under LANG=C.UTF-8, not " << messages;
+#endif
     EXPECT_EQ(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS), wxString(L"取消"));
     EXPECT_EQ(wxGetStockLabel(wxID_OPEN, wxSTOCK_WITHOUT_ELLIPSIS), wxString(L"打开"));
     RunThroughTheButton(); // no path: the run's refusal box
@@ -310,7 +318,11 @@ SessionReport StartSession(const std::filesystem::path& config, const std::files
     argv.push_back(nullptr);
     wxExecuteEnv env;
     wxGetEnvMap(&env.env);
+#if defined(__WXMSW__)
+    env.env[kSessionRegistryVariable] = SessionRegistryPath(config);
+#else
     env.env["XDG_CONFIG_HOME"] = Wx(config);
+#endif
     const long status = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS, nullptr, &env);
     EXPECT_EQ(status, 0) << "the session's process failed";
     const std::string text = ReadFileBytes(report);
@@ -325,14 +337,46 @@ SessionReport StartSession(const std::filesystem::path& config, const std::files
     return seen;
 }
 
+#if defined(__WXMSW__)
+// The key of the session's settings (the registry's form of its settings folder).
+wxString SessionSettingsKey(const std::filesystem::path& config)
+{
+    return SessionRegistryKey(config) + "\\Software\\" + velloc::app::texts::kVendorKey + "\\" +
+           velloc::app::texts::kAppTitle;
+}
+#endif
+
+// Whether the session with the settings folder `config` has written its settings.
+bool SessionSettingsWritten(const std::filesystem::path& config)
+{
+#if defined(__WXMSW__)
+    return wxRegKey(wxRegKey::HKCU, SessionSettingsKey(config)).Exists();
+#else
+    return std::filesystem::exists(config / "Velloc" / "Velloc.conf");
+#endif
+}
+
 // A saved placement, as wx's persistence writes it.
 void SavePlacement(const std::filesystem::path& config, const wxRect& rect)
 {
+#if defined(__WXMSW__)
+    wxRegKey key(wxRegKey::HKCU,
+                 SessionSettingsKey(config) + "\\Persistent_Options\\Window\\MainFrame");
+    ASSERT_TRUE(key.Create());
+    const std::pair<const char*, long> values[] = {{"x", rect.x},     {"y", rect.y},
+                                                   {"w", rect.width}, {"h", rect.height},
+                                                   {"Maximized", 0},  {"Iconized", 0}};
+    for (const auto& [name, value] : values)
+    {
+        ASSERT_TRUE(key.SetValue(name, value));
+    }
+#else
     std::filesystem::create_directories(config / "Velloc");
     WriteFileBytes(config / "Velloc" / "Velloc.conf",
                    "[Persistent_Options/Window/MainFrame]\nx=" + std::to_string(rect.x) +
                        "\ny=" + std::to_string(rect.y) + "\nw=" + std::to_string(rect.width) +
                        "\nh=" + std::to_string(rect.height) + "\nMaximized=0\nIconized=0\n");
+#endif
 }
 
 TEST(PlacementTest, SecondStartPutsTheWindowBackWhereTheFirstClosed)
@@ -341,7 +385,7 @@ TEST(PlacementTest, SecondStartPutsTheWindowBackWhereTheFirstClosed)
     const auto config = temp.path() / "config";
     const SessionReport fitted = StartSession(config, temp.path() / "fitted", nullptr);
     EXPECT_TRUE(fitted.wholeForm);
-    EXPECT_TRUE(std::filesystem::exists(config / "Velloc" / "Velloc.conf"))
+    EXPECT_TRUE(SessionSettingsWritten(config))
         << "the settings folder is created and written at exit";
 
     const wxRect placed(123, 87, fitted.frame.width, fitted.frame.height);
@@ -373,6 +417,10 @@ TEST(PlacementTest, SavedPlacementTooSmallOrOffScreenIsIgnored)
 // off it.
 TEST(PlacementTest, WindowNeverOpensLargerThanTheWorkArea)
 {
+#if defined(__WXMSW__)
+    GTEST_SKIP() << "a screen of its own for one session needs an X server of its own, and Wine's "
+                    "programs share the one display of the suite";
+#endif
     if (!wxFileName::IsFileExecutable("/usr/bin/xvfb-run"))
     {
         GTEST_SKIP() << "no xvfb-run for a screen of its own";

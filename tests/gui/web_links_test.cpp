@@ -5,6 +5,11 @@
 #include "app/resource.h"
 #include "tests/gui/gui_session.h"
 #include "tests/support/file_bytes.h"
+#if defined(__WXMSW__)
+#include "tests/gui/msw_test_process.h"
+
+#include <wx/stdpaths.h>
+#endif
 
 #include <wx/config.h>
 #include <wx/hyperlink.h>
@@ -29,17 +34,28 @@ protected:
         {
             wxSetEnv("PATH", m_savedPath);
         }
+#if defined(__WXMSW__)
+        wxUnsetEnv(kRecordArgumentsVariable);
+#endif
     }
 
-    // A program that appends its argument count and each argument, bracketed, to `log`.
+    // A program that appends its argument count and each argument, bracketed, to `log`. On
+    // Windows a copy of this suite's program, told so by its environment.
     fs::path MakeRecordingBrowser(const fs::path& folder, const std::string& name) const
     {
         fs::create_directories(folder);
+#if defined(__WXMSW__)
+        const fs::path program = folder / (name + ".exe");
+        fs::copy_file(wxStandardPaths::Get().GetExecutablePath().ToStdWstring(), program);
+        wxSetEnv(kRecordArgumentsVariable, Wx(Log()));
+#else
         const fs::path program = folder / name;
         WriteFileBytes(program, "#!/bin/sh\n"
-                                "{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; } >> '" +
+                                "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' "
+                                "\"$a\"; done; } >> '" +
                                     Log().string() + "'\n");
         fs::permissions(program, fs::perms::owner_all);
+#endif
         return program;
     }
 
@@ -68,7 +84,10 @@ protected:
                        "x-scheme-handler/https=velloc-test-browser.desktop\n");
     }
 
-    fs::path Log() const { return temp.path() / "browser.log"; }
+    fs::path Log() const
+    {
+        return temp.path() / "browser.log";
+    }
 
     // Waits for the browser to have written its record.
     std::string Recorded() const
@@ -96,6 +115,24 @@ TEST_F(WebLinksTest, MicroblogButtonStartsTheConfiguredProgramWithTheAddressAsIt
     EXPECT_EQ(Recorded(), "1\n[" + url + "]\n");
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_TRUE(recorder.Dialogs().empty()) << "the form reports nothing of its own";
+}
+
+// On Windows the arguments travel as one command line: an address with a quote or a backslash
+// before the closing quote came apart, its rest taken as more arguments (the browser's options).
+TEST_F(WebLinksTest, MicroblogAddressWithQuotesAndBackslashesStaysOneArgument)
+{
+    const fs::path browser = MakeRecordingBrowser(temp.path() / "bin", "my-browser");
+    wxConfigBase::Get()->Write(velloc::app::kBrowserProgramKey, Wx(browser));
+    for (const std::string url : {R"(https://weibo.example/a\" --new-window "x)",
+                                  R"(https://weibo.example/a b\)", R"(https://weibo.example/\\")"})
+    {
+        SCOPED_TRACE(url);
+        fs::remove(Log());
+        wxConfigBase::Get()->Write(velloc::app::kMicroblogUrlKey, wxString::FromUTF8(url));
+        Restart();
+        ClickButton(IDC_MICROBLOG_BUTTON);
+        EXPECT_EQ(Recorded(), "1\n[" + url + "]\n");
+    }
 }
 
 // A browser program that could not be started did nothing visible: only standard error said that
@@ -130,8 +167,19 @@ TEST_F(WebLinksTest, MicroblogButtonReportsAProgramThatCannotStart)
     EXPECT_FALSE(fs::exists(Log()));
 }
 
+// Which program opens a web address is the user's choice, kept by the system (on Wine, its
+// winebrowser hands the address to the host's browser); the suite does not change it there.
+#if defined(__WXMSW__)
+#define SKIP_WITHOUT_A_TEST_DEFAULT_BROWSER()                                                      \
+    GTEST_SKIP() << "the default browser on Windows is the user's association of http(s), "        \
+                    "which the tests do not take over"
+#else
+#define SKIP_WITHOUT_A_TEST_DEFAULT_BROWSER()
+#endif
+
 TEST_F(WebLinksTest, MicroblogButtonWithoutAProgramOpensTheDefaultBrowser)
 {
+    SKIP_WITHOUT_A_TEST_DEFAULT_BROWSER();
     MakeRecordingBrowserTheDefault();
     Restart();
     ClickButton(IDC_MICROBLOG_BUTTON);
@@ -140,6 +188,7 @@ TEST_F(WebLinksTest, MicroblogButtonWithoutAProgramOpensTheDefaultBrowser)
 
 TEST_F(WebLinksTest, CompanionLinkOpensItsPageOnceAndTurnsVisited)
 {
+    SKIP_WITHOUT_A_TEST_DEFAULT_BROWSER();
     MakeRecordingBrowserTheDefault();
     wxConfigBase::Get()->Write(velloc::app::kCompanionUrlKey, "https://rillet.example/get");
     Restart();
