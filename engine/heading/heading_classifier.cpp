@@ -2,6 +2,7 @@
 #include "engine/heading/heading_classifier.h"
 
 #include "engine/heading/keyword_heading_rule.h"
+#include "engine/text/line_ends.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,7 +51,7 @@ bool EndsWithCr(const unsigned char* bytes, std::size_t size, std::string_view l
 {
     if (lineFeed.size() == 1)
     {
-        return size > 0 && bytes[size - 1] == '\r';
+        return WithoutCr(bytes, size) != size;
     }
     const bool bigEndian = lineFeed[0] == '\0';
     return size >= 2 && bytes[size - 2] == (bigEndian ? 0 : '\r') &&
@@ -186,13 +187,13 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
             }
             ended = true;
         }
-        else if (got < kChunk || (endMarks && bytes[size - 1] == 0x1A))
+        else if (got < kChunk || (endMarks && EndsInEndMark(bytes, size)))
         {
             // Perhaps the end of the file, where a final 0x1A is the end mark: look once more.
             unsigned char probe = 0;
             if (reader.ReadAt(offset, &probe, 1) == 0)
             {
-                if (endMarks && size > 0 && bytes[size - 1] == 0x1A)
+                if (endMarks && EndsInEndMark(bytes, size))
                 {
                     --size;
                 }

@@ -5,6 +5,7 @@
 #include "engine/output/chapter_folder.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/text/cp936.h"
+#include "engine/text/line_ends.h"
 
 #include <algorithm>
 #include <cstring>
@@ -153,7 +154,7 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
         if (got == 0)
         {
             m_eof = true;
-            if (m_end > 0 && m_buffer[m_end - 1] == 0x1A)
+            if (EndsInEndMark(m_buffer.get(), m_end))
             {
                 --m_end;
             }
@@ -310,7 +311,6 @@ void ChapterTextWriter::WriteBytes(const void* data, std::size_t size)
 void ChapterTextWriter::WriteConvertingLineEnds(const unsigned char* data, std::size_t size,
                                                 unsigned char previous)
 {
-    static const unsigned char kCrLf[2] = {'\r', '\n'};
     const unsigned char* p = data;
     const unsigned char* const end = data + size;
     while (p < end)
@@ -322,8 +322,7 @@ void ChapterTextWriter::WriteConvertingLineEnds(const unsigned char* data, std::
             WriteBytes(p, static_cast<std::size_t>(end - p));
             return;
         }
-        const bool crBefore = lf > data ? lf[-1] == '\r' : previous == '\r';
-        if (crBefore)
+        if (!IsBareLf(data, static_cast<std::size_t>(lf - data), previous))
         {
             WriteBytes(p, static_cast<std::size_t>(lf + 1 - p));
         }

@@ -2,6 +2,7 @@
 #include "engine/output/chapter_list_sink.h"
 
 #include "engine/output/chapter_naming.h"
+#include "engine/text/line_ends.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +34,7 @@ void ChapterListSink::Write(const BlockRef&, const unsigned char* data, std::siz
     {
         for (std::size_t i = 0; i < size; ++i)
         {
-            if (data[i] == '\n' && (i > 0 ? data[i - 1] : previous) != '\r')
+            if (IsBareLf(data, i, previous))
             {
                 ++added; // the CR that the file gets before this LF
             }

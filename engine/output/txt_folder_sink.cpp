@@ -1,5 +1,6 @@
 // Naming the chapter files, and holding a volume line back for its first chapter's file.
 #include "engine/output/txt_folder_sink.h"
+#include "engine/text/line_ends.h"
 
 namespace velloc
 {
@@ -71,7 +72,7 @@ void TxtFolderSink::Write(const BlockRef& block, const unsigned char* data, std:
     }
     for (std::size_t i = 0; i < size; ++i)
     {
-        if (convertLineEnds && data[i] == '\n' && (i > 0 ? data[i - 1] : previous) != '\r')
+        if (convertLineEnds && IsBareLf(data, i, previous))
         {
             m_held += '\r';
         }

@@ -1,5 +1,6 @@
 // Finding the front matter's title.
 #include "engine/scan/front_matter.h"
+#include "engine/text/line_ends.h"
 
 #include <cstring>
 #include <vector>
@@ -44,11 +45,8 @@ std::u16string FrontMatterTitle(ChapterTextReader& reader, HeadingClassifier& cl
         std::size_t end = lf != nullptr ? static_cast<std::size_t>(lf - bytes.data()) : got;
         const std::size_t next = end + 1;
         const bool complete = lf != nullptr || got < kWindow; // the line's end is here
-        if (end > start && bytes[end - 1] == '\r')
-        {
-            --end;
-        }
-        if (end > start && bytes[end - 1] == 0x1A && lf == nullptr)
+        end = start + WithoutCr(bytes.data() + start, end - start);
+        if (lf == nullptr && EndsInEndMark(bytes.data() + start, end - start))
         {
             --end; // the end mark
         }

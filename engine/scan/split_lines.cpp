@@ -8,6 +8,7 @@
 #include "engine/scan/block_pool.h"
 #include "engine/scan/block_reader.h"
 #include "engine/scan/line_scan.h"
+#include "engine/text/line_ends.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,10 +22,8 @@ namespace
 {
 
 constexpr std::size_t kBlockCount = 6; // bounds the bytes read but not yet written
-constexpr unsigned char kCrLf[2] = {'\r', '\n'};
 constexpr unsigned char kCrLfLe[4] = {'\r', 0, '\n', 0};
 constexpr unsigned char kCrLfBe[4] = {0, '\r', 0, '\n'};
-constexpr unsigned char kEndMark[1] = {0x1A};
 
 bool IsWide(const HeadingClassifier& classifier)
 {
@@ -252,14 +251,9 @@ private:
         {
             if (!m_lineDecided)
             {
-                std::size_t contentSize = static_cast<std::size_t>(lf - p);
-                if (contentSize > 0 && lf[-1] == '\r')
-                {
-                    --contentSize; // the CR of CR LF is not part of the line
-                }
-                DecideLine(block, p, contentSize, span);
+                DecideLine(block, p, WithoutCr(p, static_cast<std::size_t>(lf - p)), span);
             }
-            if ((lf > data ? lf[-1] : m_previous) != '\r')
+            if (IsBareLf(data, static_cast<std::size_t>(lf - data), m_previous))
             {
                 m_spanHasBareLf = true;
             }
@@ -318,12 +312,12 @@ private:
         // A 0x1A that ended the previous block was no end mark after all: more bytes follow.
         if (m_heldEndMark && rawSize > 0)
         {
-            m_sink.WriteStatic(kEndMark, 1);
+            m_sink.WriteStatic(&kEndMark, 1);
             m_lineHasBytes = true;
         }
         m_heldEndMark = false;
         std::size_t size = rawSize;
-        if (size > 0 && data[size - 1] == 0x1A)
+        if (EndsInEndMark(data, size))
         {
             --size; // dropped at the end of the file, held back until the next block otherwise
             m_heldEndMark = !atEnd;
@@ -358,7 +352,7 @@ private:
             m_lineHasBytes = true;
         }
         Emit(block, span, end);
-        m_previous = m_heldEndMark ? 0x1A : size > 0 ? data[size - 1] : m_previous;
+        m_previous = m_heldEndMark ? kEndMark : size > 0 ? data[size - 1] : m_previous;
         m_blockOffset += rawSize;
         if (atEnd && m_lineHasBytes)
         {
