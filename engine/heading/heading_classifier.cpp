@@ -187,13 +187,13 @@ bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64
             }
             ended = true;
         }
-        else if (got < kChunk || (endMarks && EndsInEndMark(bytes, size)))
+        else if (got < kChunk || (endMarks && EndsInEndMark(bytes.data(), size)))
         {
             // Perhaps the end of the file, where a final 0x1A is the end mark: look once more.
             unsigned char probe = 0;
             if (reader.ReadAt(offset, &probe, 1) == 0)
             {
-                if (endMarks && EndsInEndMark(bytes, size))
+                if (endMarks && EndsInEndMark(bytes.data(), size))
                 {
                     --size;
                 }
