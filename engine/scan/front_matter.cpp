@@ -1,6 +1,5 @@
 // Finding the front matter's title.
 #include "engine/scan/front_matter.h"
-#include "engine/text/line_ends.h"
 
 #include <cstring>
 #include <vector>
@@ -33,40 +32,46 @@ std::u16string_view Trimmed(std::u16string_view text)
 std::u16string FrontMatterTitle(ChapterTextReader& reader, HeadingClassifier& classifier,
                                 const Decoder& decoder)
 {
+    // Lines are found in decoded text, so that every encoding's line feed counts (in UTF-16 a
+    // 0x0A byte is as often half of a character), and a byte order mark is no part of a title.
     constexpr std::size_t kWindow = 64 << 10;
     std::vector<unsigned char> bytes(kWindow);
     const std::size_t got = reader.ReadAt(0, bytes.data(), bytes.size());
-    std::u16string units;
-    std::size_t start = 0;
-    while (start < got)
+    const bool all = got < kWindow; // the window holds the whole novel
+    const std::size_t whole = all ? got : got - decoder.OpenTail(bytes.data(), got);
+    std::u16string units(whole, u'\0');
+    units.resize(decoder.Decode(bytes.data(), whole, units.data()));
+    std::u16string_view text(units);
+    if (!text.empty() && text.front() == u'\uFEFF')
     {
-        const auto* lf =
-            static_cast<const unsigned char*>(std::memchr(bytes.data() + start, '\n', got - start));
-        std::size_t end = lf != nullptr ? static_cast<std::size_t>(lf - bytes.data()) : got;
-        const std::size_t next = end + 1;
-        const bool complete = lf != nullptr || got < kWindow; // the line's end is here
-        end = start + WithoutCr(bytes.data() + start, end - start);
-        if (lf == nullptr && EndsInEndMark(bytes.data() + start, end - start))
+        text.remove_prefix(1);
+    }
+    std::int64_t lineNumber = 0;
+    while (!text.empty())
+    {
+        const std::size_t lf = text.find(u'\n');
+        const bool complete = lf != std::u16string_view::npos || all; // the line's end is here
+        std::u16string_view line = text.substr(0, lf);
+        text.remove_prefix(lf == std::u16string_view::npos ? text.size() : lf + 1);
+        ++lineNumber;
+        if (!line.empty() && line.back() == u'\r')
         {
-            --end; // the end mark
+            line.remove_suffix(1); // the CR of CR LF
         }
-        const unsigned char* line = bytes.data() + start;
-        const std::size_t size = end - start;
-        if (complete && classifier.MayBeHeadingByBytes(size) &&
-            classifier.IsHeadingBytes(line, size))
+        if (text.empty() && all && !line.empty() && line.back() == u'\x1A' &&
+            decoder.LineFeed().size() == 1)
+        {
+            line.remove_suffix(1); // the end mark of a byte encoding
+        }
+        if (complete && classifier.IsHeading(line, lineNumber))
         {
             break; // the front matter ends before a line with text
         }
-        // A line cut by the window is decoded up to the last character it completes.
-        const std::size_t whole = complete ? size : size - decoder.OpenTail(line, size);
-        units.resize(whole);
-        units.resize(decoder.Decode(line, whole, units.data()));
-        const std::u16string_view title = Trimmed(units);
+        const std::u16string_view title = Trimmed(line);
         if (!title.empty())
         {
             return std::u16string(title);
         }
-        start = next;
     }
     return std::u16string(kFrontMatterTitle);
 }

@@ -191,6 +191,47 @@ TEST_F(EpubTest, BookHoldsVolumesChaptersAndEveryLineAsText)
 }
 
 // With the chapter files as well, they are byte for byte those of a split without the book.
+// The same novel in UTF-16 with a byte order mark makes the same pages and the same front
+// matter's name as in GBK. The pages were cut at every 0x0A byte, which in UTF-16 is as often
+// half of a character as a line feed (上 is 0A 4E, 不 is 0D 4E), and the mark stood in chapter
+// 0's name.
+TEST_F(EpubTest, BookOfAUtf16NovelIsTheBookOfTheGbkNovel)
+{
+    const std::u16string text = u"书名：凡人\r\n作者：某人\r\n第一章 山村\r\n天刚亮，上不上？\r\n"
+                                u"第二章 出门\r\n上路\r\n";
+    std::string utf16le = "\xFF\xFE";
+    for (const char16_t unit : text)
+    {
+        utf16le += static_cast<char>(unit & 0xFF);
+        utf16le += static_cast<char>(unit >> 8);
+    }
+    SplitOptions options;
+    options.epub = true;
+    options.keepFront = true;
+    const auto make = [&](const std::string& novel, SourceEncoding encoding)
+    {
+        options.sourceEncoding = encoding;
+        fs::remove_all(Out());
+        const SplitOutcome outcome = RunSplit(Settings(novel), options, m_host);
+        EXPECT_EQ(outcome.status, SplitStatus::Completed) << Printable(m_host.messages.back().text);
+        EXPECT_EQ(outcome.bookReplaced, 0);
+        std::vector<std::string> pages;
+        for (const Entry& entry : ReadBook(Book()))
+        {
+            if (entry.name.rfind("OEBPS/text/", 0) == 0)
+            {
+                pages.push_back(entry.name + "\n" + entry.data);
+            }
+        }
+        EXPECT_EQ(pages.size(), 3u); // the front matter and two chapters
+        return std::make_pair(pages, test::ChapterFileNames(Out()));
+    };
+    const auto gbk = make(Gbk(text), SourceEncoding::Gbk);
+    const auto wide = make(utf16le, SourceEncoding::Utf16Le);
+    EXPECT_EQ(wide.second, gbk.second);
+    EXPECT_EQ(wide.first, gbk.first);
+}
+
 TEST_F(EpubTest, ChapterFilesBesideTheBookAreUnchanged)
 {
     const SplitSettings settings = Settings(HostileNovel());

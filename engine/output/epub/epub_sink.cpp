@@ -121,6 +121,7 @@ void EpubSink::Discard() noexcept
 
 void EpubSink::StartChapter(const ChapterStart& start)
 {
+    DrainPending();
     if (!m_line.empty())
     {
         EndLine();
@@ -160,42 +161,60 @@ void EpubSink::WriteStatic(const unsigned char* data, std::size_t size)
 
 void EpubSink::Bytes(const unsigned char* data, std::size_t size)
 {
+    // Lines are found in decoded text: in UTF-16 a 0x0A byte is as often half of a character as
+    // a line feed. Only a character cut at the end of the bytes waits for the next ones.
     while (size > 0)
     {
-        const auto* lf = static_cast<const unsigned char*>(std::memchr(data, '\n', size));
-        const std::size_t part = lf != nullptr ? static_cast<std::size_t>(lf - data) : size;
-        m_line.append(reinterpret_cast<const char*>(data), part);
-        if (lf != nullptr)
+        const std::size_t part = std::min(size, kLinePart);
+        m_pending.append(reinterpret_cast<const char*>(data), part);
+        data += part;
+        size -= part;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m_pending.data());
+        const std::size_t whole = m_pending.size() - m_decoder.OpenTail(bytes, m_pending.size());
+        Units(Decoded(bytes, whole));
+        m_pending.erase(0, whole);
+    }
+}
+
+void EpubSink::DrainPending()
+{
+    if (!m_pending.empty())
+    {
+        // A character cut short by the chapter's end: its bytes decode as they are.
+        Units(Decoded(reinterpret_cast<const unsigned char*>(m_pending.data()), m_pending.size()));
+        m_pending.clear();
+    }
+}
+
+void EpubSink::Units(std::u16string_view units)
+{
+    for (const char16_t unit : units)
+    {
+        if (unit == u'\n')
         {
             EndLine();
-            data += part + 1;
-            size -= part + 1;
         }
-        else
+        else if (unit != u'\uFEFF') // a byte order mark that starts a chapter is no text
         {
-            data += part;
-            size = 0;
+            m_line += unit;
         }
-        if (m_line.size() > kLinePart)
-        {
-            FlushLinePart();
-        }
+    }
+    if (m_line.size() > kLinePart)
+    {
+        FlushLinePart();
     }
 }
 
 void EpubSink::FlushLinePart()
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(m_line.data());
     std::size_t whole = m_line.size();
-    if (m_line.back() == '\r')
+    if (m_line.back() == u'\r')
     {
         --whole; // it may be the CR of a CR LF
     }
-    whole -= m_decoder.OpenTail(bytes, whole);
-    const std::u16string_view units = Decoded(bytes, whole);
     if (m_inPage)
     {
-        Text(units);
+        Text(std::u16string_view(m_line).substr(0, whole));
     }
     m_line.erase(0, whole);
 }
@@ -203,23 +222,21 @@ void EpubSink::FlushLinePart()
 void EpubSink::EndLine()
 {
     std::size_t size = m_line.size();
-    while (size > 0 && (m_line[size - 1] == '\r' || m_line[size - 1] == '\x1A'))
+    while (size > 0 && (m_line[size - 1] == u'\r' || m_line[size - 1] == u'\x1A'))
     {
         --size; // the line end's CR, and the end mark of the file
     }
-    const std::u16string_view units =
-        Decoded(reinterpret_cast<const unsigned char*>(m_line.data()), size);
-    m_line.clear();
+    const std::u16string_view units = std::u16string_view(m_line).substr(0, size);
     if (m_beforeHeading)
     {
         MetadataLine(units);
     }
-    if (!m_inPage)
+    if (m_inPage)
     {
-        return;
+        Text(units);
+        CloseParagraph();
     }
-    Text(units);
-    CloseParagraph();
+    m_line.clear();
 }
 
 std::u16string_view EpubSink::Decoded(const unsigned char* bytes, std::size_t size)
@@ -319,6 +336,7 @@ ChapterTally EpubSink::Finish(std::int64_t found, std::optional<WriteFailure>& f
         tally.found = keepBelow > 0 ? keepBelow - 1 : found;
         return tally;
     }
+    DrainPending();
     if (!m_line.empty())
     {
         EndLine();

@@ -60,6 +60,9 @@ private:
     void Bytes(const unsigned char* data, std::size_t size);
     void EndLine();
     void FlushLinePart();
+    void DrainPending();
+    // Decoded text of the chapter, line by line.
+    void Units(std::u16string_view units);
     void Text(std::u16string_view units);
     void CloseParagraph();
     void EndPage();
@@ -90,7 +93,8 @@ private:
     bool m_firstLine = true;  // the page's next line is its first (the heading)
     bool m_paragraph = false; // a paragraph is open
     bool m_beforeHeading = true;
-    std::string m_line;     // bytes of the line in progress
+    std::string m_pending;  // bytes of a character cut at the end of the last ones
+    std::u16string m_line;  // decoded units of the line in progress
     std::u16string m_units; // decoded lines; only grows
     std::string m_xml;
     std::int64_t m_replaced = 0;
