@@ -20,8 +20,10 @@ std::optional<std::vector<NamedRule>> ParseRuleFile(std::string_view text, std::
     {
         document = nlohmann::json::parse(text.begin(), text.end());
     }
-    catch (const nlohmann::json::parse_error& parseError)
+    catch (const nlohmann::json::exception& parseError)
     {
+        // Not only syntax: a number too large for a double is out_of_range, and it used to end
+        // the process.
         error = Utf8ToUtf16(parseError.what());
         return std::nullopt;
     }

@@ -193,7 +193,9 @@ TEST(RuleFileTest, ReaderAppShapeAndItsErrors)
 
     for (const char* bad : {"", "[", "{\"name\": \"a\", \"rule\": \"b\"}", "[1]",
                             "[{\"name\": \"a\"}]", "[{\"name\": 1, \"rule\": \"b\"}]",
-                            "[{\"name\": \"a\", \"rule\": \"b\", \"enable\": \"yes\"}]"})
+                            "[{\"name\": \"a\", \"rule\": \"b\", \"enable\": \"yes\"}]",
+                            // a number no double holds: it ended the process (the fuzzer's find)
+                            "[[999E99999999999999999999]]"})
     {
         SCOPED_TRACE(bad);
         error.clear();
