@@ -4,7 +4,7 @@
 #include "engine/heading/rule_file.h"
 #include "engine/heading/section_heading_rule.h"
 #include "engine/heading/sentence_test.h"
-#include "engine/run/chapter_suspects.h"
+#include "engine/run/chapter_flags.h"
 #include "fuzz/fuzz_support.h"
 
 #include <cstddef>

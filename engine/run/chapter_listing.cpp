@@ -7,7 +7,7 @@
 #include "engine/io/system_reason.h"
 #include "engine/output/chapter_list_sink.h"
 #include "engine/output/chapter_naming.h"
-#include "engine/run/chapter_suspects.h"
+#include "engine/run/chapter_flags.h"
 #include "engine/run/encoding_choice.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"

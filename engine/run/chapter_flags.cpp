@@ -1,7 +1,7 @@
 // The suspects analysis over a chapter list, in passes: the sentence test and repeated titles
 // row by row, contents pages as runs, numbering along the rows that remain, sizes against the
 // median.
-#include "engine/run/chapter_suspects.h"
+#include "engine/run/chapter_flags.h"
 
 #include "engine/heading/chapter_number.h"
 #include "engine/heading/sentence_test.h"
