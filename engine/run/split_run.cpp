@@ -291,7 +291,9 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     // A mark the novel starts with is no part of its first line; every chapter gets it back.
     const std::string_view mark = MarkAtStart(reader, choice.encoding);
     scan.byteOrderMark = mark;
-    scan.countBadBytes = choice.encoding != SourceEncoding::Gbk; // GBK reads as it always has
+    // GBK reads as it always has; a novel auto found well-formed UTF-8 throughout has none.
+    scan.countBadBytes =
+        choice.encoding != SourceEncoding::Gbk && choice.basis != DetectionBasis::ValidUtf8;
     if (options.targetEncoding != TargetEncoding::Same)
     {
         const SourceEncoding target = AsSourceEncoding(options.targetEncoding);

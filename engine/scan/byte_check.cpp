@@ -10,35 +10,57 @@ namespace velloc
 namespace
 {
 
-// Decoded in pieces this large: the check's memory stays small whatever the block size.
+// Longer than any character left open plus the bytes that may finish it.
+constexpr std::size_t kMostCarried = 16;
+// Lines are counted in pieces this large.
 constexpr std::size_t kPiece = std::size_t{64} << 10;
-constexpr std::size_t kMostCarried = 8; // longer than any open character
 
 } // namespace
 
 ByteCheck::ByteCheck(const Decoder& decoder, std::uint64_t offset)
-    : m_decoder(decoder), m_offset(offset), m_piece(new unsigned char[kPiece + kMostCarried]),
-      m_units(new char16_t[kPiece + kMostCarried])
+    : m_decoder(decoder), m_offset(offset), m_piece(new unsigned char[kMostCarried])
 {
 }
 
 void ByteCheck::Feed(const unsigned char* bytes, std::size_t size, bool atEnd)
 {
-    do
+    // The character the last bytes fed left open, finished with the first of these.
+    if (m_carried > 0)
     {
-        const std::size_t take = std::min(size, kPiece);
-        std::memcpy(m_piece.get() + m_carried, bytes, take);
-        bytes += take;
-        size -= take;
-        DecodePiece(m_carried + take, atEnd && size == 0);
-    } while (size > 0);
+        const std::size_t take = std::min(size, kMostCarried - m_carried);
+        if (take > 0)
+        {
+            std::memcpy(m_piece.get() + m_carried, bytes, take);
+        }
+        const std::size_t joined = m_carried + take;
+        const bool last = atEnd && take == size;
+        const std::size_t whole =
+            joined - (last ? 0 : std::min(m_decoder.OpenTail(m_piece.get(), joined), joined));
+        if (whole < m_carried)
+        {
+            // Still open: the few bytes fed all belong to it.
+            m_carried = joined;
+            return;
+        }
+        CheckWhole(m_piece.get(), whole);
+        bytes += whole - m_carried;
+        size -= whole - m_carried;
+        m_carried = 0;
+    }
+    // The rest straight from the block; what its end leaves open waits for the next bytes.
+    const std::size_t open = atEnd ? 0 : std::min(m_decoder.OpenTail(bytes, size), size);
+    CheckWhole(bytes, size - open);
+    if (open > 0)
+    {
+        std::memcpy(m_piece.get(), bytes + (size - open), open);
+    }
+    m_carried = open;
 }
 
-void ByteCheck::DecodePiece(std::size_t size, bool atEnd)
+void ByteCheck::CheckWhole(const unsigned char* bytes, std::size_t size)
 {
-    const std::size_t open = atEnd ? 0 : std::min(m_decoder.OpenTail(m_piece.get(), size), size);
     DecodeReport report;
-    m_decoder.Decode(m_piece.get(), size - open, m_units.get(), &report);
+    m_decoder.Check(bytes, size, report);
     if (report.escaped > 0)
     {
         if (m_badBytes == 0)
@@ -47,9 +69,7 @@ void ByteCheck::DecodePiece(std::size_t size, bool atEnd)
         }
         m_badBytes += report.escaped;
     }
-    std::memmove(m_piece.get(), m_piece.get() + (size - open), open);
-    m_carried = open;
-    m_offset += size - open;
+    m_offset += size;
 }
 
 std::int64_t LineOfOffset(ChapterTextReader& reader, std::string_view lineFeed, std::uint64_t start,

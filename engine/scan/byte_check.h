@@ -25,12 +25,11 @@ public:
     std::uint64_t firstBadByte() const { return m_firstBadByte; } // offset in the novel
 
 private:
-    void DecodePiece(std::size_t size, bool atEnd);
+    void CheckWhole(const unsigned char* bytes, std::size_t size); // whole characters only
 
     const Decoder& m_decoder;
-    std::uint64_t m_offset;                   // of m_piece[0] in the novel
-    std::unique_ptr<unsigned char[]> m_piece; // carried bytes, then the next bytes fed
-    std::unique_ptr<char16_t[]> m_units;
+    std::uint64_t m_offset;                   // of the next byte to check, in the novel
+    std::unique_ptr<unsigned char[]> m_piece; // a character left open, and what may finish it
     std::size_t m_carried = 0;
     std::uint64_t m_badBytes = 0;
     std::uint64_t m_firstBadByte = 0;

@@ -2,6 +2,7 @@
 // 0x81..0xFE, one UTF-16 unit per character. A byte that starts no character is escaped.
 #include "engine/text/byte_escape.h"
 #include "engine/text/decoder.h"
+#include "engine/text/double_byte_reading.h"
 
 #include <array>
 #include <cstdint>
@@ -66,6 +67,29 @@ const std::array<std::uint16_t, 65536>& EncodingTable()
     return table;
 }
 
+// The forms of code page 950 for the shared forward reading: pairs only.
+struct Big5Code
+{
+    static bool IsLead(unsigned char byte) { return velloc::IsLead(byte); }
+    static char16_t Pair(unsigned char lead, unsigned char trail)
+    {
+        return velloc::Pair(lead, trail);
+    }
+    static constexpr bool kHighPairsAreCharacters = false;
+    static const PairBits& Pairs()
+    {
+        static const PairBits bits(kBig5DoubleByte);
+        return bits;
+    }
+    static char16_t Single(unsigned char byte) { return kBig5SingleByte[byte - 0x80]; }
+    template <class Emit>
+    static std::size_t Longer(const unsigned char*, std::size_t, Emit&)
+    {
+        return 0;
+    }
+    static bool MayOpen(const unsigned char*, std::size_t left) { return left == 1; }
+};
+
 class Big5 final : public Decoder
 {
 public:
@@ -77,65 +101,20 @@ public:
     std::size_t Decode(const unsigned char* bytes, std::size_t size, char16_t* out,
                        DecodeReport* report) const override
     {
-        std::size_t units = 0;
-        std::size_t i = 0;
-        while (i < size)
-        {
-            const unsigned char byte = bytes[i];
-            if (byte < 0x80)
-            {
-                out[units++] = byte;
-                ++i;
-                continue;
-            }
-            if (IsLead(byte) && i + 1 < size)
-            {
-                const char16_t pair = Pair(byte, bytes[i + 1]);
-                if (pair != 0)
-                {
-                    out[units++] = pair;
-                    i += 2;
-                    continue;
-                }
-            }
-            const char16_t single = kBig5SingleByte[byte - 0x80];
-            if (single != 0)
-            {
-                out[units++] = single;
-            }
-            else
-            {
-                out[units++] = ByteEscape(byte);
-                if (report != nullptr)
-                {
-                    report->Note(i);
-                }
-            }
-            ++i;
-        }
-        return units;
+        UnitOutput units{out};
+        ReadForward<Big5Code>(bytes, size, units, report);
+        return units.count;
+    }
+
+    void Check(const unsigned char* bytes, std::size_t size, DecodeReport& report) const override
+    {
+        NoOutput none;
+        ReadForward<Big5Code>(bytes, size, none, &report);
     }
 
     std::size_t OpenTail(const unsigned char* bytes, std::size_t size) const override
     {
-        // Only a lead byte that the forward reading leaves alone at the end may pair later.
-        std::size_t i = 0;
-        while (i < size)
-        {
-            if (IsLead(bytes[i]) && i + 1 < size && Pair(bytes[i], bytes[i + 1]) != 0)
-            {
-                i += 2;
-            }
-            else if (IsLead(bytes[i]) && i + 1 == size)
-            {
-                return 1;
-            }
-            else
-            {
-                ++i;
-            }
-        }
-        return 0;
+        return OpenTailOf<Big5Code>(bytes, size);
     }
 
     bool Encode(std::u16string_view text, std::string& bytes) const override

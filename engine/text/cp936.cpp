@@ -2,6 +2,8 @@
 #include "engine/text/cp936.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace velloc::cp936
 {
@@ -76,6 +78,21 @@ std::size_t Decode(const unsigned char* bytes, std::size_t size, char16_t* out)
     std::size_t i = 0;
     while (i < size)
     {
+        // Eight ASCII bytes at a time: line ends, digits and Latin text.
+        if (i + 8 <= size)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0)
+            {
+                for (std::size_t k = 0; k < 8; ++k)
+                {
+                    out[units++] = bytes[i + k];
+                }
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char byte = bytes[i];
         if (byte < 0x80)
         {

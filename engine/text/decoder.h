@@ -24,6 +24,16 @@ struct DecodeReport
             firstEscaped = offset;
         }
     }
+
+    // Counts what a reading of bytes from `offset` on found.
+    void Add(const DecodeReport& part, std::size_t offset)
+    {
+        if (part.escaped > 0 && escaped == 0)
+        {
+            firstEscaped = offset + part.firstEscaped;
+        }
+        escaped += part.escaped;
+    }
 };
 
 class Decoder
@@ -46,6 +56,11 @@ public:
     // given, counts the escaped bytes.
     virtual std::size_t Decode(const unsigned char* bytes, std::size_t size, char16_t* out,
                                DecodeReport* report = nullptr) const = 0;
+
+    // Counts into `report` the bytes that Decode would escape, without keeping the text: the
+    // check of a whole novel's bytes. This form decodes piece by piece into a small buffer;
+    // a decoder with a faster reading overrides it.
+    virtual void Check(const unsigned char* bytes, std::size_t size, DecodeReport& report) const;
 
     // How many bytes at the end of `bytes` may begin a character that bytes after them would
     // complete: a caller that decodes in chunks carries them to the next chunk.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cstring>
 #include <memory>
 
 namespace velloc
@@ -32,23 +31,6 @@ const std::bitset<65536>& CommonHanzi()
         return s;
     }();
     return set;
-}
-
-// The length a UTF-8 lead byte announces, 0 for a byte that leads nothing.
-std::size_t Utf8Length(unsigned char byte)
-{
-    return byte < 0x80                    ? 1
-           : byte >= 0xC2 && byte <= 0xDF ? 2
-           : byte >= 0xE0 && byte <= 0xEF ? 3
-           : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                          : 0;
-}
-
-bool Utf8SecondFits(unsigned char lead, unsigned char second)
-{
-    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    return second >= low && second <= high;
 }
 
 // How well a decoding of the sample reads as Chinese: frequent characters count for it, bytes
@@ -119,90 +101,12 @@ void EncodingDetector::Feed(const unsigned char* bytes, std::size_t size)
         m_sample.append(reinterpret_cast<const char*>(bytes), take);
     }
     m_fed += size;
-    if (m_utf8Valid)
-    {
-        FeedUtf8(bytes, size);
-    }
-}
-
-void EncodingDetector::FeedUtf8(const unsigned char* bytes, std::size_t size)
-{
-    std::size_t i = 0;
-    // Finish the sequence the previous bytes cut short.
-    while (m_utf8OpenSize > 0 && i < size)
-    {
-        m_utf8Open[m_utf8OpenSize++] = bytes[i++];
-        const std::size_t length = Utf8Length(m_utf8Open[0]);
-        if (m_utf8OpenSize == 2 && !Utf8SecondFits(m_utf8Open[0], m_utf8Open[1]))
-        {
-            m_utf8Valid = false;
-            return;
-        }
-        if (m_utf8OpenSize > 2 && (m_utf8Open[m_utf8OpenSize - 1] & 0xC0) != 0x80)
-        {
-            m_utf8Valid = false;
-            return;
-        }
-        if (m_utf8OpenSize == length)
-        {
-            m_utf8OpenSize = 0;
-        }
-    }
-    while (i < size)
-    {
-        // Eight ASCII bytes at a time: most of a novel's line ends, digits and punctuation.
-        if (i + 8 <= size)
-        {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0)
-            {
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        const std::size_t length = Utf8Length(lead);
-        if (length == 0)
-        {
-            m_utf8Valid = false;
-            return;
-        }
-        if (i + length > size)
-        {
-            // Cut by the end of this feed: check what is here, keep it for the next.
-            m_utf8OpenSize = size - i;
-            std::memcpy(m_utf8Open, bytes + i, m_utf8OpenSize);
-            if (m_utf8OpenSize >= 2 && !Utf8SecondFits(lead, bytes[i + 1]))
-            {
-                m_utf8Valid = false;
-            }
-            for (std::size_t k = 2; k < m_utf8OpenSize; ++k)
-            {
-                m_utf8Valid = m_utf8Valid && (bytes[i + k] & 0xC0) == 0x80;
-            }
-            m_utf8MultiByte = true;
-            return;
-        }
-        if (!Utf8SecondFits(lead, bytes[i + 1]) || (length > 2 && (bytes[i + 2] & 0xC0) != 0x80) ||
-            (length > 3 && (bytes[i + 3] & 0xC0) != 0x80))
-        {
-            m_utf8Valid = false;
-            return;
-        }
-        m_utf8MultiByte = true;
-        i += length;
-    }
+    m_utf8.Feed(bytes, size);
 }
 
 bool EncodingDetector::WantsMore() const
 {
-    return m_sample.size() < kSampleSize || m_utf8Valid;
+    return m_sample.size() < kSampleSize || m_utf8.valid();
 }
 
 std::vector<EncodingCandidate> EncodingDetector::Candidates() const
@@ -235,11 +139,11 @@ std::vector<EncodingCandidate> EncodingDetector::Candidates() const
     }
 
     // A cut sequence at the very end counts against UTF-8: the file ends there.
-    if (m_utf8Valid && m_utf8OpenSize == 0 && m_utf8MultiByte)
+    if (m_utf8.valid() && !m_utf8.open() && m_utf8.sawMultiByte())
     {
         return {{E::Utf8, 1.0, B::ValidUtf8}};
     }
-    if (m_utf8Valid && !m_utf8MultiByte)
+    if (m_utf8.valid() && !m_utf8.sawMultiByte())
     {
         return {{E::Gbk, 1.0, B::NothingToTell}};
     }

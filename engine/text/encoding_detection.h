@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/run/split_settings.h"
+#include "engine/text/utf8_validation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,14 +56,9 @@ public:
     std::vector<EncodingCandidate> Candidates() const;
 
 private:
-    void FeedUtf8(const unsigned char* bytes, std::size_t size);
-
     std::string m_sample;
     std::uint64_t m_fed = 0;
-    bool m_utf8Valid = true;
-    bool m_utf8MultiByte = false;
-    unsigned char m_utf8Open[4] = {}; // a sequence cut by the end of what was fed
-    std::size_t m_utf8OpenSize = 0;
+    Utf8Validation m_utf8;
 };
 
 // The same over bytes at hand.

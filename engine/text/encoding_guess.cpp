@@ -1,6 +1,9 @@
 // Telling UTF-8 and UTF-16 from code page 936 by the first bytes of the file.
 #include "engine/text/encoding_guess.h"
 
+#include "engine/text/decoder.h"
+#include "engine/text/utf8_validation.h"
+
 #include <vector>
 
 namespace velloc
@@ -20,50 +23,21 @@ EncodingGuess GuessOtherEncoding(ChapterTextReader& reader)
     {
         return EncodingGuess::Utf16;
     }
-    // Valid UTF-8 with at least one multi-byte sequence; a sequence cut by the sample's end
-    // does not count against it.
-    bool nonAscii = false;
-    std::size_t i = 0;
-    while (i < size)
+    // Valid UTF-8 with at least one multi-byte character. A sequence cut by the end of a full
+    // sample does not count against it; cut by the end of the file, it is no character.
+    Utf8Validation whole;
+    whole.Feed(bytes.data(), size);
+    if (!whole.valid() || !whole.sawMultiByte())
     {
-        const unsigned char b = bytes[i];
-        std::size_t length = 0;
-        if (b < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF)
-        {
-            length = 2;
-        }
-        else if (b >= 0xE0 && b <= 0xEF)
-        {
-            length = 3;
-        }
-        else if (b >= 0xF0 && b <= 0xF4)
-        {
-            length = 4;
-        }
-        else
-        {
-            return EncodingGuess::Gbk;
-        }
-        for (std::size_t k = 1; k < length; ++k)
-        {
-            if (i + k >= size)
-            {
-                return nonAscii || size == kSample ? EncodingGuess::Utf8 : EncodingGuess::Gbk;
-            }
-            if ((bytes[i + k] & 0xC0) != 0x80)
-            {
-                return EncodingGuess::Gbk;
-            }
-        }
-        nonAscii = true;
-        i += length;
+        return EncodingGuess::Gbk;
     }
-    return nonAscii ? EncodingGuess::Utf8 : EncodingGuess::Gbk;
+    if (!whole.open() || size == kSample)
+    {
+        return EncodingGuess::Utf8;
+    }
+    Utf8Validation before;
+    before.Feed(bytes.data(), size - Utf8Decoder().OpenTail(bytes.data(), size));
+    return before.sawMultiByte() ? EncodingGuess::Utf8 : EncodingGuess::Gbk;
 }
 
 } // namespace velloc

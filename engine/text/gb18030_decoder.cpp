@@ -4,6 +4,7 @@
 // character has exactly one form. A byte that starts no character is escaped.
 #include "engine/text/byte_escape.h"
 #include "engine/text/decoder.h"
+#include "engine/text/double_byte_reading.h"
 
 #include <algorithm>
 #include <array>
@@ -145,6 +146,53 @@ std::uint32_t BmpFourByteNumber(char16_t unit)
     return run->number + static_cast<std::uint32_t>(unit - run->first);
 }
 
+// The forms of GB 18030 for the shared forward reading.
+struct Gb18030Code
+{
+    static bool IsLead(unsigned char byte) { return velloc::IsLead(byte); }
+    static char16_t Pair(unsigned char lead, unsigned char trail)
+    {
+        return velloc::Pair(lead, trail);
+    }
+    // The table maps every pair whose trail is not 0x7F (a test keeps it so).
+    static constexpr bool kHighPairsAreCharacters = true;
+    static const PairBits& Pairs()
+    {
+        static const PairBits bits(kGb18030DoubleByte);
+        return bits;
+    }
+    static char16_t Single(unsigned char byte) { return kGb18030SingleByte[byte - 0x80]; }
+
+    template <class Emit>
+    static std::size_t Longer(const unsigned char* p, std::size_t left, Emit& emit)
+    {
+        if (left < 4 || !IsDigit(p[1]) || !velloc::IsLead(p[2]) || !IsDigit(p[3]))
+        {
+            return 0;
+        }
+        const char32_t c = FourByteCharacter(FourByteNumber(p));
+        if (c == 0)
+        {
+            return 0;
+        }
+        if (c < 0x10000)
+        {
+            emit(static_cast<char16_t>(c));
+        }
+        else
+        {
+            emit(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            emit(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+        return 4;
+    }
+
+    static bool MayOpen(const unsigned char* p, std::size_t left)
+    {
+        return left == 1 || (IsDigit(p[1]) && (left == 2 || (left == 3 && velloc::IsLead(p[2]))));
+    }
+};
+
 class Gb18030 final : public Decoder
 {
 public:
@@ -155,95 +203,20 @@ public:
     std::size_t Decode(const unsigned char* bytes, std::size_t size, char16_t* out,
                        DecodeReport* report) const override
     {
-        std::size_t units = 0;
-        std::size_t i = 0;
-        while (i < size)
-        {
-            const unsigned char byte = bytes[i];
-            if (byte < 0x80)
-            {
-                out[units++] = byte;
-                ++i;
-                continue;
-            }
-            if (IsLead(byte) && i + 1 < size)
-            {
-                const char16_t pair = Pair(byte, bytes[i + 1]);
-                if (pair != 0)
-                {
-                    out[units++] = pair;
-                    i += 2;
-                    continue;
-                }
-                if (i + 3 < size && IsDigit(bytes[i + 1]) && IsLead(bytes[i + 2]) &&
-                    IsDigit(bytes[i + 3]))
-                {
-                    const char32_t c = FourByteCharacter(FourByteNumber(bytes + i));
-                    if (c != 0 && c < 0x10000)
-                    {
-                        out[units++] = static_cast<char16_t>(c);
-                        i += 4;
-                        continue;
-                    }
-                    if (c != 0)
-                    {
-                        out[units++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-                        out[units++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-                        i += 4;
-                        continue;
-                    }
-                }
-            }
-            const char16_t single = kGb18030SingleByte[byte - 0x80];
-            if (single != 0)
-            {
-                out[units++] = single;
-            }
-            else
-            {
-                out[units++] = ByteEscape(byte);
-                if (report != nullptr)
-                {
-                    report->Note(i);
-                }
-            }
-            ++i;
-        }
-        return units;
+        UnitOutput units{out};
+        ReadForward<Gb18030Code>(bytes, size, units, report);
+        return units.count;
+    }
+
+    void Check(const unsigned char* bytes, std::size_t size, DecodeReport& report) const override
+    {
+        NoOutput none;
+        ReadForward<Gb18030Code>(bytes, size, none, &report);
     }
 
     std::size_t OpenTail(const unsigned char* bytes, std::size_t size) const override
     {
-        // The forward reading: what is left at the end as the start of a longer form.
-        std::size_t i = 0;
-        while (i < size)
-        {
-            if (!IsLead(bytes[i]))
-            {
-                ++i;
-                continue;
-            }
-            const std::size_t left = size - i;
-            if (left == 1 ||
-                (IsDigit(bytes[i + 1]) && (left == 2 || (left == 3 && IsLead(bytes[i + 2])))))
-            {
-                return left;
-            }
-            if (Pair(bytes[i], bytes[i + 1]) != 0)
-            {
-                i += 2;
-            }
-            else if (left >= 4 && IsDigit(bytes[i + 1]) && IsLead(bytes[i + 2]) &&
-                     IsDigit(bytes[i + 3]) && FourByteCharacter(FourByteNumber(bytes + i)) != 0)
-            {
-                i += 4;
-            }
-            else
-            {
-                ++i;
-            }
-        }
-        return 0;
+        return OpenTailOf<Gb18030Code>(bytes, size);
     }
 
     bool Encode(std::u16string_view text, std::string& bytes) const override

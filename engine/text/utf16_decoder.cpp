@@ -5,6 +5,10 @@
 #include "engine/text/byte_escape.h"
 #include "engine/text/decoder.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace velloc
 {
 namespace
@@ -34,6 +38,43 @@ public:
     {
         return BigEndian ? static_cast<char16_t>((p[0] << 8) | p[1])
                          : static_cast<char16_t>((p[1] << 8) | p[0]);
+    }
+
+    void Check(const unsigned char* bytes, std::size_t size, DecodeReport& report) const override
+    {
+        // Four units at a time while none is a surrogate half (0xD800..0xDFFF: its high byte
+        // is 0xD8..0xDF); the words that hold one are read unit by unit, cut where they leave
+        // a pair open.
+        constexpr std::uint64_t kHighBytes = BigEndian ? 0x00FF00FF00FF00FFULL : 0xFF00FF00FF00FF00ULL;
+        constexpr std::uint64_t kSurrogate = BigEndian ? 0x00D800D800D800D8ULL : 0xD800D800D800D800ULL;
+        constexpr std::uint64_t kMask = BigEndian ? 0x00F800F800F800F8ULL : 0xF800F800F800F800ULL;
+        static_assert((kMask & ~kHighBytes) == 0);
+        std::size_t i = 0;
+        while (i < size)
+        {
+            if (i + 8 <= size)
+            {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + i, 8);
+                const std::uint64_t x = (word & kMask) ^ kSurrogate; // a zero unit: a surrogate
+                const std::uint64_t zeroUnit =
+                    (x - 0x0001000100010001ULL) & ~x & 0x8000800080008000ULL;
+                if (zeroUnit == 0)
+                {
+                    i += 8;
+                    continue;
+                }
+            }
+            std::size_t piece = std::min<std::size_t>(64, size - i);
+            if (i + piece < size)
+            {
+                piece -= OpenTail(bytes + i, piece);
+            }
+            DecodeReport part;
+            Decoder::Check(bytes + i, piece, part);
+            report.Add(part, i);
+            i += piece;
+        }
     }
 
     std::size_t Decode(const unsigned char* bytes, std::size_t size, char16_t* out,

@@ -2,70 +2,12 @@
 #include "engine/text/utf8.h"
 
 #include "engine/text/byte_escape.h"
+#include "engine/text/decoder.h"
 
 namespace velloc
 {
 namespace
 {
-
-bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// Length of the valid UTF-8 sequence at `p` (end at `end`), or 0 when it is not valid:
-// overlong forms, surrogates and code points above U+10FFFF are invalid.
-std::size_t ValidSequenceLength(const unsigned char* p, const unsigned char* end, char32_t& cp)
-{
-    const unsigned char b0 = p[0];
-    const std::size_t avail = static_cast<std::size_t>(end - p);
-    if (b0 < 0x80)
-    {
-        cp = b0;
-        return 1;
-    }
-    std::size_t length = 0;
-    char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-    {
-        length = 2;
-        cp = b0 & 0x1Fu;
-        min = 0x80;
-    }
-    else if (b0 >= 0xE0 && b0 <= 0xEF)
-    {
-        length = 3;
-        cp = b0 & 0x0Fu;
-        min = 0x800;
-    }
-    else if (b0 >= 0xF0 && b0 <= 0xF4)
-    {
-        length = 4;
-        cp = b0 & 0x07u;
-        min = 0x10000;
-    }
-    else
-    {
-        return 0;
-    }
-    if (avail < length)
-    {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i)
-    {
-        if (!IsContinuation(p[i]))
-        {
-            return 0;
-        }
-        cp = (cp << 6) | (p[i] & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    {
-        return 0;
-    }
-    return length;
-}
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
@@ -97,32 +39,10 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 std::u16string Utf8ToUtf16(std::string_view utf8)
 {
-    std::u16string out;
-    out.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* end = p + utf8.size();
-    while (p < end)
-    {
-        char32_t cp = 0;
-        const std::size_t length = ValidSequenceLength(p, end, cp);
-        if (length == 0)
-        {
-            out += ByteEscape(*p); // a stray byte keeps its value
-            ++p;
-            continue;
-        }
-        p += length;
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        }
-        else
-        {
-            out += static_cast<char16_t>(cp);
-        }
-    }
+    // The novel's own UTF-8 decoder: its escapes are this file's.
+    std::u16string out(utf8.size(), u'\0');
+    out.resize(Utf8Decoder().Decode(reinterpret_cast<const unsigned char*>(utf8.data()),
+                                    utf8.size(), out.data()));
     return out;
 }
 

@@ -3,6 +3,7 @@
 // by byte, so that every character has one byte form and the byte prefilter stays sound.
 #include "engine/text/byte_escape.h"
 #include "engine/text/decoder.h"
+#include "engine/text/utf8_validation.h"
 
 namespace velloc
 {
@@ -126,6 +127,14 @@ public:
         return units;
     }
 
+    void Check(const unsigned char* bytes, std::size_t size, DecodeReport& report) const override
+    {
+        if (!IsWellFormedUtf8(bytes, size)) // then, and only then, find the bad bytes
+        {
+            Decoder::Check(bytes, size, report);
+        }
+    }
+
     std::size_t OpenTail(const unsigned char* bytes, std::size_t size) const override
     {
         // A lead byte among the last three whose sequence the end cuts short. A lead byte is
@@ -145,12 +154,23 @@ public:
 
     bool Encode(std::u16string_view text, std::string& bytes) const override
     {
+        // Written through a pointer into room for the longest form (three bytes a unit; a
+        // pair of units makes four), then cut to what was written.
+        const std::size_t start = bytes.size();
+        bytes.resize(start + 3 * text.size());
+        auto* out = reinterpret_cast<unsigned char*>(&bytes[start]);
+        bool whole = true;
         for (std::size_t i = 0; i < text.size(); ++i)
         {
             char32_t c = text[i];
+            if (c < 0x80)
+            {
+                *out++ = static_cast<unsigned char>(c);
+                continue;
+            }
             if (IsByteEscape(text[i]))
             {
-                bytes.push_back(static_cast<char>(EscapedByte(text[i])));
+                *out++ = EscapedByte(text[i]);
                 continue;
             }
             if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -160,32 +180,30 @@ public:
             }
             else if (c >= 0xD800 && c <= 0xDFFF)
             {
-                return false;
+                whole = false;
+                break;
             }
-            if (c < 0x80)
+            if (c < 0x800)
             {
-                bytes.push_back(static_cast<char>(c));
-            }
-            else if (c < 0x800)
-            {
-                bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+                *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+                *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
             }
             else if (c < 0x10000)
             {
-                bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
-                bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+                *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+                *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
             }
             else
             {
-                bytes.push_back(static_cast<char>(0xF0 | (c >> 18)));
-                bytes.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-                bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+                *out++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+                *out++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+                *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
             }
         }
-        return true;
+        bytes.resize(static_cast<std::size_t>(out - reinterpret_cast<unsigned char*>(&bytes[0])));
+        return whole;
     }
 };
 

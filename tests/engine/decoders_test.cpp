@@ -3,6 +3,7 @@
 #include "engine/run/source_encoding.h"
 #include "engine/text/byte_escape.h"
 #include "engine/text/decoder.h"
+#include "engine/text/utf8_validation.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,22 @@ TEST(DecodersTest, AnyBytesDecodeTotallyAndInChunksAlike)
                 escapes += IsByteEscapeAfter(i > 0 ? units[i - 1] : 0, units[i]) ? 1u : 0u;
             }
             EXPECT_EQ(report.escaped, escapes);
+            DecodeReport checked;
+            d.decoder.Check(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            checked);
+            EXPECT_EQ(checked.escaped, report.escaped);
+            EXPECT_EQ(checked.firstEscaped, report.firstEscaped);
+            if (&d.decoder == &Utf8Decoder())
+            {
+                const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+                EXPECT_EQ(IsWellFormedUtf8(p, bytes.size()), report.escaped == 0);
+                // Fed in two pieces, cut anywhere: the same answer.
+                Utf8Validation pieces;
+                const std::size_t cut = random.Below(bytes.size() + 1);
+                pieces.Feed(p, cut);
+                pieces.Feed(p + cut, bytes.size() - cut);
+                EXPECT_EQ(pieces.valid() && !pieces.open(), report.escaped == 0);
+            }
 
             std::u16string chunked;
             std::string carried;
@@ -124,6 +141,60 @@ TEST(DecodersTest, AnyBytesDecodeTotallyAndInChunksAlike)
                 chunked += Decode(d.decoder, chunk);
             }
             ASSERT_EQ(chunked, units) << "round " << round;
+        }
+    }
+}
+
+// The check of a novel's bytes goes through them in pieces and fast paths of its own: on long
+// text with a bad byte here and there, it finds what decoding finds, wherever the bad byte is.
+TEST(DecodersTest, CheckFindsTheBytesDecodingEscapes)
+{
+    Random random(7);
+    const std::u16string text = u"第一章 风起\r\n他说：“走吧。”abc 123\r\n𠀀龘\r\n";
+    for (const NamedDecoder& d : AllDecoders())
+    {
+        SCOPED_TRACE(d.name);
+        std::string clean;
+        while (clean.size() < 20000)
+        {
+            std::string piece;
+            if (!d.decoder.Encode(text, piece)) // code page 936 and Big5 lack some of it
+            {
+                piece.clear();
+                ASSERT_TRUE(d.decoder.Encode(u"第一章 abc 123\r\n“走吧。”\r\n", piece));
+            }
+            clean += piece;
+        }
+        for (int round = 0; round < 20; ++round)
+        {
+            std::string bytes = clean.substr(0, clean.size() - random.Below(5));
+            for (std::uint64_t bad = random.Below(3); bad > 0; --bad)
+            {
+                bytes[random.Below(bytes.size())] = static_cast<char>(0x80 + random.Below(128));
+            }
+            DecodeReport decoded;
+            Decode(d.decoder, bytes, &decoded);
+            DecodeReport checked;
+            d.decoder.Check(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            checked);
+            EXPECT_EQ(checked.escaped, decoded.escaped) << "round " << round;
+            EXPECT_EQ(checked.firstEscaped, decoded.firstEscaped) << "round " << round;
+        }
+    }
+}
+
+// The check of GB 18030 skips eight bytes of 0x81..0xFE at once as four characters: true only
+// while every such pair is one.
+TEST(DecodersTest, EveryHighPairOfGb18030IsACharacter)
+{
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+    {
+        for (int trail = 0x81; trail <= 0xFE; ++trail)
+        {
+            const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
+            const std::u16string units = Decode(Gb18030Decoder(), pair);
+            ASSERT_EQ(units.size(), 1u) << lead << " " << trail;
+            ASSERT_FALSE(IsByteEscape(units[0])) << lead << " " << trail;
         }
     }
 }
