@@ -5,7 +5,9 @@
 #include "engine/text/byte_escape.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace velloc
 {
@@ -26,13 +28,68 @@ bool IsLow(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+constexpr std::size_t kStaged = std::size_t{64} << 10;
+constexpr int kTrailFirst = 0x40;
+constexpr int kTrailCount = 191; // 0x40..0xFE
+constexpr std::size_t kPairCount = 126 * kTrailCount;
+// The unit ConvertPairs leaves as the last one read after a pair: any unit that is neither a
+// CR nor a high surrogate serves.
+constexpr char16_t kSomeCharacter = u'\uFFFF';
+
+// The table of pair forms of `source` into `target`, or none when the two are not of the kind
+// it serves.
+std::unique_ptr<std::uint32_t[]> PairForms(const Decoder& source, const Decoder& target)
+{
+    const bool pairSource =
+        &source == &Cp936Decoder() || &source == &Gb18030Decoder() || &source == &Big5Decoder();
+    const bool asciiTarget = target.LineFeed() == "\n"; // UTF-8 and the byte encodings
+    if (!pairSource || !asciiTarget)
+    {
+        return nullptr;
+    }
+    std::unique_ptr<std::uint32_t[]> forms(new std::uint32_t[kPairCount]());
+    std::string bytes;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+    {
+        for (int trail = kTrailFirst; trail < kTrailFirst + kTrailCount; ++trail)
+        {
+            const unsigned char pair[2] = {static_cast<unsigned char>(lead),
+                                           static_cast<unsigned char>(trail)};
+            char16_t units[2];
+            if (source.Decode(pair, 2, units) != 1 || IsByteEscape(units[0]) || IsHigh(units[0]) ||
+                IsLow(units[0]))
+            {
+                continue;
+            }
+            bytes.clear();
+            if (!target.Encode(std::u16string_view(units, 1), bytes) || bytes.size() > 3)
+            {
+                continue; // lost or four bytes long: the general way counts and writes it
+            }
+            std::uint32_t form = static_cast<std::uint32_t>(bytes.size()) << 24;
+            for (std::size_t k = 0; k < bytes.size(); ++k)
+            {
+                form |= std::uint32_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
+            }
+            forms[static_cast<std::size_t>(lead - 0x81) * kTrailCount +
+                  static_cast<std::size_t>(trail - kTrailFirst)] = form;
+        }
+    }
+    return forms;
+}
+
 } // namespace
 
 ConvertingSink::ConvertingSink(ChapterSink& inner, const Decoder& source, const Decoder& target,
                                std::string_view mark, std::u16string_view replacement)
     : m_inner(inner), m_source(source), m_target(target), m_mark(mark),
-      m_blocks(kOutBlocks, kOutBlockSize), m_units(new char16_t[kPiece + 8])
+      m_blocks(kOutBlocks, kOutBlockSize), m_units(new char16_t[kPiece + 8]),
+      m_pairForms(PairForms(source, target))
 {
+    if (m_pairForms)
+    {
+        m_staged.reset(new char[kStaged]);
+    }
     if (!m_target.Encode(replacement, m_replacement))
     {
         m_target.Encode(u"?", m_replacement);
@@ -85,6 +142,88 @@ void ConvertingSink::Convert(const unsigned char* data, std::size_t size, bool c
     {
         return;
     }
+    if (m_pairForms)
+    {
+        ConvertPairs(data, size, chapterEnds);
+    }
+    else
+    {
+        ConvertUnits(data, size, chapterEnds);
+    }
+}
+
+std::size_t ConvertingSink::FinishCarried(const unsigned char* data, std::size_t size,
+                                          bool chapterEnds)
+{
+    std::size_t used = 0;
+    while (m_carriedSize > 0 && used < size)
+    {
+        const std::size_t take = std::min<std::size_t>(size - used, 4);
+        ConvertUnits(data + used, take, chapterEnds && used + take == size);
+        used += take;
+    }
+    return used;
+}
+
+void ConvertingSink::ConvertPairs(const unsigned char* data, std::size_t size, bool chapterEnds)
+{
+    std::size_t i = FinishCarried(data, size, chapterEnds);
+    char* const staged = m_staged.get();
+    char* out = staged;
+    const std::uint32_t* forms = m_pairForms.get();
+    while (i < size)
+    {
+        if (out - staged > static_cast<std::ptrdiff_t>(kStaged - 8))
+        {
+            Put(staged, static_cast<std::size_t>(out - staged));
+            out = staged;
+        }
+        const unsigned char byte = data[i];
+        if (byte < 0x80)
+        {
+            if (byte == '\n')
+            {
+                if (m_lastUnit != u'\r')
+                {
+                    *out++ = '\r';
+                }
+                ++m_line;
+            }
+            *out++ = static_cast<char>(byte);
+            m_lastUnit = byte;
+            ++i;
+            continue;
+        }
+        if (i + 1 < size && byte >= 0x81 && byte <= 0xFE && data[i + 1] >= kTrailFirst &&
+            data[i + 1] < kTrailFirst + kTrailCount)
+        {
+            const std::uint32_t form = forms[static_cast<std::size_t>(byte - 0x81) * kTrailCount +
+                                             static_cast<std::size_t>(data[i + 1] - kTrailFirst)];
+            if (form != 0)
+            {
+                out[0] = static_cast<char>(form & 0xFF);
+                out[1] = static_cast<char>((form >> 8) & 0xFF);
+                out[2] = static_cast<char>((form >> 16) & 0xFF);
+                out += form >> 24;
+                m_lastUnit = kSomeCharacter;
+                i += 2;
+                continue;
+            }
+        }
+        // Anything else (a four-byte form, a lost character, a bad byte, a character cut by
+        // the end): a few bytes the general way, from this character's start.
+        Put(staged, static_cast<std::size_t>(out - staged));
+        out = staged;
+        const std::size_t window = std::min<std::size_t>(size - i, 16);
+        ConvertUnits(data + i, window, chapterEnds && i + window == size);
+        i += window;
+        i += FinishCarried(data + i, size - i, chapterEnds);
+    }
+    Put(staged, static_cast<std::size_t>(out - staged));
+}
+
+void ConvertingSink::ConvertUnits(const unsigned char* data, std::size_t size, bool chapterEnds)
+{
     unsigned char piece[kPiece + 8];
     std::size_t at = 0;
     do

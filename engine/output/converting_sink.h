@@ -46,6 +46,12 @@ public:
 
 private:
     void Convert(const unsigned char* data, std::size_t size, bool chapterEnds);
+    // The general way: decode, then encode runs of units; carries what the end leaves open.
+    void ConvertUnits(const unsigned char* data, std::size_t size, bool chapterEnds);
+    // Byte by byte through the table of pair forms; the rest goes the general way.
+    void ConvertPairs(const unsigned char* data, std::size_t size, bool chapterEnds);
+    // The general way for the first bytes of `data` until nothing is left open; the count used.
+    std::size_t FinishCarried(const unsigned char* data, std::size_t size, bool chapterEnds);
     void Put(const char* bytes, std::size_t size);
     void EncodeRun(std::size_t from, std::size_t to); // units [from, to) of the piece
     void Lose();
@@ -66,6 +72,11 @@ private:
     unsigned char m_carried[8] = {};
     std::size_t m_carriedSize = 0;
     std::unique_ptr<char16_t[]> m_units;
+    // Of a source of pairs (GBK, GB 18030, Big5) into a target where ASCII is itself: the
+    // target's bytes of each pair (lead 0x81..0xFE, trail 0x40..0xFE), up to three, and their
+    // count in the top byte; 0 where the pair takes the general way. Empty otherwise.
+    std::unique_ptr<std::uint32_t[]> m_pairForms;
+    std::unique_ptr<char[]> m_staged; // bytes of ConvertPairs not yet Put
     std::string m_encoded;
     char16_t m_lastUnit = 0;
     std::u16string m_name;

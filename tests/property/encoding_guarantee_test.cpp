@@ -10,6 +10,7 @@
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run.h"
 #include "engine/scan/split_lines.h"
+#include "engine/text/byte_escape.h"
 #include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
@@ -270,6 +271,79 @@ TEST(EncodingGuaranteeTest, GeneratedNovelsLoseNothingInEveryEncoding)
     }
     EXPECT_GT(chapters, 600u); // the generator must really make chapters
     EXPECT_GT(withBadBytes, 200u);
+}
+
+// Converted, the same novels hold chapter for chapter the text of the split in the novel's own
+// encoding, each byte that was no character written as U+FFFD and counted, whatever the blocks
+// cut: into UTF-8 and GB 18030, which hold every character, so that nothing else is lost. (GBK,
+// GB 18030 and Big5 go through the converter's table of pairs, the others its general way.)
+TEST(EncodingGuaranteeTest, ConvertedNovelsHoldTheTextOfTheSplit)
+{
+    for (const EncodingCase& c : Encodings())
+    {
+        for (std::uint64_t seed = 1; seed <= 15; ++seed)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            const Novel novel = MakeNovel(c, seed);
+            test::TempFolder folder;
+            test::WriteFileBytes(folder.path() / "n.txt", novel.bytes);
+            const Decoder& source = DecoderFor(c.encoding);
+            for (const SourceEncoding to : {SourceEncoding::Utf8, SourceEncoding::Gb18030})
+            {
+                const Decoder& target = DecoderFor(to);
+                // The expected files, and how many bytes of them were no character.
+                std::vector<std::string> expected;
+                std::uint64_t bad = 0;
+                for (const std::string& chapter : novel.chapters)
+                {
+                    const std::string body = chapter.substr(novel.mark.size());
+                    std::u16string units(body.size(), u'\0');
+                    units.resize(source.Decode(reinterpret_cast<const unsigned char*>(body.data()),
+                                               body.size(), units.data()));
+                    std::u16string text;
+                    for (std::size_t i = 0; i < units.size(); ++i)
+                    {
+                        const bool escape = IsByteEscapeAfter(i > 0 ? units[i - 1] : 0, units[i]);
+                        bad += escape ? 1u : 0u;
+                        text += escape ? u'\uFFFD' : units[i];
+                    }
+                    expected.push_back(Encoded(target, text));
+                }
+                for (const std::size_t blockSize : {std::size_t{8}, std::size_t{61}})
+                {
+                    SCOPED_TRACE(std::string(OptionName(to)) + ", block " +
+                                 std::to_string(blockSize));
+                    const fs::path out =
+                        folder.path() / (std::string(OptionName(to)) + std::to_string(blockSize));
+                    fs::create_directory(out);
+                    ChapterTextReader reader;
+                    ASSERT_FALSE(reader.Open(folder.U16("n.txt")));
+                    KeywordHeadingRule rule(ParseHeadingPattern(u"第  章"));
+                    HeadingClassifier classifier(rule, source, 15);
+                    test::FakeHost host;
+                    ScanOptions scan;
+                    scan.byteOrderMark = novel.mark;
+                    scan.target = &target;
+                    scan.replacement = u"\uFFFD";
+                    const LineLoopResult scanned = SplitLinesByBytes(
+                        reader, classifier, Utf8ToUtf16(out.string()), host, blockSize, scan);
+                    const std::map<std::string, std::string> files = Files(out);
+                    ASSERT_EQ(files.size(), novel.chapters.size());
+                    for (std::size_t i = 0; i < novel.chapters.size(); ++i)
+                    {
+                        const auto found = files.find(novel.names[i]);
+                        ASSERT_NE(found, files.end()) << novel.names[i];
+                        EXPECT_EQ(found->second, expected[i]) << novel.names[i];
+                    }
+                    EXPECT_EQ(scanned.unconverted.count, bad);
+                }
+            }
+            if (HasFailure())
+            {
+                return;
+            }
+        }
+    }
 }
 
 } // namespace
