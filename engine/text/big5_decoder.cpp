@@ -82,8 +82,7 @@ struct Big5Code
         return bits;
     }
     static char16_t Single(unsigned char byte) { return kBig5SingleByte[byte - 0x80]; }
-    template <class Emit>
-    static std::size_t Longer(const unsigned char*, std::size_t, Emit&)
+    template <class Emit> static std::size_t Longer(const unsigned char*, std::size_t, Emit&)
     {
         return 0;
     }

@@ -68,7 +68,10 @@ inline bool AllLeadBytes(std::uint64_t word)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    const auto hasZeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+    const auto hasZeroByte = [](std::uint64_t v)
+    {
+        return ((v - kOnes) & ~v & kHigh) != 0;
+    };
     return (word & kHigh) == kHigh && !hasZeroByte(word ^ kHigh) && !hasZeroByte(~word);
 }
 
@@ -178,8 +181,7 @@ void ReadForward(const unsigned char* bytes, std::size_t size, Emit& emit, Decod
 // that later bytes may complete. A line feed is a character of its own and never part of a
 // longer form, so the reading after the last one is the reading of the whole: only the last
 // line is read.
-template <class Code>
-std::size_t OpenTailOf(const unsigned char* bytes, std::size_t size)
+template <class Code> std::size_t OpenTailOf(const unsigned char* bytes, std::size_t size)
 {
     std::size_t i = size;
     while (i > 0 && bytes[i - 1] != '\n')

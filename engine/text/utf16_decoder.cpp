@@ -45,8 +45,10 @@ public:
         // Four units at a time while none is a surrogate half (0xD800..0xDFFF: its high byte
         // is 0xD8..0xDF); the words that hold one are read unit by unit, cut where they leave
         // a pair open.
-        constexpr std::uint64_t kHighBytes = BigEndian ? 0x00FF00FF00FF00FFULL : 0xFF00FF00FF00FF00ULL;
-        constexpr std::uint64_t kSurrogate = BigEndian ? 0x00D800D800D800D8ULL : 0xD800D800D800D800ULL;
+        constexpr std::uint64_t kHighBytes =
+            BigEndian ? 0x00FF00FF00FF00FFULL : 0xFF00FF00FF00FF00ULL;
+        constexpr std::uint64_t kSurrogate =
+            BigEndian ? 0x00D800D800D800D8ULL : 0xD800D800D800D800ULL;
         constexpr std::uint64_t kMask = BigEndian ? 0x00F800F800F800F8ULL : 0xF800F800F800F800ULL;
         static_assert((kMask & ~kHighBytes) == 0);
         std::size_t i = 0;

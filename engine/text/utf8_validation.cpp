@@ -62,7 +62,7 @@ constexpr unsigned Next(unsigned state, unsigned byte)
 constexpr std::array<std::uint64_t, 256> MakeRows()
 {
     std::array<std::uint64_t, 256> rows{};
-    constexpr unsigned kStates[] = {kAccept, kError,    kTail1,   kTail2,  kTail3,
+    constexpr unsigned kStates[] = {kAccept,  kError,   kTail1,   kTail2,  kTail3,
                                     kAfterE0, kAfterEd, kAfterF0, kAfterF4};
     for (unsigned byte = 0; byte < 256; ++byte)
     {
