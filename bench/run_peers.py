@@ -90,6 +90,18 @@ TOOLS = [
 ]
 
 
+def describe_build(binary):
+    """The commit of the git work tree a binary was built in, when it lies in one."""
+    tree = os.path.dirname(binary)
+    while tree != os.path.dirname(tree) and not os.path.exists(os.path.join(tree, ".git")):
+        tree = os.path.dirname(tree)
+    try:
+        commit = run_quiet(["git", "-C", tree, "rev-parse", "--short", "HEAD"]).strip()
+        return f"built from commit {commit}"
+    except (subprocess.CalledProcessError, FileNotFoundError):
+        return "commit unknown"
+
+
 def run_quiet(argv, **kwargs):
     return subprocess.run(argv, check=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           text=True, **kwargs).stdout
@@ -191,11 +203,21 @@ def main():
                         help="a tool whose first run on an input takes longer than this many "
                              "seconds is not run again on it (default 60)")
     parser.add_argument("--no-build", action="store_true", help="skip the release build")
+    parser.add_argument("--baseline", metavar="VELLOC_SPLIT",
+                        help="another build of velloc-split (say, of an older commit) to run "
+                             "beside this one, as the tool 'baseline'")
     args = parser.parse_args()
 
     rounds = 2 if args.quick else args.rounds
     inputs = args.inputs.split(",") if args.inputs else list(INPUTS)
     tools = [t for t in TOOLS if not args.tools or t.name in args.tools.split(",")]
+    if args.baseline:
+        baseline = os.path.abspath(args.baseline)
+        if not os.access(baseline, os.X_OK):
+            parser.error(f"--baseline: {baseline} is not a program")
+        described = describe_build(baseline)
+        tools.append(Tool("baseline", f"{baseline} NOVEL   ({described})",
+                          lambda novel, out: [baseline, novel], velloc_output, makes_dir=False))
     full = not (args.quick or args.inputs or args.tools) and rounds >= 5
     for name in inputs:
         if name not in INPUTS:
@@ -249,7 +271,7 @@ def main():
                     continue
                 # velloc ends a run that finds no heading (the novel without line feeds is one
                 # line too long to be one) with status 5, its documented outcome.
-                if status != "0" and not (tool.name == "velloc" and status == "5"):
+                if status != "0" and not (tool.name in ("velloc", "baseline") and status == "5"):
                     sys.exit(f"run_peers: {tool.name} on {name} failed ({status}): {err}")
                 times.setdefault(key, []).append(wall)
                 peaks.setdefault(key, []).append(rss)
@@ -341,6 +363,14 @@ def render(inputs, tools, sizes, times, peaks, by_round, outputs, notes, rounds,
             cells.append((f"{value:.2f}" if value >= 0.1 else f"{value:.2g}") +
                          (f" ({count} round{'s' if count > 1 else ''})" if count != rounds else ""))
         lines.append(f"| {INPUTS[name]} | " + " | ".join(cells) + " |")
+
+    if any(tool.name == "baseline" for tool in tools):
+        lines += ["", "## This build beside the baseline (velloc / baseline, within each round)",
+                  "", "| input | velloc / baseline |", "|---|---|"]
+        for name in inputs:
+            value, count = ratio_median(by_round, rounds, name, "velloc", "baseline")
+            lines.append(f"| {INPUTS[name]} | " + ("–" if value is None else f"{value:.2f}" + (
+                f" ({count} rounds)" if count != rounds else "")) + " |")
 
     lines += ["", "## Targets", ""]
     checks = []
