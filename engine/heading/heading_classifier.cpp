@@ -53,9 +53,7 @@ bool EndsWithCr(const unsigned char* bytes, std::size_t size, std::string_view l
     {
         return WithoutCr(bytes, size) != size;
     }
-    const bool bigEndian = lineFeed[0] == '\0';
-    return size >= 2 && bytes[size - 2] == (bigEndian ? 0 : '\r') &&
-           bytes[size - 1] == (bigEndian ? '\r' : 0);
+    return size >= 2 && IsUnitOf(bytes + size - 2, '\r', lineFeed[0] == '\0');
 }
 
 } // namespace

@@ -22,8 +22,6 @@ namespace
 {
 
 constexpr std::size_t kBlockCount = 6; // bounds the bytes read but not yet written
-constexpr unsigned char kCrLfLe[4] = {'\r', 0, '\n', 0};
-constexpr unsigned char kCrLfBe[4] = {0, '\r', 0, '\n'};
 
 bool IsWide(const HeadingClassifier& classifier)
 {
@@ -262,10 +260,7 @@ private:
         }
     }
 
-    bool IsCrUnit(const unsigned char* unit) const
-    {
-        return m_bigEndian ? unit[0] == 0 && unit[1] == '\r' : unit[0] == '\r' && unit[1] == 0;
-    }
+    bool IsCrUnit(const unsigned char* unit) const { return IsUnitOf(unit, '\r', m_bigEndian); }
 
     // ScanLines for UTF-16: a line feed is a 0x0A byte that is the right half of a unit 0x000A;
     // a bare one goes out after a CR unit written before it.
@@ -278,7 +273,8 @@ private:
         while (const unsigned char* const hit = lineFeeds.Next())
         {
             const auto at = static_cast<std::size_t>(hit - data);
-            if (at % 2 != lfHalf || at - lfHalf + 2 > size || data[at - lfHalf + (1 - lfHalf)] != 0)
+            if (at % 2 != lfHalf || at - lfHalf + 2 > size ||
+                !IsUnitOf(hit - lfHalf, '\n', m_bigEndian))
             {
                 continue;
             }
