@@ -85,10 +85,66 @@ bool AllAscii(const unsigned char* bytes)
     return ((a | b) & 0x8080808080808080ULL) == 0;
 }
 
+// Two stretches of text at once from kAccept, the second starting at a byte that continues
+// no sequence; the state after both, as one machine reading them in turn would have it.
+std::uint64_t TwoAtOnce(const unsigned char* first, std::size_t firstSize,
+                        const unsigned char* second, std::size_t secondSize, unsigned& seen)
+{
+    std::uint64_t a = kAccept;
+    std::uint64_t b = kAccept;
+    unsigned seenA = 0;
+    unsigned seenB = 0;
+    const std::size_t both = firstSize < secondSize ? firstSize : secondSize;
+    for (std::size_t i = 0; i < both; ++i)
+    {
+        seenA |= first[i];
+        seenB |= second[i];
+        a = kRows[first[i]] >> (a & 63);
+        b = kRows[second[i]] >> (b & 63);
+    }
+    for (std::size_t i = both; i < firstSize; ++i)
+    {
+        seenA |= first[i];
+        a = kRows[first[i]] >> (a & 63);
+    }
+    for (std::size_t i = both; i < secondSize; ++i)
+    {
+        seenB |= second[i];
+        b = kRows[second[i]] >> (b & 63);
+    }
+    seen |= seenA | seenB;
+    // The second stretch starts with a lead byte or ASCII, which ends nothing: the first must
+    // have ended every sequence it began.
+    return (a & 63) == kAccept ? (b & 63) : kError;
+}
+
+bool Continues(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
 } // namespace
 
 void Utf8Validation::Feed(const unsigned char* bytes, std::size_t size)
 {
+    // Text beyond ASCII, as a block of a Chinese novel is, goes as two halves at once: the
+    // machine's one shift per byte waits on the last, and two machines wait in parallel.
+    constexpr std::size_t kTwoFrom = 4096;
+    if (m_state == kAccept && size >= kTwoFrom && !AllAscii(bytes))
+    {
+        std::size_t middle = size / 2;
+        for (int back = 0; back < 3 && Continues(bytes[middle]); ++back)
+        {
+            --middle;
+        }
+        if (!Continues(bytes[middle])) // else four continuation bytes in a row: read on as one
+        {
+            unsigned seen = 0;
+            m_state = TwoAtOnce(bytes, middle, bytes + middle, size - middle, seen);
+            m_seen |= seen;
+            return;
+        }
+    }
     std::uint64_t state = m_state;
     unsigned seen = 0;
     std::size_t i = 0;

@@ -183,6 +183,36 @@ TEST(DecodersTest, CheckFindsTheBytesDecodingEscapes)
     }
 }
 
+// Long text is checked as two halves at once, the second starting where a character starts:
+// a byte changed anywhere near the cut, or a cut sequence at either end, is found as the
+// decoder finds it.
+TEST(DecodersTest, Utf8FormTestAgreesWithTheDecoderAroundItsHalves)
+{
+    std::string text;
+    while (text.size() < 9000)
+    {
+        text += "第一章 风起云涌\r\n他说：“走吧。”😀\r\n";
+    }
+    for (const std::size_t size : {text.size(), text.size() - 1, text.size() - 2})
+    {
+        const std::string whole = text.substr(0, size);
+        for (std::size_t at = size / 2 - 8; at < size / 2 + 8; ++at)
+        {
+            for (const char changed : {'\x80', '\xE4', 'a', '\xF0', '\xC0'})
+            {
+                std::string bytes = whole;
+                bytes[at] = changed;
+                DecodeReport report;
+                Decode(Utf8Decoder(), bytes, &report);
+                EXPECT_EQ(IsWellFormedUtf8(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           bytes.size()),
+                          report.escaped == 0)
+                    << "size " << size << ", byte " << at << " = " << int(changed & 0xFF);
+            }
+        }
+    }
+}
+
 // The check of GB 18030 skips eight bytes of 0x81..0xFE at once as four characters: true only
 // while every such pair is one.
 TEST(DecodersTest, EveryHighPairOfGb18030IsACharacter)
