@@ -100,9 +100,9 @@ std::string Text(const ChapterListing& listing)
     rows.push_back({"number", "line", "offset", "size", "flags", "title"});
     for (const ChapterRow& row : listing.rows)
     {
-        rows.push_back({std::to_string(row.number), std::to_string(row.line),
+        rows.push_back({Utf16ToUtf8(NumberInName(row)), std::to_string(row.line),
                         std::to_string(row.offset), std::to_string(row.size),
-                        Joined(FlagCodes(row.flags), ','), Utf16ToUtf8(row.title)});
+                        Joined(FlagCodes(row.flags), ','), Utf16ToUtf8(TitleInFolder(row))});
     }
     std::size_t widths[5] = {};
     for (const Cells& cells : rows)
@@ -130,14 +130,16 @@ std::string Text(const ChapterListing& listing)
 
 std::string Tsv(const ChapterListing& listing)
 {
-    std::string out = "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\n";
+    std::string out =
+        "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\tfolder\tfile\n";
     for (const ChapterRow& row : listing.rows)
     {
         out += std::to_string(row.number) + '\t' + std::to_string(row.line) + '\t' +
                std::to_string(row.offset) + '\t' + std::to_string(row.size) + '\t' +
                TsvField(Utf16ToUtf8(row.title)) + '\t' + Joined(FlagCodes(row.flags), ',') + '\t' +
                (row.headingNumber < 0 ? "" : std::to_string(row.headingNumber)) + '\t' +
-               (row.volume ? "true" : "false") + '\n';
+               (row.volume ? "true" : "false") + '\t' + TsvField(Utf16ToUtf8(row.folder)) + '\t' +
+               TsvField(Utf16ToUtf8(row.file)) + '\n';
     }
     return out;
 }
@@ -164,7 +166,9 @@ std::string Json(const ChapterListing& listing)
                ", \"title\": " + JsonString(Utf16ToUtf8(row.title)) + ", \"flags\": [" +
                Joined(codes, ',') + "], \"headingNumber\": " +
                (row.headingNumber < 0 ? "null" : std::to_string(row.headingNumber)) +
-               ", \"volume\": " + (row.volume ? "true" : "false") + "}" +
+               ", \"volume\": " + (row.volume ? "true" : "false") +
+               ", \"folder\": " + JsonString(Utf16ToUtf8(row.folder)) +
+               ", \"file\": " + JsonString(Utf16ToUtf8(row.file)) + "}" +
                (i + 1 < listing.rows.size() ? ",\n" : "\n");
     }
     return out + "]\n";
