@@ -317,6 +317,37 @@ TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
     }
 }
 
+// --pad without a width counts the chapters in a first scan, which once read the byte order
+// mark as part of the first line: a rule anchored at the line's start missed the first heading,
+// and ten chapters were padded to one digit.
+TEST_F(ChapterListingTest, PaddingCountsTheHeadingRightAfterAMark)
+{
+    std::u16string text;
+    for (int i = 1; i <= 10; ++i)
+    {
+        text += u"第" + Utf8ToUtf16(std::to_string(i)) + u"章 甲\n正文\n";
+    }
+    std::string bytes(ByteOrderMark(SourceEncoding::Utf16Le));
+    ASSERT_TRUE(DecoderFor(SourceEncoding::Utf16Le).Encode(text, bytes));
+    const SplitSettings settings = SettingsOfBytes(bytes, "书.txt");
+    SplitOptions options;
+    options.sourceEncoding = SourceEncoding::Utf16Le;
+    options.headingExpression = u"^第";
+    options.padWidth = -1;
+    const SplitOutcome outcome = RunSplit(settings, options, m_host);
+    if (outcome.status == SplitStatus::Refused)
+    {
+        GTEST_SKIP() << "built without an expression engine";
+    }
+    ASSERT_EQ(outcome.status, SplitStatus::Completed);
+    const std::vector<std::string> names = ChapterFileNames(m_folder.path() / "书");
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names.front(), "01 第1章 甲 .txt");
+    const ChapterListing listing = ListChapters(settings, options, m_host);
+    ASSERT_EQ(listing.rows.size(), 10u);
+    EXPECT_EQ(listing.rows.front().file, u"01 第1章 甲 .txt");
+}
+
 // --not-heading and --strict make the lines ordinary text of the chapter before them.
 TEST_F(ChapterListingTest, CorrectionsJoinTheChapterBefore)
 {
