@@ -6,8 +6,8 @@
 #include "engine/output/txt_layout.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace velloc
 {
@@ -43,8 +43,11 @@ public:
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow) override;
 
-    // The chapters in number order. Grows with their number: about 150 bytes a chapter.
-    const std::vector<ListedChapter>& chapters() const { return m_chapters; }
+    // The chapters in number order. Grows with their number: about 150 bytes a chapter, in a
+    // deque, which grows without moving the chapters already listed.
+    const std::deque<ListedChapter>& chapters() const { return m_chapters; }
+    // The same, handed over once the scan is done; the sink is empty then.
+    std::deque<ListedChapter> TakeChapters() { return std::move(m_chapters); }
 
 private:
     // The layout's files: each is the chapter started last, whose size it counts.
@@ -62,7 +65,7 @@ private:
         ChapterListSink& m_sink;
     };
 
-    std::vector<ListedChapter> m_chapters;
+    std::deque<ListedChapter> m_chapters;
     Measure m_measure;
     TxtLayout m_layout;
     bool m_inHeadingLine = false; // the current chapter's heading line has not ended yet

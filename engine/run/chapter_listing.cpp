@@ -13,6 +13,7 @@
 #include "engine/text/encoding_guess.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace velloc
 {
@@ -37,17 +38,19 @@ constexpr SuspectText kSuspectTexts[] = {
     {kSuspectHuge, u"huge", u"这一章比其他章节大得多，可能漏掉了标题"},
 };
 
-// The title of a chapter's file name without its " .txt".
-std::u16string RowTitle(std::u16string_view heading)
+// The title in a chapter file's name (after its volume's folder, the number and a space),
+// without the " .txt" that ends it.
+std::u16string TitleOfFileName(std::u16string_view fileName, std::size_t folderUnits)
 {
-    std::u16string title = MakeChapterFileTitle(heading);
+    std::u16string_view name =
+        fileName.substr(std::min(fileName.size(), folderUnits == 0 ? 0 : folderUnits + 1));
+    name.remove_prefix(std::min(name.size(), name.find(u' ') + 1));
     constexpr std::u16string_view kSuffix = u" .txt";
-    if (title.size() >= kSuffix.size() &&
-        std::u16string_view(title).substr(title.size() - kSuffix.size()) == kSuffix)
+    if (name.size() >= kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
     {
-        title.resize(title.size() - kSuffix.size());
+        name.remove_suffix(kSuffix.size());
     }
-    return title;
+    return std::u16string(name);
 }
 
 } // namespace
@@ -146,23 +149,23 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
                                     : EncodingGuess::Gbk;
     novel.reader.Close();
 
-    static const std::vector<ListedChapter> kNone;
-    const std::vector<ListedChapter>& chapters = sink ? sink->chapters() : kNone;
+    // The chapters' headings stay here while the suspects are judged by them.
+    std::deque<ListedChapter> chapters = sink ? sink->TakeChapters() : std::deque<ListedChapter>();
     listing.rows.reserve(chapters.size());
     std::vector<SuspectInput> inputs;
     inputs.reserve(chapters.size());
     // Front matter has no heading to judge: it stays out of the suspects' analysis.
     const bool front = !chapters.empty() && chapters.front().front;
-    for (const ListedChapter& chapter : chapters)
+    for (ListedChapter& chapter : chapters)
     {
         ChapterRow row;
         row.number = chapter.number;
         row.line = chapter.line;
         row.offset = chapter.offset;
         row.size = chapter.size;
-        row.title = RowTitle(chapter.heading);
-        row.file = chapter.fileName;
-        row.folder = chapter.fileName.substr(0, chapter.folderUnits);
+        row.file = std::move(chapter.fileName);
+        row.folder.assign(row.file, 0, chapter.folderUnits);
+        row.title = TitleOfFileName(row.file, chapter.folderUnits);
         listing.rows.push_back(std::move(row));
         if (!chapter.front)
         {
