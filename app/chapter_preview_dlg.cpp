@@ -62,14 +62,15 @@ public:
         switch (column)
         {
         case kNumberColumn:
-            return wxString::Format("%lld", static_cast<long long>(row.number));
+            return ToWx(velloc::NumberInName(row));
         case kLineColumn:
             return GroupDigits(static_cast<std::uint64_t>(row.line));
         case kSizeColumn:
             return GroupDigits(row.size);
         case kTitleColumn:
-            return row.volume ? wxString(texts::kPreviewVolumeMark) + ToWx(row.title)
-                              : ToWx(row.title);
+            return row.volume
+                       ? wxString(texts::kPreviewVolumeMark) + ToWx(velloc::TitleInFolder(row))
+                       : ToWx(velloc::TitleInFolder(row));
         case kFlagsColumn:
             return SuspectText(row.flags);
         default:

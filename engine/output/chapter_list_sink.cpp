@@ -1,7 +1,8 @@
-// Listing the chapters of a scan.
+// Listing the chapters of a scan: each chapter's heading and text for the suspects, its file's
+// name and size from the split's layout.
 #include "engine/output/chapter_list_sink.h"
 
-#include "engine/output/chapter_naming.h"
+#include "engine/scan/line_scan.h"
 #include "engine/text/line_ends.h"
 
 #include <algorithm>
@@ -10,78 +11,120 @@
 namespace velloc
 {
 
-void ChapterListSink::StartChapter(const ChapterStart& start)
+std::uint64_t CountBareLineFeeds(const unsigned char* data, std::size_t size,
+                                 unsigned char previous)
 {
-    ListedChapter chapter;
-    chapter.number = start.number;
-    AppendChapterFileName(chapter.fileName, start.number, start.heading);
-    chapter.line = start.line;
-    chapter.offset = start.offset;
-    chapter.heading = start.heading;
-    m_chapters.push_back(std::move(chapter));
-    m_inHeadingLine = true;
+    // 64 bytes at a time: the LFs less those right after a CR (a CR at a chunk's end carries).
+    std::uint64_t count = 0;
+    std::uint64_t crBefore = previous == '\r' ? 1 : 0;
+    std::size_t i = 0;
+    for (; i + kScanChunk <= size; i += kScanChunk)
+    {
+        const std::uint64_t lf = ByteMask(data + i, '\n');
+        const std::uint64_t cr = ByteMask(data + i, '\r');
+        count += BitCount(lf & ~((cr << 1) | crBefore));
+        crBefore = cr >> (kScanChunk - 1);
+    }
+    unsigned char before = i > 0 ? data[i - 1] : previous;
+    for (; i < size; ++i)
+    {
+        count += data[i] == '\n' && before != '\r' ? 1 : 0;
+        before = data[i];
+    }
+    return count;
 }
 
-void ChapterListSink::Write(const BlockRef&, const unsigned char* data, std::size_t size,
+void ChapterListSink::StartChapter(const ChapterStart& start)
+{
+    if (start.kind != HeadingKind::Volume)
+    {
+        // A volume line is no chapter of its own: for the suspects it is text of the chapter
+        // before, as it is without volumes.
+        ListedChapter chapter;
+        chapter.line = start.line;
+        chapter.offset = start.offset;
+        chapter.heading = start.heading;
+        chapter.front = start.number == 0;
+        m_chapters.push_back(std::move(chapter));
+        m_inHeadingLine = true;
+    }
+    m_layout.StartChapter(start);
+}
+
+void ChapterListSink::Write(const BlockRef& block, const unsigned char* data, std::size_t size,
                             bool convertLineEnds, unsigned char previous)
 {
-    if (m_chapters.empty())
+    if (!m_chapters.empty())
     {
-        return;
-    }
-    std::uint64_t added = 0;
-    if (convertLineEnds)
-    {
-        for (std::size_t i = 0; i < size; ++i)
+        std::size_t body = size;
+        if (m_inHeadingLine)
         {
-            if (IsBareLf(data, i, previous))
-            {
-                ++added; // the CR that the file gets before this LF
-            }
+            const void* lf = std::memchr(data, '\n', size);
+            body = lf == nullptr
+                       ? 0
+                       : size - 1 -
+                             static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data);
+            m_inHeadingLine = lf == nullptr;
         }
+        m_chapters.back().bodySize += body;
     }
-    ListedChapter& chapter = m_chapters.back();
-    chapter.size += size + added;
-    std::size_t body = size;
-    if (m_inHeadingLine)
-    {
-        const void* lf = std::memchr(data, '\n', size);
-        body =
-            lf == nullptr
-                ? 0
-                : size - 1 - static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data);
-        m_inHeadingLine = lf == nullptr;
-    }
-    chapter.bodySize += body;
+    m_layout.Write(block, data, size, convertLineEnds, previous);
 }
 
 void ChapterListSink::WriteStatic(const unsigned char* data, std::size_t size)
 {
-    if (m_chapters.empty())
+    if (!m_chapters.empty())
     {
-        return;
+        if (m_inHeadingLine)
+        {
+            m_inHeadingLine = std::memchr(data, '\n', size) == nullptr;
+        }
+        else
+        {
+            m_chapters.back().bodySize += size;
+        }
     }
-    m_chapters.back().size += size;
-    if (m_inHeadingLine)
+    m_layout.WriteStatic(data, size);
+}
+
+void ChapterListSink::Measure::StartFile(const ChapterFile& file)
+{
+    ListedChapter& chapter = m_sink.m_chapters.back();
+    chapter.number = file.number;
+    chapter.padWidth = file.padWidth;
+    chapter.fileName.assign(file.name);
+    chapter.folderUnits = file.folderUnits;
+    m_sink.m_anyFile = true;
+}
+
+void ChapterListSink::Measure::Write(const BlockRef&, const unsigned char* data, std::size_t size,
+                                     bool convertLineEnds, unsigned char previous)
+{
+    if (m_sink.m_anyFile)
     {
-        m_inHeadingLine = std::memchr(data, '\n', size) == nullptr;
+        m_sink.m_chapters.back().size +=
+            size + (convertLineEnds ? CountBareLineFeeds(data, size, previous) : 0);
     }
-    else
+}
+
+void ChapterListSink::Measure::WriteStatic(const unsigned char*, std::size_t size)
+{
+    if (m_sink.m_anyFile)
     {
-        m_chapters.back().bodySize += size;
+        m_sink.m_chapters.back().size += size;
     }
 }
 
 ChapterTally ChapterListSink::Finish(std::int64_t found, std::optional<WriteFailure>&,
                                      std::int64_t keepBelow)
 {
-    if (keepBelow > 0)
+    const TxtLayout::FileCount files = m_layout.Finish(found, keepBelow);
+    if (files.keepBelow > 0)
     {
-        m_chapters.erase(std::remove_if(m_chapters.begin(), m_chapters.end(),
-                                        [&](const ListedChapter& c)
-                                        { return c.number >= keepBelow; }),
-                         m_chapters.end());
-        found = std::min(found, keepBelow - 1);
+        // Files are indexed from 1 in the order of the chapters.
+        const auto kept = static_cast<std::size_t>(files.keepBelow - 1);
+        m_chapters.resize(std::min(m_chapters.size(), kept));
+        found = std::min(found, m_layout.ChapterOfIndex(files.keepBelow) - 1);
     }
     ChapterTally tally;
     tally.found = found;

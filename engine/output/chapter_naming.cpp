@@ -4,6 +4,7 @@
 #include "engine/text/cp936.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string>
 
@@ -37,14 +38,30 @@ std::u16string MakeOutputFolder(std::u16string_view sourcePath)
 namespace
 {
 
+// The units no file name may hold: U+0000, : / \ * ? " < > | and 、. All but 、 are ASCII, so
+// that a table answers for them (every chapter is named: this runs for each unit of a title).
+bool IsRemovedFromNames(char16_t unit)
+{
+    static constexpr auto kAscii = []
+    {
+        std::array<bool, 128> removed{};
+        for (const char c : std::string_view(":/\\*?\"<>|"))
+        {
+            removed[static_cast<unsigned char>(c)] = true;
+        }
+        removed[0] = true;
+        return removed;
+    }();
+    return unit < 128 ? kAscii[unit] : unit == u'\u3001';
+}
+
 void AppendTitleUnits(std::u16string& out, std::u16string_view headingLine)
 {
     constexpr std::size_t kTitleUnits = 30;
-    constexpr std::u16string_view kRemoved = u":/\\*?\"<>|\u3001";
     char16_t previous = 0;
     for (const char16_t unit : headingLine.substr(0, kTitleUnits))
     {
-        if (unit == u'\0' || kRemoved.find(unit) != std::u16string_view::npos)
+        if (IsRemovedFromNames(unit))
         {
             continue;
         }

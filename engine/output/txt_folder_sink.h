@@ -1,12 +1,12 @@
 // The split's own output: one txt file a chapter in the output folder, "N <title> .txt", written
-// by worker threads while the scan goes on. Optionally numbers with leading zeros, front matter
-// as chapter 0, and volumes as sub-folders "N <volume heading>".
+// by worker threads while the scan goes on, named and laid out by TxtLayout.
 #pragma once
 
 #include "engine/output/chapter_folder.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/chapter_sink.h"
 #include "engine/output/parallel_chapter_writer.h"
+#include "engine/output/txt_layout.h"
 
 #include <cstdint>
 #include <string>
@@ -14,27 +14,25 @@
 namespace velloc
 {
 
-// How the files of a folder are named; the defaults name them as they always were.
-struct TxtNaming
-{
-    std::int32_t chapterPadWidth = 0; // digits a chapter number has at least
-    std::int32_t volumePadWidth = 0;  // the same for a volume's sub-folder
-    bool numberPerVolume = false;     // chapters count from 1 again in each volume
-};
-
 class TxtFolderSink final : public ChapterSink
 {
 public:
     // `folder` outlives the sink. `writers` threads write the files (see ParallelChapterWriter).
     TxtFolderSink(const ChapterFolder& folder, std::size_t writers, TxtNaming naming = {})
-        : m_folder(folder), m_writers(folder, writers), m_naming(naming)
+        : m_writers(folder, writers), m_target(folder, m_writers), m_layout(m_target, naming)
     {
     }
 
-    void StartChapter(const ChapterStart& start) override;
+    void StartChapter(const ChapterStart& start) override { m_layout.StartChapter(start); }
     void Write(const BlockRef& block, const unsigned char* data, std::size_t size,
-               bool convertLineEnds, unsigned char previous) override;
-    void WriteStatic(const unsigned char* data, std::size_t size) override;
+               bool convertLineEnds, unsigned char previous) override
+    {
+        m_layout.Write(block, data, size, convertLineEnds, previous);
+    }
+    void WriteStatic(const unsigned char* data, std::size_t size) override
+    {
+        m_layout.WriteStatic(data, size);
+    }
     void Flush() override { m_writers.Flush(); }
     bool Failed() const override { return m_writers.Failed(); }
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
@@ -45,31 +43,40 @@ public:
     // them).
     std::size_t writers() const { return m_writers.workers(); }
 
-    // A volume's text before its first chapter is held for that chapter's file up to this many
-    // bytes; past them (or when the volume ends without a chapter) it stays with the chapter
-    // before, as it would without volumes. The volume's chapters still go to its sub-folder.
-    static constexpr std::size_t kHeldVolumeBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kHeldVolumeBytes = TxtLayout::kHeldVolumeBytes;
 
 private:
-    void ReleaseHeld();
+    // The layout's files go to the writers, which number them by the file's index.
+    class WriterTarget final : public ChapterFileTarget
+    {
+    public:
+        WriterTarget(const ChapterFolder& folder, ParallelChapterWriter& writers)
+            : m_folder(folder), m_writers(writers)
+        {
+        }
+        void AddVolumeFolder(std::u16string_view name) override;
+        void StartFile(const ChapterFile& file) override
+        {
+            m_writers.StartChapter(file.index, file.name, file.offset);
+        }
+        void Write(const BlockRef& block, const unsigned char* data, std::size_t size,
+                   bool convertLineEnds, unsigned char previous) override
+        {
+            m_writers.Write(block, data, size, convertLineEnds, previous);
+        }
+        void WriteStatic(const unsigned char* data, std::size_t size) override
+        {
+            m_writers.WriteStatic(data, size);
+        }
 
-    // The writers number front matter 1 and chapter N as N + 1 when there is front matter (they
-    // count from 1); m_shift is that 1.
-    const ChapterFolder& m_folder;
+    private:
+        const ChapterFolder& m_folder;
+        ParallelChapterWriter& m_writers;
+    };
+
     ParallelChapterWriter m_writers;
-    TxtNaming m_naming;
-    std::u16string m_name;
-    std::int64_t m_shift = 0;
-    std::int64_t m_volumeFirst = 1; // the first chapter number of the current volume
-    std::u16string m_volumeFolder;  // the current volume's sub-folder; empty before the first
-    bool m_volumeMade = false;      // m_volumeFolder has been made
-    // A volume has begun, its first chapter not yet.
-    bool m_volumePending = false;
-    // The volume line and what follows it are held for that chapter (until too many).
-    bool m_holding = false;
-    std::string m_held;
-    std::u16string m_heldHeading;
-    std::int64_t m_heldNumber = 0;
+    WriterTarget m_target;
+    TxtLayout m_layout;
 };
 
 } // namespace velloc

@@ -2,18 +2,18 @@
 #include "engine/run/chapter_listing.h"
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/io/chapter_text_io.h"
-#include "engine/io/platform_file.h"
-#include "engine/io/system_reason.h"
 #include "engine/output/chapter_list_sink.h"
 #include "engine/output/chapter_naming.h"
+#include "engine/output/converting_sink.h"
 #include "engine/run/chapter_flags.h"
-#include "engine/run/encoding_choice.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
-#include "engine/run/source_encoding.h"
+#include "engine/run/open_novel.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_guess.h"
+
+#include <algorithm>
+#include <deque>
 
 namespace velloc
 {
@@ -38,17 +38,19 @@ constexpr SuspectText kSuspectTexts[] = {
     {kSuspectHuge, u"huge", u"这一章比其他章节大得多，可能漏掉了标题"},
 };
 
-// The title of a chapter's file name without its " .txt".
-std::u16string RowTitle(std::u16string_view heading)
+// The title in a chapter file's name (after its volume's folder, the number and a space),
+// without the " .txt" that ends it.
+std::u16string TitleOfFileName(std::u16string_view fileName, std::size_t folderUnits)
 {
-    std::u16string title = MakeChapterFileTitle(heading);
+    std::u16string_view name =
+        fileName.substr(std::min(fileName.size(), folderUnits == 0 ? 0 : folderUnits + 1));
+    name.remove_prefix(std::min(name.size(), name.find(u' ') + 1));
     constexpr std::u16string_view kSuffix = u" .txt";
-    if (title.size() >= kSuffix.size() &&
-        std::u16string_view(title).substr(title.size() - kSuffix.size()) == kSuffix)
+    if (name.size() >= kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
     {
-        title.resize(title.size() - kSuffix.size());
+        name.remove_suffix(kSuffix.size());
     }
-    return title;
+    return std::u16string(name);
 }
 
 } // namespace
@@ -77,70 +79,117 @@ std::u16string_view SuspectExplanation(SuspectFlag flag)
     return {};
 }
 
+std::u16string NumberInName(const ChapterRow& row)
+{
+    std::u16string_view name(row.file);
+    if (!row.folder.empty())
+    {
+        name.remove_prefix(std::min(name.size(), row.folder.size() + 1));
+    }
+    name = name.substr(0, name.find(u' '));
+    if (name.empty())
+    {
+        const std::string digits = std::to_string(row.number); // a row made without a file
+        return std::u16string(digits.begin(), digits.end());
+    }
+    return std::u16string(name);
+}
+
+std::u16string TitleInFolder(const ChapterRow& row)
+{
+    if (row.folder.empty())
+    {
+        return row.title;
+    }
+    return row.file.substr(0, std::min(row.file.size(), row.folder.size() + 1)) + row.title;
+}
+
 ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& options,
                             RunHost& host)
 {
     namespace m = messages;
     ChapterListing listing;
-    std::optional<HeadingSetup> headings = PrepareHeadings(settings, options, host);
-    if (!headings)
+    std::optional<ScanPlan> plan = PlanScan(settings, options, host);
+    if (!plan)
     {
         return listing;
     }
-    ChapterTextReader reader;
-    if (const std::error_code error = reader.Open(settings.sourcePath))
+    OpenedNovel opened = OpenNovelForScan(std::move(*plan), settings, options, host);
+    if (!opened.novel)
     {
-        listing.status = SplitStatus::SourceNotOpened;
-        host.ShowMessage(MessageKind::Failure,
-                         m::FormatText(m::kSourceNotOpened, platform::FullPath(settings.sourcePath),
-                                       SystemReason(error)),
-                         std::u16string(m::kRefusalCaption));
+        listing.status = opened.status;
         return listing;
     }
-    if (!CheckNotHeadingLines(reader, settings, options, host))
+    OpenNovel& novel = *opened.novel;
+    const EncodingChoice& choice = novel.choice;
+    TxtNaming naming;
+    LineLoopResult result;
+    std::optional<ChapterListSink> sink;
+    if (!NamingOf(options, novel, host, naming))
     {
-        return listing;
+        result.cancelled = true;
     }
-
-    // The encoding and mark as a split chooses them, so that the list is what it writes.
-    const EncodingChoice choice =
-        ChooseEncoding(reader, options.sourceEncoding, options.targetEncoding);
-    ScanOptions scan;
-    scan.byteOrderMark = MarkAtStart(reader, choice.encoding);
-    HeadingClassifier classifier(*headings->rule, DecoderFor(choice.encoding),
-                                 settings.headingLimit);
-    classifier.SetFilter(headings->corrections.get());
-    ChapterListSink sink;
-    const LineLoopResult result =
-        ScanChapters(reader, classifier, sink, host, kDefaultBlockSize, scan);
+    else
+    {
+        sink.emplace(naming);
+        // With an output encoding the files are measured as the split writes them, converted.
+        const ScanOptions& scan = novel.scan;
+        std::optional<ConvertingSink> converting;
+        if (scan.target != nullptr)
+        {
+            converting.emplace(*sink, novel.decoder(), *scan.target, scan.targetMark,
+                               scan.replacement);
+        }
+        result = ScanChapters(novel.reader, *novel.classifier,
+                              converting ? static_cast<ChapterSink&>(*converting) : *sink, host,
+                              kDefaultBlockSize, scan);
+    }
     const EncodingGuess guess = result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk
-                                    ? GuessOtherEncoding(reader)
+                                    ? GuessOtherEncoding(novel.reader)
                                     : EncodingGuess::Gbk;
-    reader.Close();
+    novel.reader.Close();
 
-    const std::vector<ListedChapter>& chapters = sink.chapters();
+    // The chapters' headings stay here while the suspects are judged by them.
+    std::deque<ListedChapter> chapters = sink ? sink->TakeChapters() : std::deque<ListedChapter>();
     listing.rows.reserve(chapters.size());
     std::vector<SuspectInput> inputs;
     inputs.reserve(chapters.size());
-    for (const ListedChapter& chapter : chapters)
+    // Front matter has no heading to judge: it stays out of the suspects' analysis.
+    const bool front = !chapters.empty() && chapters.front().front;
+    for (ListedChapter& chapter : chapters)
     {
         ChapterRow row;
         row.number = chapter.number;
         row.line = chapter.line;
         row.offset = chapter.offset;
         row.size = chapter.size;
-        row.title = RowTitle(chapter.heading);
+        row.file = std::move(chapter.fileName);
+        row.folder.assign(row.file, 0, chapter.folderUnits);
+        row.title = TitleOfFileName(row.file, chapter.folderUnits);
         listing.rows.push_back(std::move(row));
-        inputs.push_back(SuspectInput{chapter.heading, chapter.bodySize});
+        if (!chapter.front)
+        {
+            inputs.push_back(SuspectInput{chapter.heading, chapter.bodySize});
+        }
     }
-    listing.suspects = FlagSuspects(listing.rows, inputs, headings->keywords());
+    if (front)
+    {
+        ChapterRow frontRow = std::move(listing.rows.front());
+        listing.rows.erase(listing.rows.begin());
+        listing.suspects = FlagSuspects(listing.rows, inputs, novel.keywords());
+        listing.rows.insert(listing.rows.begin(), std::move(frontRow));
+    }
+    else
+    {
+        listing.suspects = FlagSuspects(listing.rows, inputs, novel.keywords());
+    }
 
     if (result.cancelled)
     {
         listing.status = SplitStatus::Cancelled;
         return listing;
     }
-    const HeadingClassifier::Undecided& undecided = classifier.undecided();
+    const HeadingClassifier::Undecided& undecided = novel.classifier->undecided();
     const std::u16string undecidedText =
         UndecidedText(undecided.count, undecided.firstLine, undecided.firstText);
     if (listing.rows.empty())

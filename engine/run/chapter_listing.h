@@ -33,13 +33,19 @@ enum SuspectFlag : std::uint32_t
 struct ChapterRow
 {
     std::int64_t number = 0;  // as in the chapter's file name (0 for front matter)
-    std::int64_t line = 0;    // the heading's line number in the novel, from 1
+    std::int64_t line = 0;    // the heading's line number in the novel, from 1 (front matter:
+                              // its first line)
     std::uint64_t offset = 0; // where the heading starts in the novel, in bytes
     std::uint64_t size = 0;   // bytes of the chapter's file
     std::u16string title;     // as the chapter's file would be named, without number and .txt
-    std::uint32_t flags = 0;  // SuspectFlag bits
-    bool volume = false;      // a volume heading (with volume keywords)
+    std::uint32_t flags = 0;  // SuspectFlag bits; none for front matter, which has no heading
+    bool volume = false;      // the heading names a volume (第二卷 …)
     std::int64_t headingNumber = -1; // the number the heading gives itself; -1 when none
+    // The chapter file's path inside the output folder, exactly as the split names it: with
+    // volume keywords its volume's sub-folder and a separator first, then the number (with the
+    // leading zeros of --pad), a space, the title and " .txt".
+    std::u16string file;
+    std::u16string folder; // the volume's sub-folder the file is in; empty: none
 };
 
 struct ChapterListing
@@ -53,6 +59,12 @@ struct ChapterListing
 // nothing is written and no folder is made.
 ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& options,
                             RunHost& host);
+
+// The number as the file's name writes it (with the leading zeros of --pad), and the title with
+// the volume's folder and a separator before it when there is one: how people are shown a row.
+// A row without a file shows its number in plain decimal.
+std::u16string NumberInName(const ChapterRow& row);
+std::u16string TitleInFolder(const ChapterRow& row);
 
 // The short code of one flag ("gap", "repeat", …) and its explanation in Chinese.
 std::u16string_view SuspectCode(SuspectFlag flag);

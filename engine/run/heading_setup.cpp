@@ -11,7 +11,7 @@
 #include "engine/run/messages.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstring>
 #include <vector>
 
 namespace velloc
@@ -194,8 +194,8 @@ std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
     return setup;
 }
 
-bool CheckNotHeadingLines(ChapterTextReader& reader, const SplitSettings& settings,
-                          const SplitOptions& options, RunHost& host)
+bool CheckNotHeadingLines(ChapterTextReader& reader, std::string_view lineFeed, std::uint64_t start,
+                          const SplitSettings& settings, const SplitOptions& options, RunHost& host)
 {
     namespace m = messages;
     if (options.notHeadingLines.empty())
@@ -204,14 +204,17 @@ bool CheckNotHeadingLines(ChapterTextReader& reader, const SplitSettings& settin
     }
     const std::int64_t last =
         *std::max_element(options.notHeadingLines.begin(), options.notHeadingLines.end());
-    // Lines end at LF; a last line without one counts when it holds a byte other than the
-    // final 0x1A, which the scan drops.
+    const bool wide = lineFeed.size() == 2;
+    // Where the byte 0x0A stands in a UTF-16 line feed, and the byte beside it.
+    const std::size_t lfHalf = wide && lineFeed[0] == '\0' ? 1 : 0;
+    constexpr unsigned char kLineFeed = '\n';
+    // Even, so that every read of UTF-16 starts at a unit.
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::vector<unsigned char> buffer(kChunk);
     std::int64_t lines = 0;
-    std::uint64_t offset = 0;
-    std::uint64_t sinceLineFeed = 0;
-    unsigned char lastByte = '\n';
+    std::uint64_t offset = start;
+    std::uint64_t sinceLineFeed = 0; // bytes after the last line feed
+    unsigned char lastByte = kLineFeed;
     for (;;)
     {
         const std::size_t got = reader.ReadAt(offset, buffer.data(), buffer.size());
@@ -221,13 +224,30 @@ bool CheckNotHeadingLines(ChapterTextReader& reader, const SplitSettings& settin
         }
         const unsigned char* const begin = buffer.data();
         const unsigned char* const end = begin + got;
-        constexpr unsigned char kLineFeed = '\n';
-        lines += std::count(begin, end, kLineFeed);
-        const auto lastFeed = std::find(std::make_reverse_iterator(end),
-                                        std::make_reverse_iterator(begin), kLineFeed);
-        sinceLineFeed = lastFeed.base() == begin && buffer[0] != kLineFeed
-                            ? sinceLineFeed + got
-                            : static_cast<std::uint64_t>(end - lastFeed.base());
+        const unsigned char* lineStart = nullptr; // just after the block's last line feed
+        for (const unsigned char* p = begin;
+             (p = static_cast<const unsigned char*>(
+                  std::memchr(p, kLineFeed, static_cast<std::size_t>(end - p)))) != nullptr;
+             ++p)
+        {
+            if (wide)
+            {
+                const auto at = static_cast<std::size_t>(p - begin);
+                const std::size_t unit = at - at % 2;
+                if (at % 2 != lfHalf || unit + 2 > got || begin[unit + 1 - lfHalf] != 0)
+                {
+                    continue;
+                }
+                lineStart = begin + unit + 2;
+            }
+            else
+            {
+                lineStart = p + 1;
+            }
+            ++lines;
+        }
+        sinceLineFeed = lineStart == nullptr ? sinceLineFeed + got
+                                             : static_cast<std::uint64_t>(end - lineStart);
         lastByte = buffer[got - 1];
         offset += got;
         if (lines >= last)
@@ -235,7 +255,7 @@ bool CheckNotHeadingLines(ChapterTextReader& reader, const SplitSettings& settin
             return true;
         }
     }
-    if (sinceLineFeed > (lastByte == 0x1A ? 1u : 0u))
+    if (sinceLineFeed > (!wide && lastByte == 0x1A ? 1u : 0u))
     {
         ++lines;
     }

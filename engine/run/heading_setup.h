@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace velloc
 {
@@ -38,12 +39,16 @@ struct HeadingSetup
 std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
                                             const SplitOptions& options, RunHost& host);
 
-// The lines of the novel, counted as the scan counts them. Reads the novel once, before the
-// run: a run that corrects lines by number must know, before it writes anything, that they are
-// in the novel. False, after a Refusal to `host`, when a line of `options.notHeadingLines` is
-// past the end. A read error leaves as a FileError.
-bool CheckNotHeadingLines(ChapterTextReader& reader, const SplitSettings& settings,
-                          const SplitOptions& options, RunHost& host);
+// The lines of the novel, counted as the scan counts them in its encoding: from `start` (after
+// the byte order mark, which is no line), at the line feed `lineFeed` (in UTF-16 a unit at an
+// even offset, so that the byte 0x0A of another character ends no line), a last line without
+// one when it holds a byte (in the byte encodings, other than a final 0x1A, which the scan
+// drops). Reads the novel once, before the run: a run that corrects lines by number must know,
+// before it writes anything, that they are in the novel. False, after a Refusal to `host`, when
+// a line of `options.notHeadingLines` is past the end. A read error leaves as a FileError.
+bool CheckNotHeadingLines(ChapterTextReader& reader, std::string_view lineFeed, std::uint64_t start,
+                          const SplitSettings& settings, const SplitOptions& options,
+                          RunHost& host);
 
 // What a run adds to its completion message about lines its rule could not decide; empty when
 // there were none.

@@ -2,23 +2,18 @@
 #include "engine/run/split_run.h"
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/heading/heading_pattern.h"
-#include "engine/heading/keyword_heading_rule.h"
-#include "engine/heading/volume_heading_rule.h"
 #include "engine/io/chapter_text_io.h"
 #include "engine/io/platform_file.h"
 #include "engine/io/system_reason.h"
 #include "engine/output/book_output.h"
-#include "engine/output/chapter_count_sink.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
 #include "engine/run/encoding_choice.h"
-#include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
+#include "engine/run/open_novel.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run_loop.h"
 #include "engine/scan/byte_check.h"
-#include "engine/scan/front_matter.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_detection.h"
 #include "engine/text/encoding_guess.h"
@@ -145,49 +140,6 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
     return text + EncodingText(outcome, choice);
 }
 
-// A host that passes on cancelling but no progress: for a pass before the run's own.
-class QuietHost final : public RunHost
-{
-public:
-    explicit QuietHost(RunHost& host) : m_host(host) {}
-    void ShowMessage(MessageKind kind, const std::u16string& text,
-                     const std::u16string& caption) override
-    {
-        m_host.ShowMessage(kind, text, caption);
-    }
-    bool CancelRequested() override { return m_host.CancelRequested(); }
-
-private:
-    RunHost& m_host;
-};
-
-// The widths of the numbers in the names: given, or the digits of the largest number, found by
-// a first scan that writes nothing. False when that scan was cancelled.
-bool NamingOf(const SplitOptions& options, ChapterTextReader& reader, HeadingClassifier& classifier,
-              RunHost& host, TxtNaming& naming)
-{
-    naming.numberPerVolume = options.numberPerVolume;
-    if (options.padWidth > 0)
-    {
-        naming.chapterPadWidth = options.padWidth;
-        naming.volumePadWidth = options.padWidth;
-        return true;
-    }
-    if (options.padWidth == 0)
-    {
-        return true;
-    }
-    ChapterCountSink counter(options.numberPerVolume && !options.volumeKeywords.empty());
-    QuietHost quiet(host);
-    if (ScanChapters(reader, classifier, counter, quiet).cancelled)
-    {
-        return false;
-    }
-    naming.chapterPadWidth = DecimalDigits(counter.largestNumber());
-    naming.volumePadWidth = DecimalDigits(counter.volumes());
-    return true;
-}
-
 // The book's title when nothing else names it: the novel's file name without its extension.
 std::u16string BookTitleOf(std::u16string_view sourcePath)
 {
@@ -220,24 +172,11 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     namespace m = messages;
     SplitOutcome outcome;
     const std::u16string caption(m::kRefusalCaption);
-    std::optional<HeadingSetup> headings = PrepareHeadings(settings, options, host);
-    if (!headings)
+    std::optional<ScanPlan> plan = PlanScan(settings, options, host);
+    if (!plan)
     {
         return outcome;
     }
-    HeadingPattern volumePattern = ParseHeadingPattern(options.volumeKeywords);
-    if (!options.volumeKeywords.empty() && volumePattern.pieces.empty())
-    {
-        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kNoVolumeKeywordPiece), caption);
-        return outcome;
-    }
-    // 18 digits hold every chapter number; more would only make names longer than paths allow.
-    if (options.padWidth < -1 || options.padWidth > 18)
-    {
-        host.ShowMessage(MessageKind::Refusal, std::u16string(m::kPadWidthRefused), caption);
-        return outcome;
-    }
-
     const bool book = options.epub || options.epubOnly;
     const BookOutputMaker makeBook = book ? EpubOutputMaker() : nullptr;
     if (book && makeBook == nullptr)
@@ -245,21 +184,14 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
         host.ShowMessage(MessageKind::Refusal, std::u16string(m::kEpubUnavailable), caption);
         return outcome;
     }
-
-    ChapterTextReader reader;
-    if (const std::error_code error = reader.Open(settings.sourcePath))
+    OpenedNovel opened = OpenNovelForScan(std::move(*plan), settings, options, host);
+    if (!opened.novel)
     {
-        outcome.status = SplitStatus::SourceNotOpened;
-        host.ShowMessage(MessageKind::Failure,
-                         m::FormatText(m::kSourceNotOpened, platform::FullPath(settings.sourcePath),
-                                       SystemReason(error)),
-                         caption);
+        outcome.status = opened.status;
         return outcome;
     }
-    if (!CheckNotHeadingLines(reader, settings, options, host))
-    {
-        return outcome;
-    }
+    OpenNovel& novel = *opened.novel;
+    ChapterTextReader& reader = novel.reader;
 
     outcome.outputFolder = MakeOutputFolder(settings.sourcePath);
     const bool folderWasThere = platform::IsFolder(outcome.outputFolder);
@@ -283,46 +215,17 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
         outcome.cleaned = true;
     }
     platform::ReportOversizedWrites();
-    const EncodingChoice choice =
-        ChooseEncoding(reader, options.sourceEncoding, options.targetEncoding);
+    const EncodingChoice& choice = novel.choice;
     outcome.encodingRead = choice.encoding;
     FolderSplitOptions folderOptions;
     ScanOptions& scan = folderOptions.scan;
-    // A mark the novel starts with is no part of its first line; every chapter gets it back.
-    const std::string_view mark = MarkAtStart(reader, choice.encoding);
-    scan.byteOrderMark = mark;
+    scan = novel.scan;
+    const std::string_view mark = scan.byteOrderMark;
     // GBK reads as it always has; a novel auto found well-formed UTF-8 throughout has none.
     scan.countBadBytes =
         choice.encoding != SourceEncoding::Gbk && choice.basis != DetectionBasis::ValidUtf8;
-    if (options.targetEncoding != TargetEncoding::Same)
-    {
-        const SourceEncoding target = AsSourceEncoding(options.targetEncoding);
-        scan.target = &DecoderFor(target);
-        const bool unicode = target == SourceEncoding::Utf8 || target == SourceEncoding::Utf16Le ||
-                             target == SourceEncoding::Utf16Be;
-        scan.replacement = unicode ? u"\uFFFD" : u"?";
-        // A mark stays a mark where the target has one; UTF-16 always gets one, which is how
-        // Notepad knows it.
-        if (!mark.empty() || target == SourceEncoding::Utf16Le || target == SourceEncoding::Utf16Be)
-        {
-            scan.targetMark = ByteOrderMark(target);
-        }
-    }
-    std::optional<VolumeHeadingRule> volumeRule;
-    if (!volumePattern.pieces.empty())
-    {
-        volumeRule.emplace(*headings->rule, std::move(volumePattern));
-    }
-    HeadingRule& rule = volumeRule ? static_cast<HeadingRule&>(*volumeRule) : *headings->rule;
-    const Decoder& decoder = DecoderFor(choice.encoding);
-    HeadingClassifier classifier(rule, decoder, settings.headingLimit);
-    classifier.SetFilter(headings->corrections.get());
-    std::u16string frontTitle;
-    if (options.keepFront)
-    {
-        frontTitle = FrontMatterTitle(reader, classifier, decoder);
-        scan.frontTitle = &frontTitle;
-    }
+    HeadingClassifier& classifier = *novel.classifier;
+    const Decoder& decoder = novel.decoder();
     std::unique_ptr<BookOutput> bookOutput;
     if (book)
     {
@@ -337,7 +240,7 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
         folderOptions.alsoTo = bookOutput.get();
     }
     LineLoopResult result;
-    if (!NamingOf(options, reader, classifier, host, folderOptions.naming))
+    if (!NamingOf(options, novel, host, folderOptions.naming))
     {
         result.cancelled = true;
     }

@@ -60,6 +60,15 @@ inline unsigned LowestBit(std::uint64_t mask)
 #endif
 }
 
+inline unsigned BitCount(std::uint64_t mask)
+{
+#if defined(_MSC_VER)
+    return static_cast<unsigned>(__popcnt64(mask));
+#else
+    return static_cast<unsigned>(__builtin_popcountll(mask));
+#endif
+}
+
 // The LFs of a block, one after another.
 class LineFeedFinder
 {

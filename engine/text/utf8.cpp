@@ -6,36 +6,6 @@
 
 namespace velloc
 {
-namespace
-{
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80)
-    {
-        out += static_cast<char>(cp);
-    }
-    else if (cp < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else if (cp < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-} // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8)
 {
@@ -57,30 +27,64 @@ void Utf16ToUtf8(std::u16string_view utf16, std::string& out)
 {
     out.clear();
     out.reserve(utf16.size() * 3);
+    AppendUtf16AsUtf8(utf16, out);
+}
+
+void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out)
+{
+    // At most three bytes a unit (a pair takes four for its two): written in place, then cut.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * utf16.size());
+    char* p = out.data() + start;
+    const auto put = [&p](char32_t cp)
+    {
+        if (cp < 0x80)
+        {
+            *p++ = static_cast<char>(cp);
+        }
+        else if (cp < 0x800)
+        {
+            *p++ = static_cast<char>(0xC0 | (cp >> 6));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        else if (cp < 0x10000)
+        {
+            *p++ = static_cast<char>(0xE0 | (cp >> 12));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        else
+        {
+            *p++ = static_cast<char>(0xF0 | (cp >> 18));
+            *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
     for (std::size_t i = 0; i < utf16.size(); ++i)
     {
         const char16_t unit = utf16[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] <= 0xDFFF)
+        if (unit < 0xD800 || unit > 0xDFFF) // nearly every unit
         {
-            const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
-                                (static_cast<char32_t>(utf16[i + 1]) - 0xDC00);
-            AppendUtf8(out, cp);
+            put(unit);
+        }
+        else if (unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+                 utf16[i + 1] <= 0xDFFF)
+        {
+            put(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                (static_cast<char32_t>(utf16[i + 1]) - 0xDC00));
             ++i;
         }
         else if (unit >= 0xDC80 && IsByteEscape(unit)) // the escapes of this file's decoding
         {
-            out += static_cast<char>(EscapedByte(unit));
-        }
-        else if (unit >= 0xD800 && unit <= 0xDFFF)
-        {
-            AppendUtf8(out, 0xFFFD); // a lone surrogate that stands for no byte
+            *p++ = static_cast<char>(EscapedByte(unit));
         }
         else
         {
-            AppendUtf8(out, unit);
+            put(0xFFFD); // a lone surrogate that stands for no byte
         }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 } // namespace velloc

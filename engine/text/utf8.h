@@ -13,5 +13,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 // The same into `out`, which keeps its memory from one call to the next.
 void Utf16ToUtf8(std::u16string_view utf16, std::string& out);
+// The same appended to `out`, which grows as a string does (reserve for many appends).
+void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out);
 
 } // namespace velloc

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace velloc
 {
@@ -49,23 +51,26 @@ TEST(ListTest, EveryFormatListsWhatASplitWritesAndWritesNothing)
          "2 个章节\n",
          ""},
         {{"--list", "--format=tsv", "n.txt"},
-         "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\n"
-         "1\t2\t7\t30\t第一章　山村\t\t1\tfalse\n"
-         "2\t5\t37\t19\t第二章　出门\t\t2\tfalse\n",
+         "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\tfolder\tfile\n"
+         "1\t2\t7\t30\t第一章　山村\t\t1\tfalse\t\t1 第一章　山村 .txt\n"
+         "2\t5\t37\t19\t第二章　出门\t\t2\tfalse\t\t2 第二章　出门 .txt\n",
          "2 个章节\n"},
         {{"--format", "json", "--list", "n.txt"},
          "[\n"
          "  {\"number\": 1, \"line\": 2, \"offset\": 7, \"size\": 30, \"title\": \"第一章　山村\", "
-         "\"flags\": [], \"headingNumber\": 1, \"volume\": false},\n"
+         "\"flags\": [], \"headingNumber\": 1, \"volume\": false, \"folder\": \"\", "
+         "\"file\": \"1 第一章　山村 .txt\"},\n"
          "  {\"number\": 2, \"line\": 5, \"offset\": 37, \"size\": 19, \"title\": "
          "\"第二章　出门\", "
-         "\"flags\": [], \"headingNumber\": 2, \"volume\": false}\n"
+         "\"flags\": [], \"headingNumber\": 2, \"volume\": false, \"folder\": \"\", "
+         "\"file\": \"2 第二章　出门 .txt\"}\n"
          "]\n",
          "2 个章节\n"},
         {{"--list", "--format=json", "--not-heading=5", "n.txt"},
          "[\n"
          "  {\"number\": 1, \"line\": 2, \"offset\": 7, \"size\": 49, \"title\": \"第一章　山村\", "
-         "\"flags\": [], \"headingNumber\": 1, \"volume\": false}\n"
+         "\"flags\": [], \"headingNumber\": 1, \"volume\": false, \"folder\": \"\", "
+         "\"file\": \"1 第一章　山村 .txt\"}\n"
          "]\n",
          "1 个章节\n"},
     };
@@ -82,6 +87,73 @@ TEST(ListTest, EveryFormatListsWhatASplitWritesAndWritesNothing)
     ASSERT_EQ(RunBinary(folder, {"n.txt"}).status, 0);
     EXPECT_EQ(fs::file_size(folder.path() / "n" / "1 第一章　山村 .txt"), 30u);
     EXPECT_EQ(fs::file_size(folder.path() / "n" / "2 第二章　出门 .txt"), 19u);
+}
+
+// With the options that shape the files, the list names them as the split does: chapter 0 of
+// the front matter, the volume's folder, padded numbers, numbers per volume. Once it ignored
+// them all and listed files that the split did not write. The text format still aligns.
+TEST(ListTest, EveryRowIsAFileOfTheSplitWithTheSameOptions)
+{
+    TempFolder folder;
+    const std::string volume1 = "\xB5\xDA\xD2\xBB\xBE\xED"; // 第一卷
+    const std::string volume2 = "\xB5\xDA\xB6\xFE\xBE\xED"; // 第二卷
+    WriteFileBytes(folder.path() / "v.txt",
+                   test::kGbkTitleLine + "\n" + volume1 + "\n" + kGbkChapter1 + "\n" + kGbkBody1 +
+                       "\n" + kGbkChapter2 + "\n" + test::kGbkBody2 + "\n" + volume2 + "\n" +
+                       kGbkChapter1 + "\n" + kGbkBody1 + "\n");
+    const std::vector<std::string> shape = {"--keep-front", "--volume-keywords=第 卷", "--pad=3"};
+    std::vector<std::string> args = shape;
+    args.insert(args.begin(), "--list");
+    args.push_back("v.txt");
+    Result result = RunBinary(folder, args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "number  line  offset  size  flags     title\n"
+                          "     0     1       0    12            书名：凡人\n"
+                          "   001     3      18    36  contents  001 第一卷/第一章　山村\n"
+                          "   002     5      44    28  contents  001 第一卷/第二章　出门\n"
+                          "   003     8      77    36  contents  002 第二卷/第一章　山村\n"
+                          "4 个章节，其中 3 个可疑\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "v"));
+
+    args = shape;
+    args.insert(args.end(), {"--number-per-volume", "--list", "--format=tsv", "v.txt"});
+    result = RunBinary(folder, args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\tfolder\tfile\n"
+              "0\t1\t0\t12\t书名：凡人\t\t\tfalse\t\t0 书名：凡人 .txt\n"
+              "1\t3\t18\t36\t第一章　山村\tcontents\t1\tfalse\t001 第一卷\t"
+              "001 第一卷/001 第一章　山村 .txt\n"
+              "2\t5\t44\t28\t第二章　出门\tcontents\t2\tfalse\t001 第一卷\t"
+              "001 第一卷/002 第二章　出门 .txt\n"
+              "1\t8\t77\t36\t第一章　山村\tcontents\t1\tfalse\t002 第二卷\t"
+              "002 第二卷/001 第一章　山村 .txt\n");
+    args.erase(std::find(args.begin(), args.end(), "--list"));
+    args.erase(std::find(args.begin(), args.end(), "--format=tsv"));
+    ASSERT_EQ(RunBinary(folder, args).status, 0);
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path() / "v"))
+    {
+        files += entry.is_regular_file() ? 1u : 0u;
+    }
+    EXPECT_EQ(files, 4u);
+    std::istringstream rows(result.out);
+    std::string row;
+    std::getline(rows, row); // the header
+    while (std::getline(rows, row))
+    {
+        std::vector<std::string> fields;
+        std::istringstream cells(row);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+        {
+            fields.push_back(cell);
+        }
+        ASSERT_EQ(fields.size(), 10u);
+        const fs::path file = folder.path() / "v" / fs::u8path(fields[9]);
+        SCOPED_TRACE(fields[9]);
+        ASSERT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(std::to_string(fs::file_size(file)), fields[3]);
+    }
 }
 
 TEST(ListTest, ExitStatusesAsForASplit)
@@ -131,6 +203,7 @@ TEST(ListTest, BadHeadingOptionsAreRefusedBeforeAnythingIsWritten)
         {{"--list", "n.txt", "n.txt"}, "velloc-split: --list takes one novel" + usage},
         {{"--rule=x", "--rules=rules.json", "n.txt"},
          "velloc-split: --rule and --rules exclude each other" + usage},
+        {{"--volume-keywords= ", "n.txt"}, "错了: 设置不合理\n卷名称"}, // the list once took it
     };
     for (const auto& c : cases)
     {

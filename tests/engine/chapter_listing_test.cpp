@@ -1,8 +1,10 @@
 // The chapter list and its suspects on whole novels, and the corrections that act on them.
 #include "engine/run/chapter_listing.h"
 #include "engine/run/messages.h"
+#include "engine/run/source_encoding.h"
 #include "engine/run/split_run.h"
 #include "engine/text/decoder.h"
+#include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/planted_novel.h"
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 namespace velloc
 {
@@ -100,7 +103,11 @@ class ChapterListingTest : public testing::Test
 protected:
     SplitSettings Settings(const std::u16string& novel, const std::string& name = "书.txt")
     {
-        WriteFileBytes(m_folder.path() / name, Gbk(novel));
+        return SettingsOfBytes(Gbk(novel), name);
+    }
+    SplitSettings SettingsOfBytes(const std::string& bytes, const std::string& name)
+    {
+        WriteFileBytes(m_folder.path() / name, bytes);
         SplitSettings settings;
         settings.keywordText = u"第  章";
         settings.sourcePath = m_folder.U16(name);
@@ -161,6 +168,184 @@ TEST_F(ChapterListingTest, ListIsWhatASplitWrites)
         }
         std::filesystem::remove_all(m_folder.path() / "书");
     }
+}
+
+// A novel with front matter, two volumes of chapters and an empty third volume at the end.
+// Lines: 1-2 front matter, 3 第一卷, 4 第一章, 9 第二章 … 34 第七章, 39 第二卷, 40 第一章 … 60
+// 第五章, 65 第三卷.
+std::u16string VolumesNovel()
+{
+    std::u16string novel = u"书名：卷之书\n作者：某人\n第一卷 山村\n";
+    const char16_t* const numbers[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"七"};
+    for (int i = 0; i < 7; ++i)
+    {
+        novel += std::u16string(u"第") + numbers[i] + u"章 上山\n" + kBody;
+    }
+    novel += u"第二卷 江湖\n";
+    for (int i = 0; i < 5; ++i)
+    {
+        novel += std::u16string(u"第") + numbers[i] + u"章 下山\n" + kBody;
+    }
+    return novel + u"第三卷 空卷\n只有一句话。";
+}
+
+// The files under `folder`, by their path inside it, with their sizes.
+std::map<std::u16string, std::uintmax_t> FilesUnder(const std::filesystem::path& folder)
+{
+    std::map<std::u16string, std::uintmax_t> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if (entry.is_regular_file())
+        {
+            const std::string inside = entry.path().lexically_relative(folder).u8string();
+            files[Utf8ToUtf16(inside)] = entry.file_size();
+        }
+    }
+    return files;
+}
+
+struct LayoutCase
+{
+    const char* name;
+    SourceEncoding encoding;
+    bool keepFront;
+    bool volumes;
+    bool numberPerVolume;
+    std::int32_t padWidth;
+    std::vector<std::int64_t> notHeading;
+    TargetEncoding target = TargetEncoding::Same;
+};
+
+// The list's rows are the files a split with the same options writes: the same paths (volume
+// folder and padded number included), sizes, numbers and order. It once ignored --keep-front,
+// the volume options and --pad, and listed other names and sizes than the split wrote.
+TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
+{
+    const LayoutCase cases[] = {
+        {"plain", SourceEncoding::Gbk, false, false, false, 0, {}},
+        {"keep front", SourceEncoding::Gbk, true, false, false, 0, {}},
+        {"volumes", SourceEncoding::Gbk, false, true, false, 0, {}},
+        {"volumes numbered per volume", SourceEncoding::Gbk, false, true, true, 0, {}},
+        {"pad to the count", SourceEncoding::Gbk, false, false, false, -1, {}},
+        {"pad 3", SourceEncoding::Gbk, false, false, false, 3, {}},
+        {"not heading", SourceEncoding::Gbk, false, false, false, 0, {9, 40}},
+        {"utf-16le", SourceEncoding::Utf16Le, false, false, false, 0, {}},
+        {"everything", SourceEncoding::Gbk, true, true, true, -1, {14}},
+        {"utf-16be, everything", SourceEncoding::Utf16Be, true, true, false, 3, {45}},
+        {"utf-8, front and volumes", SourceEncoding::Utf8, true, true, false, -1, {}},
+        {"gbk to utf-8", SourceEncoding::Gbk, true, true, false, 0, {}, TargetEncoding::Utf8},
+        {"utf-16le to gbk",
+         SourceEncoding::Utf16Le,
+         false,
+         false,
+         false,
+         2,
+         {},
+         TargetEncoding::Gbk},
+    };
+    for (const LayoutCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::u16string text = VolumesNovel();
+        std::string bytes;
+        if (c.encoding == SourceEncoding::Gbk)
+        {
+            bytes = Gbk(text);
+        }
+        else
+        {
+            bytes = std::string(ByteOrderMark(c.encoding));
+            ASSERT_TRUE(DecoderFor(c.encoding).Encode(text, bytes));
+        }
+        const SplitSettings settings = SettingsOfBytes(bytes, "卷.txt");
+        SplitOptions options;
+        options.sourceEncoding = c.encoding;
+        options.keepFront = c.keepFront;
+        options.volumeKeywords = c.volumes ? u"第 卷" : u"";
+        options.numberPerVolume = c.numberPerVolume;
+        options.padWidth = c.padWidth;
+        options.notHeadingLines = c.notHeading;
+        options.targetEncoding = c.target;
+        const ChapterListing listing = ListChapters(settings, options, m_host);
+        ASSERT_EQ(listing.status, SplitStatus::Completed);
+        ASSERT_EQ(RunSplit(settings, options, m_host).status, SplitStatus::Completed);
+        const std::filesystem::path out = m_folder.path() / "卷";
+        const std::map<std::u16string, std::uintmax_t> files = FilesUnder(out);
+        std::filesystem::remove_all(out);
+
+        ASSERT_EQ(listing.rows.size(), files.size());
+        std::int64_t previousIndex = -1;
+        for (const ChapterRow& row : listing.rows)
+        {
+            SCOPED_TRACE(Printable(row.file));
+            const auto file = files.find(row.file);
+            ASSERT_NE(file, files.end());
+            EXPECT_EQ(row.size, file->second);
+            const std::size_t nameStart = row.folder.empty() ? 0 : row.folder.size() + 1;
+            EXPECT_EQ(row.file.substr(0, row.folder.size()), row.folder);
+            const std::u16string name = row.file.substr(nameStart);
+            EXPECT_EQ(name.substr(name.find(u' ') + 1), row.title + u" .txt");
+            EXPECT_EQ(NumberInName(row), name.substr(0, name.find(u' ')));
+            EXPECT_EQ(std::stoll(Printable(std::u16string(NumberInName(row)))), row.number);
+            // Rows come in the order of the novel.
+            EXPECT_GT(static_cast<std::int64_t>(row.offset), previousIndex);
+            previousIndex = static_cast<std::int64_t>(row.offset);
+        }
+        // The layout itself, so that the case is not equal only by both being wrong.
+        const ChapterRow& first = listing.rows.front();
+        EXPECT_EQ(first.number == 0, c.keepFront);
+        EXPECT_EQ(first.folder.empty(), !c.volumes || c.keepFront);
+        if (c.keepFront)
+        {
+            EXPECT_EQ(first.flags, kSuspectNone); // far smaller, but no chapter to judge
+        }
+        const std::size_t chapters = 12 - c.notHeading.size();
+        EXPECT_EQ(listing.rows.size(), chapters + (c.keepFront ? 1 : 0));
+        const ChapterRow& last = listing.rows.back();
+        EXPECT_EQ(last.folder.empty(), !c.volumes);
+        // Chapter 1 has the padding's width; the front matter is never padded.
+        const ChapterRow& one = listing.rows[c.keepFront ? 1 : 0];
+        ASSERT_EQ(one.number, 1);
+        const std::size_t width = c.padWidth > 0 ? static_cast<std::size_t>(c.padWidth)
+                                  : c.padWidth == 0 || c.numberPerVolume ? 1
+                                                                         : 2;
+        EXPECT_EQ(NumberInName(one).size(), width);
+        if (c.keepFront)
+        {
+            EXPECT_EQ(NumberInName(first), u"0");
+        }
+    }
+}
+
+// --pad without a width counts the chapters in a first scan, which once read the byte order
+// mark as part of the first line: a rule anchored at the line's start missed the first heading,
+// and ten chapters were padded to one digit.
+TEST_F(ChapterListingTest, PaddingCountsTheHeadingRightAfterAMark)
+{
+    std::u16string text;
+    for (int i = 1; i <= 10; ++i)
+    {
+        text += u"第" + Utf8ToUtf16(std::to_string(i)) + u"章 甲\n正文\n";
+    }
+    std::string bytes(ByteOrderMark(SourceEncoding::Utf16Le));
+    ASSERT_TRUE(DecoderFor(SourceEncoding::Utf16Le).Encode(text, bytes));
+    const SplitSettings settings = SettingsOfBytes(bytes, "书.txt");
+    SplitOptions options;
+    options.sourceEncoding = SourceEncoding::Utf16Le;
+    options.headingExpression = u"^第";
+    options.padWidth = -1;
+    const SplitOutcome outcome = RunSplit(settings, options, m_host);
+    if (outcome.status == SplitStatus::Refused)
+    {
+        GTEST_SKIP() << "built without an expression engine";
+    }
+    ASSERT_EQ(outcome.status, SplitStatus::Completed);
+    const std::vector<std::string> names = ChapterFileNames(m_folder.path() / "书");
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names.front(), "01 第1章 甲 .txt");
+    const ChapterListing listing = ListChapters(settings, options, m_host);
+    ASSERT_EQ(listing.rows.size(), 10u);
+    EXPECT_EQ(listing.rows.front().file, u"01 第1章 甲 .txt");
 }
 
 // --not-heading and --strict make the lines ordinary text of the chapter before them.
@@ -237,6 +422,68 @@ TEST_F(ChapterListingTest, LineNumbersPastTheEndAreRefusedBeforeAnythingIsWritte
     EXPECT_EQ(ListChapters(settings, options, m_host).status, SplitStatus::Refused);
     options.notHeadingLines = {2};
     EXPECT_EQ(ListChapters(settings, options, m_host).status, SplitStatus::Completed);
+}
+
+// In UTF-16 the lines of --not-heading are counted in units: 上 (U+4E0A) holds a 0x0A byte in
+// both byte orders, the byte after the last line feed is the line feed's own other half in LE,
+// and the mark is no line. The check once counted 0x0A bytes, before the encoding was chosen, so
+// that lines past the end were taken (and a split then made its folder).
+TEST_F(ChapterListingTest, NotHeadingLinesAreCountedInTheNovelsEncoding)
+{
+    // 4 lines; 11 0x0A bytes in either byte order.
+    const std::u16string text = u"第一章 上山\n上上上上\n第二章 上山\n上\n";
+    struct Case
+    {
+        SourceEncoding encoding;
+        std::int64_t line;
+        bool refused;
+        std::size_t rows; // when not refused
+    };
+    const Case cases[] = {
+        {SourceEncoding::Utf16Le, 4, false, 2}, {SourceEncoding::Utf16Le, 5, true, 0},
+        {SourceEncoding::Utf16Le, 9, true, 0},  {SourceEncoding::Utf16Le, 3, false, 1},
+        {SourceEncoding::Utf16Be, 4, false, 2}, {SourceEncoding::Utf16Be, 5, true, 0},
+        {SourceEncoding::Utf16Be, 9, true, 0},  {SourceEncoding::Utf16Be, 3, false, 1},
+        {SourceEncoding::Auto, 5, true, 0},     {SourceEncoding::Auto, 3, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        const SourceEncoding written =
+            c.encoding == SourceEncoding::Auto ? SourceEncoding::Utf16Be : c.encoding;
+        SCOPED_TRACE(std::string(OptionName(c.encoding)) + " line " + std::to_string(c.line));
+        std::string bytes(ByteOrderMark(written));
+        ASSERT_TRUE(DecoderFor(written).Encode(text, bytes));
+        ASSERT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 11);
+        const SplitSettings settings = SettingsOfBytes(bytes, "书.txt");
+        SplitOptions options;
+        options.sourceEncoding = c.encoding;
+        options.notHeadingLines = {c.line};
+        m_host.messages.clear();
+        const ChapterListing listing = ListChapters(settings, options, m_host);
+        EXPECT_EQ(listing.status, c.refused ? SplitStatus::Refused : SplitStatus::Completed);
+        EXPECT_EQ(listing.rows.size(), c.rows);
+        ASSERT_FALSE(m_host.messages.empty());
+        if (c.refused)
+        {
+            EXPECT_NE(m_host.messages[0].text.find(u"只有 4 行"), std::u16string::npos)
+                << Printable(m_host.messages[0].text);
+        }
+        const SplitOutcome outcome = RunSplit(settings, options, m_host);
+        EXPECT_EQ(outcome.status, c.refused ? SplitStatus::Refused : SplitStatus::Completed);
+        EXPECT_EQ(std::filesystem::exists(m_folder.path() / "书"), !c.refused);
+        std::filesystem::remove_all(m_folder.path() / "书");
+    }
+    // A mark alone is no line, in UTF-8 too.
+    for (const SourceEncoding encoding : {SourceEncoding::Utf8, SourceEncoding::Utf16Le})
+    {
+        SCOPED_TRACE(OptionName(encoding));
+        const SplitSettings settings =
+            SettingsOfBytes(std::string(ByteOrderMark(encoding)), "书.txt");
+        SplitOptions options;
+        options.sourceEncoding = encoding;
+        options.notHeadingLines = {1};
+        EXPECT_EQ(ListChapters(settings, options, m_host).status, SplitStatus::Refused);
+    }
 }
 
 TEST(ChapterCountTest, GroupsOfThreeDigits)
