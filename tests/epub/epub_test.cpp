@@ -37,7 +37,8 @@ std::string Gbk(std::u16string_view text)
     return bytes;
 }
 
-// A book's entries in order, with their contents and whether each was stored.
+// A book's entries in order, with their contents and whether each was stored; libzip checks
+// the archive's consistency and each entry's crc.
 struct Entry
 {
     std::string name;
@@ -49,7 +50,7 @@ std::vector<Entry> ReadBook(const fs::path& path)
 {
     std::vector<Entry> entries;
     int error = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (zip == nullptr)
     {
         ADD_FAILURE() << "cannot open " << path;
@@ -66,6 +67,8 @@ std::vector<Entry> ReadBook(const fs::path& path)
         zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
         EXPECT_EQ(zip_fread(file, entry.data.data(), stat.size),
                   static_cast<zip_int64_t>(stat.size));
+        char more;
+        EXPECT_EQ(zip_fread(file, &more, 1), 0) << entry.name << ": the crc is wrong";
         zip_fclose(file);
         entries.push_back(std::move(entry));
     }
@@ -162,7 +165,7 @@ TEST_F(EpubTest, BookHoldsVolumesChaptersAndEveryLineAsText)
     EXPECT_EQ(outcome.bookPath, m_folder.U16("凡人.epub"));
     EXPECT_EQ(outcome.bookReplaced, 4); // NUL, 0x1A, 0x07 and the byte 0x81
     EXPECT_FALSE(fs::exists(Out()));    // only the book
-    EXPECT_FALSE(fs::exists(m_folder.path() / "凡人.epub.spool"));
+    EXPECT_FALSE(fs::exists(m_folder.path() / "凡人.epub.tmp"));
     EXPECT_EQ(
         Printable(m_host.messages[0].text),
         Printable(u"分割完成，打开看看吧!!\n电子书位于 " + m_folder.U16("凡人.epub") +
@@ -374,7 +377,7 @@ bool EpubcheckPasses(const fs::path& book, std::string& report)
 }
 
 // epubcheck (Debian's package) passes, without an error or a warning, the book of the hostile
-// novel in volumes, of the sample novel, and of a novel of 20,000 chapters in volumes.
+// novel in volumes and the book of the sample novel.
 TEST_F(EpubTest, EpubcheckPassesTheBooks)
 {
     if (!HaveEpubcheck())
@@ -395,10 +398,57 @@ TEST_F(EpubTest, EpubcheckPassesTheBooks)
     settings.sourcePath = m_folder.U16("sample.txt");
     ASSERT_EQ(RunSplit(settings, options, m_host).status, SplitStatus::Completed);
     EXPECT_TRUE(EpubcheckPasses(m_folder.path() / "sample.epub", report)) << report;
+}
 
+// The book of 20,000 chapters in volumes passes epubcheck too. epubcheck 4.2.6 takes hours on
+// it (its NCX checks compare every navPoint with every other: 2,000 chapters took 3 minutes,
+// 4,000 took 9), so this runs only when VELLOC_EPUBCHECK_LARGE=1 asks for it.
+TEST_F(EpubTest, EpubcheckPassesABookOf20000Chapters)
+{
+    const char* asked = std::getenv("VELLOC_EPUBCHECK_LARGE");
+    if (asked == nullptr || std::string(asked) != "1")
+    {
+        GTEST_SKIP()
+            << "epubcheck on 20,000 chapters takes hours: VELLOC_EPUBCHECK_LARGE=1 runs it";
+    }
+    if (!HaveEpubcheck())
+    {
+        GTEST_SKIP() << "epubcheck is not installed: the book is not checked";
+    }
+    SplitOptions options;
+    options.epubOnly = true;
+    options.volumeKeywords = u"第  卷";
     ASSERT_EQ(RunSplit(Settings(ManyChaptersNovel()), options, m_host).status,
               SplitStatus::Completed);
+    std::string report;
     EXPECT_TRUE(EpubcheckPasses(Book(), report)) << report;
+}
+
+// The same book read back whole: 20,000 pages and their titles in the navigation document, in
+// order, every entry's crc right (what a reader needs of the archive, at the benchmark's number
+// of pages).
+TEST_F(EpubTest, BookOf20000ChaptersReadsBack)
+{
+    SplitOptions options;
+    options.epubOnly = true;
+    options.volumeKeywords = u"第  卷";
+    ASSERT_EQ(RunSplit(Settings(ManyChaptersNovel()), options, m_host).status,
+              SplitStatus::Completed);
+    const std::vector<Entry> entries = ReadBook(Book());
+    ASSERT_EQ(entries.size(), 5u + 20000u + 200u); // mimetype, container, opf, nav, ncx, pages
+    const Entry* nav = Find(entries, "OEBPS/nav.xhtml");
+    ASSERT_NE(nav, nullptr);
+    std::size_t at = 0;
+    for (int i = 1; i <= 20000; ++i)
+    {
+        const std::string title = "\">第" + std::to_string(i) + "章 题</a>";
+        at = nav->data.find(title, at);
+        ASSERT_NE(at, std::string::npos) << title;
+    }
+    const Entry* last = Find(entries, "OEBPS/text/p20200.xhtml");
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last->data.find("<h1>第20000章 题</h1>\n<p>正文。</p>"), std::string::npos)
+        << last->data;
 }
 
 // pandoc, an EPUB reader of its own that Debian packages, opens the book through its package
