@@ -76,7 +76,8 @@ bool CVellocApp::OnCmdLineParsed(wxCmdLineParser& parser)
 void CVellocApp::InitProcess()
 {
 #ifdef VELLOC_HAVE_EPUB
-    velloc::RegisterEpubOutput(&velloc::epub::MakeEpubOutput); // the book option needs libzip
+    // The book option needs libdeflate and zlib.
+    velloc::RegisterEpubOutput(&velloc::epub::MakeEpubOutput);
 #endif
     UseChineseTranslations();
     InstallSettingsStore();

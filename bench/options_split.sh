@@ -23,8 +23,17 @@ plain, other = (statistics.median(column) for column in zip(*rows))
 print(f"{len(rows)} rounds, median ms: plain {plain:.0f}, with options {other:.0f} "
       f"({other / plain:.2f}x)")'
 if [[ -n $measure ]]; then
-    rm -rf "$out"; echo "plain: $("$measure" "$binary" "$novel" 2>&1 | tail -1)"
+    result=$(mktemp)
+    # velloc_measure writes "<wall seconds> <peak RSS KiB> <status>" to its result file.
+    peak() {
+        rm -rf "$out"
+        "$measure" -o "$result" -- "$@" >/dev/null 2>&1 || true
+        read -r wall kib status <"$result"
+        echo "$((kib / 1024)) MiB peak RSS ($kib KiB; ${wall} s, status $status)"
+    }
+    echo "plain: $(peak "$binary" "$novel")"
     # shellcheck disable=SC2086
-    rm -rf "$out"; echo "with options: $("$measure" "$binary" $options "$novel" 2>&1 | tail -1)"
+    echo "with options: $(peak "$binary" $options "$novel")"
+    rm -f "$result"
 fi
-rm -rf "$out"
+rm -rf "$out" "$out.epub"

@@ -3,6 +3,7 @@
 
 #include "engine/text/utf8.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -290,6 +291,35 @@ std::error_code WriteAll(FileHandle file, const void* data, std::size_t size)
         size -= done;
     }
     return {};
+}
+
+std::error_code WriteAllAt(FileHandle file, const void* data, std::size_t size,
+                           std::uint64_t offset)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD done = 0;
+        if (!::WriteFile(file, p, want, &done, &at))
+        {
+            return LastError();
+        }
+        p += done;
+        size -= done;
+        offset += done;
+    }
+    return {};
+}
+
+std::error_code ReplaceFile(const std::u16string& from, const std::u16string& to)
+{
+    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+               ? std::error_code()
+               : LastError();
 }
 
 std::error_code Close(FileHandle file)
@@ -653,6 +683,38 @@ std::error_code WriteAll(FileHandle file, const void* data, std::size_t size)
         size -= static_cast<std::size_t>(done);
     }
     return {};
+}
+
+std::error_code WriteAllAt(FileHandle file, const void* data, std::size_t size,
+                           std::uint64_t offset)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t done = ::pwrite(file, p, size, static_cast<off_t>(offset));
+        if (done < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return Errno();
+        }
+        if (done == 0)
+        {
+            return std::make_error_code(std::errc::no_space_on_device);
+        }
+        p += done;
+        size -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return {};
+}
+
+std::error_code ReplaceFile(const std::u16string& from, const std::u16string& to)
+{
+    return ::rename(Utf16ToUtf8(from).c_str(), Utf16ToUtf8(to).c_str()) == 0 ? std::error_code()
+                                                                             : Errno();
 }
 
 std::error_code Close(FileHandle file)

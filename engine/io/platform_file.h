@@ -89,6 +89,15 @@ std::size_t ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_
 // Writes all `size` bytes, or fails.
 std::error_code WriteAll(FileHandle file, const void* data, std::size_t size);
 
+// Writes all `size` bytes at `offset`, or fails; the file pointer is no part of it. For going
+// back over a header whose fields are known only once what follows it is written.
+std::error_code WriteAllAt(FileHandle file, const void* data, std::size_t size,
+                           std::uint64_t offset);
+
+// Gives the file `from` the name `to` in one step, replacing whatever stood under `to` (a link
+// there is replaced, not followed). Both names are in one folder.
+std::error_code ReplaceFile(const std::u16string& from, const std::u16string& to);
+
 // Closes the file; the handle is unusable afterwards whatever the result.
 std::error_code Close(FileHandle file);
 

@@ -73,7 +73,7 @@ inline constexpr std::u16string_view kBookWritten = u"\n电子书位于 %1";
 inline constexpr std::u16string_view kBookReplaced =
     u"\n电子书里有 %1 个字符无法照原样写入：控制字符略去了，不成字符的字节写成了 \uFFFD。";
 inline constexpr std::u16string_view kEpubUnavailable =
-    u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libzip）。";
+    u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libdeflate 和 zlib）。";
 
 // A run that converted its chapters into another encoding.
 inline constexpr std::u16string_view kWrittenAs = u"\n按 %1 编码写出。";

@@ -323,11 +323,12 @@ TEST_F(SplitOutputTest, RefusedOptionsTouchNothing)
     tooWide.padWidth = 19;
     SplitOptions book; // the engine alone has no book writer registered
     book.epub = true;
-    for (const Case& c : {Case{"volume words without a space", noPiece,
-                               u"设置不合理\n卷名称包含字符至少有一个分隔的空格"},
-                          Case{"pad width", tooWide, u"设置不合理\n编号位数应在 1 到 18 之间"},
-                          Case{"no book writer", book,
-                               u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libzip）。"}})
+    for (const Case& c :
+         {Case{"volume words without a space", noPiece,
+               u"设置不合理\n卷名称包含字符至少有一个分隔的空格"},
+          Case{"pad width", tooWide, u"设置不合理\n编号位数应在 1 到 18 之间"},
+          Case{"no book writer", book,
+               u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libdeflate 和 zlib）。"}})
     {
         SCOPED_TRACE(c.what);
         const SplitOutcome outcome = Split(Novel({u"第一章"}), c.options);

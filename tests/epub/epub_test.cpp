@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace velloc
 {
@@ -34,7 +37,8 @@ std::string Gbk(std::u16string_view text)
     return bytes;
 }
 
-// A book's entries in order, with their contents and whether each was stored.
+// A book's entries in order, with their contents and whether each was stored; libzip checks
+// the archive's consistency and each entry's crc.
 struct Entry
 {
     std::string name;
@@ -46,7 +50,7 @@ std::vector<Entry> ReadBook(const fs::path& path)
 {
     std::vector<Entry> entries;
     int error = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (zip == nullptr)
     {
         ADD_FAILURE() << "cannot open " << path;
@@ -63,6 +67,8 @@ std::vector<Entry> ReadBook(const fs::path& path)
         zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
         EXPECT_EQ(zip_fread(file, entry.data.data(), stat.size),
                   static_cast<zip_int64_t>(stat.size));
+        char more;
+        EXPECT_EQ(zip_fread(file, &more, 1), 0) << entry.name << ": the crc is wrong";
         zip_fclose(file);
         entries.push_back(std::move(entry));
     }
@@ -116,15 +122,36 @@ protected:
     FakeHost m_host;
 };
 
+// Longer than a line part and than a page part: the last page goes to the deflater in parts.
+constexpr std::size_t kLongLine = 300000;
+
 // Front matter with the book's title and author, a chapter before the first volume, two
-// volumes, and bytes that XML forbids or escapes.
+// volumes, bytes that XML forbids or escapes, and a last chapter too long to hold at once.
 std::string HostileNovel()
 {
     return Gbk(u"书名：《凡人&修仙》\r\n作者：某<人>\r\n\r\n第零章 序\r\n") +
            test::Bytes("a & b < c > d \" e\x00 f\x1A g\x07 h\x81\x30 i\r\n") +
            Gbk(u"第一卷 起始\r\n卷首语\r\n第一章 山村\r\n天刚亮。\r\n第二章 出门\r\n"
                u"第二卷 远行\r\n第三章 城里\r\n") +
-           std::string(100000, 'x') + "\n" + "last line without an end";
+           std::string(kLongLine, 'x') + "\n" + "last line without an end";
+}
+
+constexpr const char* kEpubcheckJar = "/usr/share/java/epubcheck.jar";
+
+// 20,000 chapters of one line each, in volumes of 100: a book of as many pages as the
+// benchmark's novel, small enough for epubcheck's time.
+std::string ManyChaptersNovel()
+{
+    std::string novel = Gbk(u"书名：千章\r\n");
+    for (int i = 1; i <= 20000; ++i)
+    {
+        if (i % 100 == 1)
+        {
+            novel += Gbk(u"第" + std::u16string(1, u'〇') + u"卷 卷\r\n");
+        }
+        novel += Gbk(u"第") + std::to_string(i) + Gbk(u"章 题\r\n正文。\r\n");
+    }
+    return novel;
 }
 
 TEST_F(EpubTest, BookHoldsVolumesChaptersAndEveryLineAsText)
@@ -138,7 +165,7 @@ TEST_F(EpubTest, BookHoldsVolumesChaptersAndEveryLineAsText)
     EXPECT_EQ(outcome.bookPath, m_folder.U16("凡人.epub"));
     EXPECT_EQ(outcome.bookReplaced, 4); // NUL, 0x1A, 0x07 and the byte 0x81
     EXPECT_FALSE(fs::exists(Out()));    // only the book
-    EXPECT_FALSE(fs::exists(m_folder.path() / "凡人.epub.spool"));
+    EXPECT_FALSE(fs::exists(m_folder.path() / "凡人.epub.tmp"));
     EXPECT_EQ(
         Printable(m_host.messages[0].text),
         Printable(u"分割完成，打开看看吧!!\n电子书位于 " + m_folder.U16("凡人.epub") +
@@ -186,7 +213,8 @@ TEST_F(EpubTest, BookHoldsVolumesChaptersAndEveryLineAsText)
     EXPECT_NE(Find(entries, "OEBPS/text/p00003.xhtml")->data.find("<p>卷首语</p>"),
               std::string::npos);
     const std::string last = Find(entries, "OEBPS/text/p00007.xhtml")->data;
-    EXPECT_NE(last.find("<p>" + std::string(100000, 'x') + "</p>\n<p>last line without an end</p>"),
+    EXPECT_NE(last.find("<p>" + std::string(kLongLine, 'x') +
+                        "</p>\n<p>last line without an end</p>\n</body>\n</html>\n"),
               std::string::npos);
 }
 
@@ -260,7 +288,7 @@ TEST_F(EpubTest, ChapterFilesBesideTheBookAreUnchanged)
 }
 
 // A cancelled run, or one that finds no heading, writes no book and leaves an older one as it
-// was; the spool goes as well.
+// was; its temporary file goes as well.
 TEST_F(EpubTest, NoBookUnlessTheRunCompletes)
 {
     WriteFileBytes(Book(), "older book");
@@ -276,10 +304,16 @@ TEST_F(EpubTest, NoBookUnlessTheRunCompletes)
     EXPECT_EQ(ReadFileBytes(Book()), "older book");
     EXPECT_EQ(RunSplit(Settings("no heading\r\n"), options, m_host).status, SplitStatus::NoChapter);
     EXPECT_EQ(ReadFileBytes(Book()), "older book");
+    std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_folder.path()))
     {
-        EXPECT_EQ(entry.path().string().find(".spool"), std::string::npos) << entry.path();
+        if (entry.path() != Out()) // the cancelled run's chapter files
+        {
+            names.push_back(entry.path().filename().string());
+        }
     }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"凡人.epub", "凡人.txt"}));
 }
 
 TEST(XmlTextTest, EscapesAndReplacesAndCounts)
@@ -306,26 +340,152 @@ TEST(XmlTextTest, EscapesAndReplacesAndCounts)
     }
 }
 
-// epubcheck (Debian's package) passes the book of the hostile novel without an error or a
-// warning. Skipped where it is not installed; CI installs it.
-TEST_F(EpubTest, EpubcheckPassesTheBook)
+// Whether a checking tool is there. Outside CI a missing one skips its test with a message;
+// in CI (CI=true), where scripts/install-deps has installed it, its absence is a failure.
+bool ToolPresent(const char* what, bool present)
 {
-    const char* jar = "/usr/share/java/epubcheck.jar";
-    if (!fs::exists(jar) || std::system("java -version >/dev/null 2>&1") != 0)
+    if (present)
     {
-        GTEST_SKIP() << "epubcheck is not installed";
+        return true;
+    }
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+    {
+        ADD_FAILURE() << what << " is not installed, and CI must check the books with it "
+                      << "(scripts/install-deps test installs it)";
+    }
+    return false;
+}
+
+bool HaveEpubcheck()
+{
+    return ToolPresent("epubcheck (and java)",
+                       fs::exists(kEpubcheckJar) &&
+                           std::system("java -version >/dev/null 2>&1") == 0);
+}
+
+// epubcheck's report on `book`, and whether it found nothing at all to say.
+bool EpubcheckPasses(const fs::path& book, std::string& report)
+{
+    const fs::path out = book.string() + ".epubcheck.txt";
+    const std::string command = std::string("java -jar ") + kEpubcheckJar + " '" + book.string() +
+                                "' > '" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    report = ReadFileBytes(out);
+    return status == 0 && report.find("No errors or warnings detected.") != std::string::npos &&
+           report.find("WARNING") == std::string::npos;
+}
+
+// epubcheck (Debian's package) passes, without an error or a warning, the book of the hostile
+// novel in volumes and the book of the sample novel.
+TEST_F(EpubTest, EpubcheckPassesTheBooks)
+{
+    if (!HaveEpubcheck())
+    {
+        GTEST_SKIP() << "epubcheck is not installed: the books are not checked";
     }
     SplitOptions options;
     options.epubOnly = true;
     options.keepFront = true;
     options.volumeKeywords = u"第  卷";
     ASSERT_EQ(RunSplit(Settings(HostileNovel()), options, m_host).status, SplitStatus::Completed);
-    const fs::path report = m_folder.path() / "epubcheck.txt";
-    const std::string command = std::string("java -jar ") + jar + " '" + Book().string() + "' > '" +
-                                report.string() + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    const std::string text = ReadFileBytes(report);
-    EXPECT_NE(text.find("No errors or warnings detected."), std::string::npos) << text;
+    std::string report;
+    EXPECT_TRUE(EpubcheckPasses(Book(), report)) << report;
+
+    const fs::path sample = m_folder.path() / "sample.txt";
+    fs::copy_file(fs::path(VELLOC_SAMPLES_DIR) / "凡人修仙小记.txt", sample);
+    SplitSettings settings = Settings("");
+    settings.sourcePath = m_folder.U16("sample.txt");
+    ASSERT_EQ(RunSplit(settings, options, m_host).status, SplitStatus::Completed);
+    EXPECT_TRUE(EpubcheckPasses(m_folder.path() / "sample.epub", report)) << report;
+}
+
+// The book of 20,000 chapters in volumes passes epubcheck too. epubcheck 4.2.6 takes hours on
+// it (its NCX checks compare every navPoint with every other: 2,000 chapters took 3 minutes,
+// 4,000 took 9), so this runs only when VELLOC_EPUBCHECK_LARGE=1 asks for it.
+TEST_F(EpubTest, EpubcheckPassesABookOf20000Chapters)
+{
+    const char* asked = std::getenv("VELLOC_EPUBCHECK_LARGE");
+    if (asked == nullptr || std::string(asked) != "1")
+    {
+        GTEST_SKIP()
+            << "epubcheck on 20,000 chapters takes hours: VELLOC_EPUBCHECK_LARGE=1 runs it";
+    }
+    if (!HaveEpubcheck())
+    {
+        GTEST_SKIP() << "epubcheck is not installed: the book is not checked";
+    }
+    SplitOptions options;
+    options.epubOnly = true;
+    options.volumeKeywords = u"第  卷";
+    ASSERT_EQ(RunSplit(Settings(ManyChaptersNovel()), options, m_host).status,
+              SplitStatus::Completed);
+    std::string report;
+    EXPECT_TRUE(EpubcheckPasses(Book(), report)) << report;
+}
+
+// The same book read back whole: 20,000 pages and their titles in the navigation document, in
+// order, every entry's crc right (what a reader needs of the archive, at the benchmark's number
+// of pages).
+TEST_F(EpubTest, BookOf20000ChaptersReadsBack)
+{
+    SplitOptions options;
+    options.epubOnly = true;
+    options.volumeKeywords = u"第  卷";
+    ASSERT_EQ(RunSplit(Settings(ManyChaptersNovel()), options, m_host).status,
+              SplitStatus::Completed);
+    const std::vector<Entry> entries = ReadBook(Book());
+    ASSERT_EQ(entries.size(), 5u + 20000u + 200u); // mimetype, container, opf, nav, ncx, pages
+    const Entry* nav = Find(entries, "OEBPS/nav.xhtml");
+    ASSERT_NE(nav, nullptr);
+    std::size_t at = 0;
+    for (int i = 1; i <= 20000; ++i)
+    {
+        const std::string title = "\">第" + std::to_string(i) + "章 题</a>";
+        at = nav->data.find(title, at);
+        ASSERT_NE(at, std::string::npos) << title;
+    }
+    const Entry* last = Find(entries, "OEBPS/text/p20200.xhtml");
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last->data.find("<h1>第20000章 题</h1>\n<p>正文。</p>"), std::string::npos)
+        << last->data;
+}
+
+// pandoc, an EPUB reader of its own that Debian packages, opens the book through its package
+// document and reads every page's heading as a heading, in the book's order.
+TEST_F(EpubTest, PandocReadsTheChapterTitles)
+{
+    if (!ToolPresent("pandoc", std::system("pandoc --version >/dev/null 2>&1") == 0))
+    {
+        GTEST_SKIP() << "pandoc is not installed: the book is not read by another reader";
+    }
+    SplitOptions options;
+    options.epubOnly = true;
+    options.keepFront = true;
+    options.volumeKeywords = u"第  卷";
+    ASSERT_EQ(RunSplit(Settings(HostileNovel()), options, m_host).status, SplitStatus::Completed);
+    const fs::path text = m_folder.path() / "pandoc.md";
+    const fs::path errors = m_folder.path() / "pandoc.err";
+    const std::string command = "pandoc -f epub -t markdown '" + Book().string() + "' -o '" +
+                                text.string() + "' 2> '" + errors.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(errors);
+    EXPECT_EQ(ReadFileBytes(errors), "");
+    std::vector<std::string> headings;
+    const std::string markdown = ReadFileBytes(text);
+    for (std::size_t at = 0; at < markdown.size();)
+    {
+        std::size_t end = markdown.find('\n', at);
+        end = end == std::string::npos ? markdown.size() : end;
+        if (markdown.compare(at, 2, "# ") == 0)
+        {
+            headings.push_back(markdown.substr(at + 2, end - at - 2));
+        }
+        at = end + 1;
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{"第零章 序", "第一卷 起始", "第一章 山村",
+                                                  "第二章 出门", "第二卷 远行", "第三章 城里"}))
+        << markdown.substr(0, 2000);
+    EXPECT_NE(markdown.find("天刚亮。"), std::string::npos);
 }
 
 } // namespace

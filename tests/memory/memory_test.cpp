@@ -368,8 +368,9 @@ TEST(MemoryTest, ChaptersWithLongNamesCostNoAllocation)
 
 #ifdef VELLOC_HAVE_EPUB
 // The book of 20,000 chapters in volumes, and of a chapter that is one line of 256 MiB: the
-// pages go to the spool as they come, the entries of the book are small, and a long line goes
-// in parts. (libzip's own memory comes from malloc, which this count does not see.)
+// pages go into the book as they come, what is kept of each is small, and a long line and a
+// long page go in parts. (libdeflate's and zlib's own memory comes from malloc, which this
+// count does not see.)
 TEST(MemoryTest, BookStaysBounded)
 {
     RegisterEpubOutput(&epub::MakeEpubOutput);

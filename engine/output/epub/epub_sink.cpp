@@ -1,26 +1,29 @@
-// Pages into the spool while the scan goes on; the book from the spool at the end.
+// The pages into the book while the scan goes on; the package, navigation and NCX at the end.
 #include "engine/output/epub/epub_sink.h"
 
 #include "engine/io/file_error.h"
 #include "engine/output/epub/xml_text.h"
 #include "engine/text/utf8.h"
 
-#include <zip.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace velloc::epub
 {
 namespace
 {
 
-constexpr std::size_t kSpoolBuffer = std::size_t{256} << 10;
 // A line longer than this goes to its page in parts, so that memory stays bounded.
 constexpr std::size_t kLinePart = std::size_t{64} << 10;
+// An entry's XHTML is handed to the deflater in parts of about this size: a page up to it goes
+// whole, a longer one in parts.
+constexpr std::size_t kEntryPart = std::size_t{128} << 10;
+constexpr std::size_t kTitleChunk = std::size_t{64} << 10;
+// The most XHTML bytes one byte of the novel becomes ("\"" is "&quot;"), and what a page adds.
+constexpr std::uint64_t kXhtmlPerByte = 6;
+constexpr std::uint64_t kPageFrame = 4096;
+constexpr std::uint64_t kUnder4GiB = 0xFFFFFFFFu;
 
 constexpr std::string_view kMimetype = "application/epub+zip";
 constexpr std::string_view kContainer =
@@ -83,6 +86,29 @@ std::string PageName(std::size_t index)
     return name;
 }
 
+// Where the first line feed or byte order mark is; the size when there is neither.
+std::size_t LineFeedOrMark(std::u16string_view units)
+{
+    std::size_t i = 0;
+    while (i < units.size() && units[i] != u'\n' && units[i] != u'\uFEFF')
+    {
+        ++i;
+    }
+    return i;
+}
+
+// `units` less every byte order mark (one that starts a chapter is no text).
+void AppendWithoutMarks(std::u16string_view units, std::u16string& out)
+{
+    for (const char16_t unit : units)
+    {
+        if (unit != u'\uFEFF')
+        {
+            out += unit;
+        }
+    }
+}
+
 std::string Xml(std::u16string_view text)
 {
     std::string out;
@@ -93,14 +119,28 @@ std::string Xml(std::u16string_view text)
 } // namespace
 
 EpubSink::EpubSink(const BookRequest& request)
-    : m_path(request.path), m_spoolPath(request.path + u".spool"), m_decoder(*request.decoder),
+    : m_path(request.path), m_tempPath(request.path + u".tmp"), m_decoder(*request.decoder),
       m_novel(request.novel), m_title(request.title), m_author(request.author),
       m_titleGiven(!request.title.empty()), m_authorGiven(!request.author.empty()),
-      m_fallbackTitle(request.fallbackTitle)
+      m_fallbackTitle(request.fallbackTitle), m_now(std::time(nullptr))
 {
-    if (const std::error_code error = platform::CreateChapterFile(m_spoolPath, m_novel, m_spool))
+    if (const std::error_code error = platform::CreateChapterFile(m_tempPath, m_novel, m_file))
     {
-        throw FileError(FileErrorCause::Generic, error.value(), platform::FullPath(m_spoolPath));
+        throw FileError(FileErrorCause::Generic, error.value(), platform::FullPath(m_tempPath));
+    }
+    try
+    {
+        m_zip = std::make_unique<ZipWriter>(m_file, m_path, m_now);
+        m_zip->AddStored("mimetype", kMimetype); // first and stored, as readers look for it
+        m_deflater = std::make_unique<PageDeflater>(*m_zip);
+        BeginEntry("META-INF/container.xml", 0);
+        Out(kContainer);
+        EndEntry();
+    }
+    catch (...)
+    {
+        Discard();
+        throw;
     }
 }
 
@@ -111,12 +151,86 @@ EpubSink::~EpubSink()
 
 void EpubSink::Discard() noexcept
 {
-    if (m_spool != platform::kNoFile)
+    if (m_deflater)
     {
-        (void)platform::Close(m_spool);
-        m_spool = platform::kNoFile;
-        platform::RemoveFile(m_spoolPath);
+        m_deflater->Stop();
     }
+    m_job = nullptr;
+    if (m_file != platform::kNoFile)
+    {
+        (void)platform::Close(m_file);
+        m_file = platform::kNoFile;
+        platform::RemoveFile(m_tempPath);
+    }
+}
+
+bool EpubSink::Failed() const
+{
+    return m_deflater && m_deflater->Failed();
+}
+
+void EpubSink::BeginEntry(std::string_view name, std::uint64_t mostBytes)
+{
+    m_job = m_deflater->Take();
+    m_entryName = name;
+    m_entryInParts = false;
+    m_entryMayReach4GiB = mostBytes >= kUnder4GiB;
+}
+
+void EpubSink::Out(std::string_view text)
+{
+    m_job->text += text;
+    if (m_job->text.size() >= kEntryPart)
+    {
+        SubmitPart(false);
+    }
+}
+
+void EpubSink::EndEntry()
+{
+    SubmitPart(true);
+}
+
+void EpubSink::SubmitPart(bool last)
+{
+    PageDeflater::Job* job = m_job;
+    if (!m_entryInParts)
+    {
+        job->name = m_entryName;
+        job->part = last ? PageDeflater::Part::Whole : PageDeflater::Part::First;
+        job->mayReach4GiB = m_entryMayReach4GiB;
+        m_entryInParts = !last;
+    }
+    else
+    {
+        job->part = last ? PageDeflater::Part::Last : PageDeflater::Part::Middle;
+    }
+    m_job = last ? nullptr : m_deflater->Take();
+    m_deflater->Submit(job);
+}
+
+void EpubSink::AddTitle(std::u16string_view heading, Page& page)
+{
+    // A title's XML is at most 6 bytes a unit of a heading of a few dozen units: it always fits
+    // a fresh chunk.
+    const std::size_t most = heading.size() * 6;
+    if (m_titles.empty() || m_titles.back().size() + most > m_titles.back().capacity())
+    {
+        m_titles.emplace_back();
+        m_titles.back().reserve(std::max(kTitleChunk, most));
+    }
+    std::string& chunk = m_titles.back();
+    page.titleChunk = static_cast<std::uint32_t>(m_titles.size() - 1);
+    page.titleAt = static_cast<std::uint32_t>(chunk.size());
+    (void)AppendXmlText(heading, chunk);
+    page.titleSize = static_cast<std::uint32_t>(chunk.size() - page.titleAt);
+}
+
+std::string_view EpubSink::Label(const Page& page) const
+{
+    return page.titleSize > 0
+               ? std::string_view(m_titles[page.titleChunk]).substr(page.titleAt, page.titleSize)
+               : std::string_view("-");
 }
 
 void EpubSink::StartChapter(const ChapterStart& start)
@@ -124,7 +238,8 @@ void EpubSink::StartChapter(const ChapterStart& start)
     DrainPending();
     if (!m_line.empty())
     {
-        EndLine();
+        EndLine(m_line);
+        m_line.clear();
     }
     EndPage();
     Page page;
@@ -135,14 +250,14 @@ void EpubSink::StartChapter(const ChapterStart& start)
     {
         m_beforeHeading = false;
     }
-    page.start = m_spoolSize + m_buffer.size();
-    page.titleAt = m_titles.size();
-    (void)AppendXmlText(Trimmed(start.heading), m_titles);
-    page.titleSize = m_titles.size() - page.titleAt;
+    AddTitle(Trimmed(start.heading), page);
     m_pages.push_back(page);
+    m_pageOffset = start.offset;
+    const std::uint64_t novel = m_novel != nullptr ? m_novel->size : UINT64_MAX / kXhtmlPerByte;
+    const std::uint64_t rest = novel > start.offset ? novel - start.offset : 0;
+    BeginEntry("OEBPS/" + PageName(m_pages.size() - 1), rest * kXhtmlPerByte + kPageFrame);
     Out(kXhtmlStart);
-    Out(page.titleSize > 0 ? std::string_view(m_titles).substr(page.titleAt, page.titleSize)
-                           : std::string_view("-"));
+    Out(Label(page));
     Out("</title>\n</head>\n<body>\n");
     m_inPage = true;
     m_firstLine = page.kind != PageKind::Front;
@@ -162,17 +277,38 @@ void EpubSink::WriteStatic(const unsigned char* data, std::size_t size)
 void EpubSink::Bytes(const unsigned char* data, std::size_t size)
 {
     // Lines are found in decoded text: in UTF-16 a 0x0A byte is as often half of a character as
-    // a line feed. Only a character cut at the end of the bytes waits for the next ones.
+    // a line feed. The bytes are decoded where they are; only a character cut at their end
+    // waits for the next ones.
+    if (!m_pending.empty())
+    {
+        const std::size_t held = m_pending.size();
+        const std::size_t take = std::min(size, 2 * m_decoder.MaxCharBytes());
+        m_pending.append(reinterpret_cast<const char*>(data), take);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m_pending.data());
+        const std::size_t whole = m_pending.size() - m_decoder.OpenTail(bytes, m_pending.size());
+        if (whole < held)
+        {
+            return; // still cut short: every byte there was is held (take was all of them)
+        }
+        Units(Decoded(bytes, whole));
+        m_pending.clear();
+        data += whole - held;
+        size -= whole - held;
+    }
     while (size > 0)
     {
         const std::size_t part = std::min(size, kLinePart);
-        m_pending.append(reinterpret_cast<const char*>(data), part);
-        data += part;
-        size -= part;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(m_pending.data());
-        const std::size_t whole = m_pending.size() - m_decoder.OpenTail(bytes, m_pending.size());
-        Units(Decoded(bytes, whole));
-        m_pending.erase(0, whole);
+        const std::size_t tail = m_decoder.OpenTail(data, part);
+        if (tail == size)
+        {
+            m_pending.assign(reinterpret_cast<const char*>(data), size);
+            return;
+        }
+        // A part of kLinePart bytes always holds whole characters before its cut one.
+        const std::size_t whole = part - tail;
+        Units(Decoded(data, whole));
+        data += whole;
+        size -= whole;
     }
 }
 
@@ -188,20 +324,29 @@ void EpubSink::DrainPending()
 
 void EpubSink::Units(std::u16string_view units)
 {
-    for (const char16_t unit : units)
+    while (!units.empty())
     {
-        if (unit == u'\n')
+        std::size_t end = LineFeedOrMark(units);
+        if (end < units.size() && units[end] == u'\n' && m_line.empty())
         {
-            EndLine();
+            EndLine(units.substr(0, end)); // the usual line: straight from the decoded units
+            units.remove_prefix(end + 1);
+            continue;
         }
-        else if (unit != u'\uFEFF') // a byte order mark that starts a chapter is no text
+        end = units.find(u'\n');
+        if (end == std::u16string_view::npos)
         {
-            m_line += unit;
+            AppendWithoutMarks(units, m_line);
+            if (m_line.size() > kLinePart)
+            {
+                FlushLinePart();
+            }
+            return;
         }
-    }
-    if (m_line.size() > kLinePart)
-    {
-        FlushLinePart();
+        AppendWithoutMarks(units.substr(0, end), m_line);
+        EndLine(m_line);
+        m_line.clear();
+        units.remove_prefix(end + 1);
     }
 }
 
@@ -219,24 +364,21 @@ void EpubSink::FlushLinePart()
     m_line.erase(0, whole);
 }
 
-void EpubSink::EndLine()
+void EpubSink::EndLine(std::u16string_view line)
 {
-    std::size_t size = m_line.size();
-    while (size > 0 && (m_line[size - 1] == u'\r' || m_line[size - 1] == u'\x1A'))
+    while (!line.empty() && (line.back() == u'\r' || line.back() == u'\x1A'))
     {
-        --size; // the line end's CR, and the end mark of the file
+        line.remove_suffix(1); // the line end's CR, and the end mark of the file
     }
-    const std::u16string_view units = std::u16string_view(m_line).substr(0, size);
     if (m_beforeHeading)
     {
-        MetadataLine(units);
+        MetadataLine(line);
     }
     if (m_inPage)
     {
-        Text(units);
+        Text(line);
         CloseParagraph();
     }
-    m_line.clear();
 }
 
 std::u16string_view EpubSink::Decoded(const unsigned char* bytes, std::size_t size)
@@ -271,9 +413,11 @@ void EpubSink::Text(std::u16string_view units)
         Out(m_firstLine ? "<h1>" : "<p>");
         m_paragraph = true;
     }
-    m_xml.clear();
-    m_replaced += AppendXmlText(units, m_xml);
-    Out(m_xml);
+    m_replaced += AppendXmlText(units, m_job->text);
+    if (m_job->text.size() >= kEntryPart)
+    {
+        SubmitPart(false);
+    }
 }
 
 void EpubSink::CloseParagraph()
@@ -294,33 +438,8 @@ void EpubSink::EndPage()
     }
     CloseParagraph();
     Out("</body>\n</html>\n");
-    Page& page = m_pages.back();
-    page.size = m_spoolSize + m_buffer.size() - page.start;
+    EndEntry();
     m_inPage = false;
-}
-
-void EpubSink::Out(std::string_view text)
-{
-    m_buffer += text;
-    if (m_buffer.size() >= kSpoolBuffer)
-    {
-        FlushSpool();
-    }
-}
-
-void EpubSink::FlushSpool()
-{
-    if (m_buffer.empty())
-    {
-        return;
-    }
-    if (const std::error_code error = platform::WriteAll(m_spool, m_buffer.data(), m_buffer.size()))
-    {
-        throw FileError(CauseOfWriteError(error.value()), error.value(),
-                        platform::FullPath(m_spoolPath));
-    }
-    m_spoolSize += m_buffer.size();
-    m_buffer.clear();
 }
 
 ChapterTally EpubSink::Finish(std::int64_t found, std::optional<WriteFailure>& failure,
@@ -331,17 +450,25 @@ ChapterTally EpubSink::Finish(std::int64_t found, std::optional<WriteFailure>& f
     tally.found = found + (front ? 1 : 0);
     if (failure || keepBelow > 0 || found == 0)
     {
-        // A run cut short, or nothing to make a book of: no book, and the spool goes.
+        // A run cut short, or nothing to make a book of: no book, and no temporary file.
         Discard();
         tally.found = keepBelow > 0 ? keepBelow - 1 : found;
         return tally;
     }
-    DrainPending();
-    if (!m_line.empty())
+    try
     {
-        EndLine();
+        DrainPending();
+        if (!m_line.empty())
+        {
+            EndLine(m_line);
+            m_line.clear();
+        }
+        EndPage();
     }
-    EndPage();
+    catch (...)
+    {
+        m_finishError = std::current_exception(); // Complete's to report
+    }
     m_ready = true;
     tally.written = tally.found;
     return tally;
@@ -352,60 +479,20 @@ void EpubSink::Complete()
     if (m_ready)
     {
         m_ready = false;
-        Assemble();
-    }
-}
-
-zip_int64_t EpubSink::ReadRegion(void* state, void* data, zip_uint64_t size,
-                                 zip_source_cmd_t command)
-{
-    Region& region = *static_cast<Region*>(state);
-    switch (command)
-    {
-    case ZIP_SOURCE_OPEN:
-        region.done = 0;
-        return 0;
-    case ZIP_SOURCE_READ:
-    {
-        const std::uint64_t want = std::min(size, region.size - region.done);
-        std::error_code error;
-        const std::size_t got = platform::ReadAt(
-            *region.spool, data, static_cast<std::size_t>(want), region.start + region.done, error);
-        if (error || got != want)
+        try
         {
-            zip_error_set(&region.error, ZIP_ER_READ, error ? error.value() : EIO);
-            return -1;
+            if (m_finishError)
+            {
+                std::rethrow_exception(m_finishError);
+            }
+            Assemble();
         }
-        region.done += got;
-        return static_cast<zip_int64_t>(got);
+        catch (...)
+        {
+            Discard();
+            throw;
+        }
     }
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_STAT:
-    {
-        auto* stat = static_cast<zip_stat_t*>(data);
-        zip_stat_init(stat);
-        stat->size = region.size;
-        stat->valid |= ZIP_STAT_SIZE;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&region.error, data, size);
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                              -1);
-    default:
-        zip_error_set(&region.error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-}
-
-std::u16string EpubSink::PageTitle(std::size_t index) const
-{
-    return Utf8ToUtf16(
-        std::string_view(m_titles).substr(m_pages[index].titleAt, m_pages[index].titleSize));
 }
 
 void EpubSink::Assemble()
@@ -431,8 +518,11 @@ void EpubSink::Assemble()
     };
     mix(title);
     mix(author);
-    mix(m_titles);
-    mix(std::to_string(m_spoolSize + m_buffer.size()));
+    for (const std::string& chunk : m_titles)
+    {
+        mix(chunk);
+    }
+    mix(std::to_string(m_pages.size()));
     char uuid[48];
     std::snprintf(uuid, sizeof uuid, "urn:uuid:%08x-%04x-5%03x-%04x-%012llx",
                   static_cast<unsigned>(hash[0] >> 32),
@@ -441,27 +531,18 @@ void EpubSink::Assemble()
                   static_cast<unsigned>(0x8000 | (hash[1] >> 48 & 0x3FFF)),
                   static_cast<unsigned long long>(hash[1] & 0xFFFFFFFFFFFFull));
     char modified[32];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(modified, sizeof modified, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    std::strftime(modified, sizeof modified, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&m_now));
 
-    struct Span
+    // The package, navigation and NCX grow with the pages: at most this many bytes each.
+    std::uint64_t titleBytes = 0;
+    for (const std::string& chunk : m_titles)
     {
-        std::uint64_t start;
-        std::uint64_t size;
-    };
-    auto begin = [this]
-    {
-        return m_spoolSize + m_buffer.size();
-    };
-    auto label = [this](std::size_t i)
-    {
-        const Page& page = m_pages[i];
-        return page.titleSize > 0 ? std::string_view(m_titles).substr(page.titleAt, page.titleSize)
-                                  : std::string_view("-");
-    };
+        titleBytes += chunk.size();
+    }
+    const std::uint64_t mostBytes = 256 * m_pages.size() + titleBytes + kPageFrame + title.size();
 
     // The package document.
-    const std::uint64_t opfStart = begin();
+    BeginEntry("OEBPS/content.opf", mostBytes);
     Out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
         "unique-identifier=\"bookid\" xml:lang=\"zh\">\n"
@@ -493,10 +574,10 @@ void EpubSink::Assemble()
         Out("<itemref idref=\"p" + std::to_string(i + 1) + "\"/>\n");
     }
     Out("</spine>\n</package>\n");
-    const Span opf{opfStart, begin() - opfStart};
+    EndEntry();
 
     // The navigation document: volumes first, their chapters below.
-    const std::uint64_t navStart = begin();
+    BeginEntry("OEBPS/nav.xhtml", mostBytes);
     Out(kXhtmlStart);
     Out(title);
     Out("</title>\n</head>\n<body>\n<nav epub:type=\"toc\" id=\"toc\">\n<h1>目录</h1>\n<ol>\n");
@@ -505,7 +586,7 @@ void EpubSink::Assemble()
     for (std::size_t i = 0; i < m_pages.size(); ++i)
     {
         const std::string link =
-            "<a href=\"" + PageName(i) + "\">" + std::string(label(i)) + "</a>";
+            "<a href=\"" + PageName(i) + "\">" + std::string(Label(m_pages[i])) + "</a>";
         if (m_pages[i].kind == PageKind::Volume)
         {
             if (inVolume)
@@ -529,10 +610,10 @@ void EpubSink::Assemble()
         Out(volumeChildren ? "</ol></li>\n" : "</li>\n");
     }
     Out("</ol>\n</nav>\n</body>\n</html>\n");
-    const Span nav{navStart, begin() - navStart};
+    EndEntry();
 
     // The NCX, for readers of EPUB 2.
-    const std::uint64_t ncxStart = begin();
+    BeginEntry("OEBPS/toc.ncx", mostBytes);
     Out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"zh\">\n"
         "<head>\n<meta name=\"dtb:uid\" content=\"");
@@ -552,7 +633,8 @@ void EpubSink::Assemble()
         }
         const std::string order = std::to_string(i + 1);
         Out("<navPoint id=\"n" + order + "\" playOrder=\"" + order + "\"><navLabel><text>" +
-            std::string(label(i)) + "</text></navLabel><content src=\"" + PageName(i) + "\"/>");
+            std::string(Label(m_pages[i])) + "</text></navLabel><content src=\"" + PageName(i) +
+            "\"/>");
         if (volume)
         {
             Out("\n");
@@ -568,92 +650,24 @@ void EpubSink::Assemble()
         Out("</navPoint>\n");
     }
     Out("</navMap>\n</ncx>\n");
-    const Span ncx{ncxStart, begin() - ncxStart};
-    FlushSpool();
-    if (const std::error_code error = platform::Close(m_spool))
-    {
-        m_spool = platform::kNoFile;
-        platform::RemoveFile(m_spoolPath);
-        throw FileError(CauseOfWriteError(error.value()), error.value(),
-                        platform::FullPath(m_spoolPath));
-    }
-    m_spool = platform::kNoFile;
+    EndEntry();
 
-    // The book: libzip writes it under a temporary name and renames it when it is complete.
-    // Its entries are read from the spool by position, one small state each.
-    platform::FileHandle spool = platform::kNoFile;
-    if (const std::error_code error = platform::OpenForReading(m_spoolPath, spool))
+    // Everything written, the archive ends; the book gets its name only then.
+    m_deflater->Finish();
+    m_zip->Finish();
+    const std::error_code closed = platform::Close(m_file);
+    m_file = platform::kNoFile;
+    if (closed)
     {
-        platform::RemoveFile(m_spoolPath);
-        throw FileError(FileErrorCause::Generic, error.value(), platform::FullPath(m_spoolPath));
-    }
-    int openError = 0;
-    zip_t* zip = zip_open(Utf16ToUtf8(m_path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
-    auto fail = [&](zip_error_t* error)
-    {
-        const int system = zip_error_code_system(error);
-        if (zip != nullptr)
-        {
-            zip_discard(zip);
-        }
-        (void)platform::Close(spool);
-        platform::RemoveFile(m_spoolPath);
-        throw FileError(system != 0 ? CauseOfWriteError(system) : FileErrorCause::Generic, system,
+        platform::RemoveFile(m_tempPath);
+        throw FileError(CauseOfWriteError(closed.value()), closed.value(),
                         platform::FullPath(m_path));
-    };
-    if (zip == nullptr)
-    {
-        zip_error_t error;
-        zip_error_init_with_code(&error, openError);
-        fail(&error);
     }
-    auto add = [&](const char* name, zip_source_t* source, bool store)
+    if (const std::error_code error = platform::ReplaceFile(m_tempPath, m_path))
     {
-        if (source == nullptr)
-        {
-            fail(zip_get_error(zip));
-        }
-        const zip_int64_t index = zip_file_add(zip, name, source, ZIP_FL_ENC_UTF_8);
-        if (index < 0)
-        {
-            zip_source_free(source);
-            fail(zip_get_error(zip));
-        }
-        const zip_uint64_t at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(zip, at, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                     store ? 0 : 1) != 0)
-        {
-            fail(zip_get_error(zip));
-        }
-    };
-    m_regions.clear();
-    m_regions.reserve(3 + m_pages.size()); // never moves: libzip holds pointers into it
-    auto fromSpool = [&](const Span& span)
-    {
-        Region region{&spool, span.start, span.size, 0, {}};
-        zip_error_init(&region.error);
-        m_regions.push_back(region);
-        return zip_source_function(zip, &EpubSink::ReadRegion, &m_regions.back());
-    };
-    add("mimetype", zip_source_buffer(zip, kMimetype.data(), kMimetype.size(), 0), true);
-    add("META-INF/container.xml", zip_source_buffer(zip, kContainer.data(), kContainer.size(), 0),
-        false);
-    add("OEBPS/content.opf", fromSpool(opf), false);
-    add("OEBPS/nav.xhtml", fromSpool(nav), false);
-    add("OEBPS/toc.ncx", fromSpool(ncx), false);
-    for (std::size_t i = 0; i < m_pages.size(); ++i)
-    {
-        add(("OEBPS/" + PageName(i)).c_str(), fromSpool({m_pages[i].start, m_pages[i].size}),
-            false);
+        platform::RemoveFile(m_tempPath);
+        throw FileError(FileErrorCause::Generic, error.value(), platform::FullPath(m_path));
     }
-    if (zip_close(zip) != 0)
-    {
-        fail(zip_get_error(zip));
-    }
-    zip = nullptr;
-    (void)platform::Close(spool);
-    platform::RemoveFile(m_spoolPath);
-    m_regions = {};
     m_written = true;
 }
 

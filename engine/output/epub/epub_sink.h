@@ -1,16 +1,20 @@
 // The novel as one EPUB 3 book: one XHTML page a chapter (and one for each volume line and the
-// front matter), a navigation document with the volumes as its first level and an NCX. Pages
-// are written to a spool file beside the book while the scan goes on, so that memory stays
-// bounded; the book is assembled from it at the end, under a temporary name that becomes the
-// book's only when it is complete.
+// front matter), a navigation document with the volumes as its first level and an NCX. The
+// book is written while the scan goes on, under a temporary name beside it that becomes the
+// book's only when it is complete: the pages are deflated on worker threads and go into the
+// archive as they are done, so that memory stays bounded and the scanning thread only turns
+// the novel's text into XHTML.
 #pragma once
 
 #include "engine/io/platform_file.h"
 #include "engine/output/book_output.h"
-
-#include <zip.h>
+#include "engine/output/epub/page_deflater.h"
+#include "engine/output/epub/zip_writer.h"
 
 #include <cstdint>
+#include <ctime>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +36,8 @@ public:
     void WriteStatic(const unsigned char* data, std::size_t size) override;
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow) override;
+    // A page could not be written: the scan should stop (Complete then throws why).
+    bool Failed() const override;
 
     void Complete() override;
     std::int64_t replacedCharacters() const override { return m_replaced; }
@@ -50,15 +56,14 @@ private:
     };
     struct Page
     {
-        std::uint64_t start = 0; // in the spool
-        std::uint64_t size = 0;
-        std::size_t titleAt = 0; // in m_titles, as XML text
-        std::size_t titleSize = 0;
+        std::uint32_t titleChunk = 0; // in m_titles, as XML text
+        std::uint32_t titleAt = 0;
+        std::uint32_t titleSize = 0;
         PageKind kind = PageKind::Chapter;
     };
 
     void Bytes(const unsigned char* data, std::size_t size);
-    void EndLine();
+    void EndLine(std::u16string_view line);
     void FlushLinePart();
     void DrainPending();
     // Decoded text of the chapter, line by line.
@@ -68,14 +73,18 @@ private:
     void EndPage();
     std::u16string_view Decoded(const unsigned char* bytes, std::size_t size);
     void MetadataLine(std::u16string_view line);
+    // The entry being written: BeginEntry, Out as often as needed, EndEntry.
+    void BeginEntry(std::string_view name, std::uint64_t mostBytes);
     void Out(std::string_view text);
-    void FlushSpool();
+    void EndEntry();
+    void SubmitPart(bool last);
+    void AddTitle(std::u16string_view heading, Page& page);
+    std::string_view Label(const Page& page) const;
     void Discard() noexcept;
     void Assemble();
-    std::u16string PageTitle(std::size_t index) const;
 
     std::u16string m_path;
-    std::u16string m_spoolPath;
+    std::u16string m_tempPath;
     const Decoder& m_decoder;
     const platform::FileIdentity* m_novel;
     std::u16string m_title;
@@ -83,35 +92,30 @@ private:
     bool m_titleGiven;
     bool m_authorGiven;
     std::u16string m_fallbackTitle;
+    std::time_t m_now;
 
-    platform::FileHandle m_spool = platform::kNoFile;
-    std::uint64_t m_spoolSize = 0; // bytes written to the spool file
-    std::string m_buffer;          // bytes for the spool not yet written
-    std::vector<Page> m_pages;
-    std::string m_titles;
+    platform::FileHandle m_file = platform::kNoFile;
+    std::unique_ptr<ZipWriter> m_zip;
+    std::unique_ptr<PageDeflater> m_deflater; // after m_zip: it writes there, and goes first
+    PageDeflater::Job* m_job = nullptr;       // the entry being written; null between entries
+    std::string m_entryName;
+    bool m_entryInParts = false; // its first part has been handed over
+    bool m_entryMayReach4GiB = false;
+
+    std::deque<Page> m_pages;          // a deque: no copy of them all as they grow
+    std::vector<std::string> m_titles; // the pages' titles, in chunks that never move
     bool m_inPage = false;
     bool m_firstLine = true;  // the page's next line is its first (the heading)
     bool m_paragraph = false; // a paragraph is open
     bool m_beforeHeading = true;
-    std::string m_pending;  // bytes of a character cut at the end of the last ones
-    std::u16string m_line;  // decoded units of the line in progress
-    std::u16string m_units; // decoded lines; only grows
-    std::string m_xml;
+    std::uint64_t m_pageOffset = 0; // where the page's text starts in the novel
+    std::string m_pending;          // bytes of a character cut at the end of the last ones
+    std::u16string m_line;          // decoded units of the line in progress, when it spans a cut
+    std::u16string m_units;         // decoded lines; only grows
     std::int64_t m_replaced = 0;
     bool m_written = false;
-    bool m_ready = false; // Finish ended the pages; Complete may write the book
-    // Where each entry of the book is in the spool, for the reads of libzip.
-    struct Region
-    {
-        const platform::FileHandle* spool;
-        std::uint64_t start;
-        std::uint64_t size;
-        std::uint64_t done;
-        zip_error error;
-    };
-    std::vector<Region> m_regions;
-    static zip_int64_t ReadRegion(void* region, void* data, zip_uint64_t size,
-                                  zip_source_cmd_t command);
+    bool m_ready = false;             // Finish ended the pages; Complete may write the book
+    std::exception_ptr m_finishError; // what stopped Finish from ending the pages
 };
 
 // The maker to register with RegisterEpubOutput.

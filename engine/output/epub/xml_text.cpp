@@ -70,6 +70,14 @@ std::int64_t AppendXmlText(std::u16string_view text, std::string& out)
         for (; i < end; ++i)
         {
             const char16_t u = text[i];
+            if (u >= 0x800 && u < 0xD800)
+            {
+                // Most of a Chinese novel: three bytes, nothing to escape or leave out.
+                *p++ = static_cast<char>(0xE0 | (u >> 12));
+                *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *p++ = static_cast<char>(0x80 | (u & 0x3F));
+                continue;
+            }
             if (u < 0x80)
             {
                 if (u >= 0x20 && u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != 0x7F)

@@ -1,0 +1,388 @@
+// The deflating threads of the book.
+#include "engine/output/epub/page_deflater.h"
+
+#if VELLOC_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+#include <zlib.h>
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+namespace velloc::epub
+{
+namespace
+{
+
+// Bounds on what is handed over and not yet written: a few pages keep both workers busy.
+constexpr std::size_t kMaxJobs = 8;
+constexpr std::size_t kMaxInFlightBytes = std::size_t{512} << 10;
+// A job's buffers larger than this are given back when it is done, so that the few jobs kept
+// for reuse stay small after a long page.
+constexpr std::size_t kKeptRoom = std::size_t{64} << 10;
+// Level 1: libdeflate's is about three times as fast as zlib's, and packs the pages as tightly
+// (bench/README.md, the --epub target). A build without libdeflate deflates with zlib alone.
+constexpr int kLevel = 1;
+
+std::uint32_t Crc32(const unsigned char* bytes, std::size_t size)
+{
+#if VELLOC_HAVE_LIBDEFLATE
+    return static_cast<std::uint32_t>(libdeflate_crc32(0, bytes, size));
+#else
+    uLong crc = crc32(0, Z_NULL, 0);
+    while (size > 0) // zlib counts in 32 bits
+    {
+        const std::size_t take = std::min<std::size_t>(size, std::size_t{1} << 30);
+        crc = crc32(crc, bytes, static_cast<uInt>(take));
+        bytes += take;
+        size -= take;
+    }
+    return static_cast<std::uint32_t>(crc);
+#endif
+}
+
+void Room(PageDeflater::Job& job, std::size_t room)
+{
+    if (job.deflatedRoom < room)
+    {
+        job.deflated.reset(new char[room]); // not zeroed: only what is written is touched
+        job.deflatedRoom = room;
+    }
+}
+
+} // namespace
+
+// What one thread deflates with, made when first needed.
+struct PageDeflater::Tools
+{
+#if VELLOC_HAVE_LIBDEFLATE
+    libdeflate_compressor* whole = nullptr;
+#endif
+    z_stream part{};
+    bool partReady = false;
+
+    ~Tools()
+    {
+#if VELLOC_HAVE_LIBDEFLATE
+        if (whole != nullptr)
+        {
+            libdeflate_free_compressor(whole);
+        }
+#endif
+        if (partReady)
+        {
+            deflateEnd(&part);
+        }
+    }
+};
+
+PageDeflater::PageDeflater(ZipWriter& zip, std::size_t workers) : m_zip(zip)
+{
+    for (std::size_t i = 0; i < workers; ++i)
+    {
+        try
+        {
+            m_threads.emplace_back([this] { Run(); });
+        }
+        catch (const std::system_error&)
+        {
+            break; // no more threads to be had: go on with those there are
+        }
+    }
+    if (m_threads.empty())
+    {
+        m_inlineTools = std::make_unique<Tools>();
+    }
+}
+
+PageDeflater::~PageDeflater()
+{
+    Stop();
+}
+
+void PageDeflater::Stop() noexcept
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stop)
+        {
+            return;
+        }
+        m_stop = true;
+    }
+    m_work.notify_all();
+    m_room.notify_all();
+    for (std::thread& thread : m_threads)
+    {
+        thread.join();
+    }
+    m_threads.clear();
+}
+
+bool PageDeflater::Failed() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<bool>(m_error);
+}
+
+PageDeflater::Job* PageDeflater::Take()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_free.empty())
+    {
+        Job* job = m_free.back();
+        m_free.pop_back();
+        return job;
+    }
+    m_jobs.push_back(std::make_unique<Job>());
+    return m_jobs.back().get();
+}
+
+void PageDeflater::Recycle(Job* job)
+{
+    // Called with the mutex held.
+    job->done = false;
+    job->text.clear();
+    if (job->text.capacity() > kKeptRoom)
+    {
+        std::string().swap(job->text);
+    }
+    if (job->deflatedRoom > kKeptRoom)
+    {
+        job->deflated.reset();
+        job->deflatedRoom = 0;
+    }
+    job->deflatedSize = 0;
+    m_free.push_back(job);
+}
+
+void PageDeflater::ThrowIfFailed()
+{
+    // Called with the mutex held.
+    if (m_error)
+    {
+        std::rethrow_exception(m_error);
+    }
+}
+
+void PageDeflater::Submit(Job* job)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_error || m_stop)
+    {
+        Recycle(job);
+        ThrowIfFailed();
+        return;
+    }
+    if (m_threads.empty())
+    {
+        m_order.push_back(job);
+        m_inFlightBytes += job->text.size();
+        lock.unlock();
+        try
+        {
+            Deflate(*job, *m_inlineTools);
+        }
+        catch (...)
+        {
+            lock.lock();
+            m_error = std::current_exception();
+            m_order.pop_back();
+            m_inFlightBytes -= job->text.size();
+            Recycle(job);
+            throw;
+        }
+        lock.lock();
+        job->done = true;
+        CommitReady(lock);
+        ThrowIfFailed();
+        return;
+    }
+    m_room.wait(lock,
+                [&]
+                {
+                    return m_error || m_stop ||
+                           (m_order.size() < kMaxJobs && m_inFlightBytes < kMaxInFlightBytes);
+                });
+    if (m_error || m_stop)
+    {
+        Recycle(job);
+        ThrowIfFailed();
+        return;
+    }
+    m_order.push_back(job);
+    m_todo.push_back(job);
+    m_inFlightBytes += job->text.size();
+    lock.unlock();
+    m_work.notify_one();
+}
+
+void PageDeflater::Finish()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_room.wait(lock, [&] { return m_error || m_stop || (m_order.empty() && !m_committing); });
+    ThrowIfFailed();
+    lock.unlock();
+    Stop();
+}
+
+void PageDeflater::Run()
+{
+    Tools tools;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;)
+    {
+        m_work.wait(lock, [&] { return m_stop || !m_todo.empty(); });
+        if (m_stop)
+        {
+            return;
+        }
+        Job* job = m_todo.front();
+        m_todo.pop_front();
+        lock.unlock();
+        std::exception_ptr error;
+        try
+        {
+            Deflate(*job, tools);
+        }
+        catch (...)
+        {
+            error = std::current_exception();
+        }
+        lock.lock();
+        job->done = true;
+        if (error && !m_error)
+        {
+            m_error = error;
+            m_room.notify_all();
+        }
+        CommitReady(lock);
+    }
+}
+
+void PageDeflater::Deflate(Job& job, Tools& tools)
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(job.text.data());
+    const std::size_t size = job.text.size();
+    job.crc = Crc32(text, size);
+#if VELLOC_HAVE_LIBDEFLATE
+    if (job.part == Part::Whole)
+    {
+        if (tools.whole == nullptr &&
+            (tools.whole = libdeflate_alloc_compressor(kLevel)) == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        const std::size_t bound = libdeflate_deflate_compress_bound(tools.whole, size);
+        Room(job, bound);
+        job.deflatedSize =
+            libdeflate_deflate_compress(tools.whole, text, size, job.deflated.get(), bound);
+        if (job.deflatedSize == 0)
+        {
+            throw std::logic_error("libdeflate: the bound was too small");
+        }
+        return;
+    }
+#endif
+    // A part of a long page: a raw deflate stream of its own, flushed to a byte boundary and
+    // final only for the last part (without libdeflate, a whole page too: final).
+    if (!tools.partReady)
+    {
+        if (deflateInit2(&tools.part, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        {
+            throw std::bad_alloc();
+        }
+        tools.partReady = true;
+    }
+    else
+    {
+        deflateReset(&tools.part);
+    }
+    // deflateBound does not count the flush's empty stored block (5 bytes) and its header bits.
+    const std::size_t bound = deflateBound(&tools.part, static_cast<uLong>(size)) + 16;
+    Room(job, bound);
+    tools.part.next_in = const_cast<unsigned char*>(text);
+    tools.part.avail_in = static_cast<uInt>(size);
+    tools.part.next_out = reinterpret_cast<unsigned char*>(job.deflated.get());
+    tools.part.avail_out = static_cast<uInt>(bound);
+    const int flush = job.part == Part::Last || job.part == Part::Whole ? Z_FINISH : Z_SYNC_FLUSH;
+    const int result = deflate(&tools.part, flush);
+    if ((flush == Z_FINISH && result != Z_STREAM_END) ||
+        (flush != Z_FINISH && (result != Z_OK || tools.part.avail_out == 0)) ||
+        tools.part.avail_in != 0)
+    {
+        throw std::logic_error("zlib: a part did not fit its bound");
+    }
+    job.deflatedSize = bound - tools.part.avail_out;
+}
+
+void PageDeflater::CommitReady(std::unique_lock<std::mutex>& lock)
+{
+    // Whoever finds the next job to write done writes it, and the ones after it that are done
+    // too; the others go back to deflating.
+    if (m_committing)
+    {
+        return;
+    }
+    m_committing = true;
+    while (!m_order.empty() && m_order.front()->done)
+    {
+        Job* job = m_order.front();
+        m_order.pop_front();
+        const bool write = !m_error && !m_stop;
+        lock.unlock();
+        std::exception_ptr error;
+        if (write)
+        {
+            try
+            {
+                Commit(*job);
+            }
+            catch (...)
+            {
+                error = std::current_exception();
+            }
+        }
+        lock.lock();
+        if (error && !m_error)
+        {
+            m_error = error;
+        }
+        m_inFlightBytes -= job->text.size();
+        Recycle(job);
+        m_room.notify_all();
+    }
+    m_committing = false;
+    m_room.notify_all();
+}
+
+void PageDeflater::Commit(Job& job)
+{
+    const std::string_view deflated(job.deflated.get(), job.deflatedSize);
+    switch (job.part)
+    {
+    case Part::Whole:
+        m_zip.AddDeflated(job.name, deflated, job.crc, job.text.size());
+        return;
+    case Part::First:
+        m_zip.BeginDeflated(job.name, job.mayReach4GiB);
+        m_streamCrc = job.crc;
+        m_streamSize = job.text.size();
+        break;
+    case Part::Middle:
+    case Part::Last:
+        m_streamCrc = static_cast<std::uint32_t>(
+            crc32_combine(m_streamCrc, job.crc, static_cast<z_off_t>(job.text.size())));
+        m_streamSize += job.text.size();
+        break;
+    }
+    m_zip.Part(deflated.data(), deflated.size());
+    if (job.part == Part::Last)
+    {
+        m_zip.EndDeflated(m_streamCrc, m_streamSize);
+    }
+}
+
+} // namespace velloc::epub
