@@ -1,6 +1,8 @@
 // The deflating threads of the book.
 #include "engine/output/epub/page_deflater.h"
 
+#include "engine/output/epub/crc32.h"
+
 #if VELLOC_HAVE_LIBDEFLATE
 #include <libdeflate.h>
 #endif
@@ -25,23 +27,6 @@ constexpr std::size_t kKeptRoom = std::size_t{64} << 10;
 // Level 1: libdeflate's is about three times as fast as zlib's, and packs the pages as tightly
 // (bench/README.md, the --epub target). A build without libdeflate deflates with zlib alone.
 constexpr int kLevel = 1;
-
-std::uint32_t Crc32(const unsigned char* bytes, std::size_t size)
-{
-#if VELLOC_HAVE_LIBDEFLATE
-    return static_cast<std::uint32_t>(libdeflate_crc32(0, bytes, size));
-#else
-    uLong crc = crc32(0, Z_NULL, 0);
-    while (size > 0) // zlib counts in 32 bits
-    {
-        const std::size_t take = std::min<std::size_t>(size, std::size_t{1} << 30);
-        crc = crc32(crc, bytes, static_cast<uInt>(take));
-        bytes += take;
-        size -= take;
-    }
-    return static_cast<std::uint32_t>(crc);
-#endif
-}
 
 void Room(PageDeflater::Job& job, std::size_t room)
 {

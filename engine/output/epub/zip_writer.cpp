@@ -2,8 +2,7 @@
 #include "engine/output/epub/zip_writer.h"
 
 #include "engine/io/file_error.h"
-
-#include <libdeflate.h>
+#include "engine/output/epub/crc32.h"
 
 #include <cstring>
 
@@ -122,7 +121,7 @@ void ZipWriter::LocalHeader(Record& record, std::string_view name)
 void ZipWriter::AddStored(std::string_view name, std::string_view data)
 {
     Record record;
-    record.crc = libdeflate_crc32(0, data.data(), data.size());
+    record.crc = Crc32(reinterpret_cast<const unsigned char*>(data.data()), data.size());
     record.size = record.compressed = data.size();
     record.zip64Local = data.size() >= kMax32;
     LocalHeader(record, name);
