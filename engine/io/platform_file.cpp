@@ -315,7 +315,7 @@ std::error_code WriteAllAt(FileHandle file, const void* data, std::size_t size,
     return {};
 }
 
-std::error_code ReplaceFile(const std::u16string& from, const std::u16string& to)
+std::error_code RenameOver(const std::u16string& from, const std::u16string& to)
 {
     return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)
                ? std::error_code()
@@ -711,7 +711,7 @@ std::error_code WriteAllAt(FileHandle file, const void* data, std::size_t size,
     return {};
 }
 
-std::error_code ReplaceFile(const std::u16string& from, const std::u16string& to)
+std::error_code RenameOver(const std::u16string& from, const std::u16string& to)
 {
     return ::rename(Utf16ToUtf8(from).c_str(), Utf16ToUtf8(to).c_str()) == 0 ? std::error_code()
                                                                              : Errno();

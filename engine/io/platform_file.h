@@ -96,7 +96,7 @@ std::error_code WriteAllAt(FileHandle file, const void* data, std::size_t size,
 
 // Gives the file `from` the name `to` in one step, replacing whatever stood under `to` (a link
 // there is replaced, not followed). Both names are in one folder.
-std::error_code ReplaceFile(const std::u16string& from, const std::u16string& to);
+std::error_code RenameOver(const std::u16string& from, const std::u16string& to);
 
 // Closes the file; the handle is unusable afterwards whatever the result.
 std::error_code Close(FileHandle file);

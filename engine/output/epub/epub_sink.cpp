@@ -663,7 +663,7 @@ void EpubSink::Assemble()
         throw FileError(CauseOfWriteError(closed.value()), closed.value(),
                         platform::FullPath(m_path));
     }
-    if (const std::error_code error = platform::ReplaceFile(m_tempPath, m_path))
+    if (const std::error_code error = platform::RenameOver(m_tempPath, m_path))
     {
         platform::RemoveFile(m_tempPath);
         throw FileError(FileErrorCause::Generic, error.value(), platform::FullPath(m_path));
