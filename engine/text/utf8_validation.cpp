@@ -85,37 +85,45 @@ bool AllAscii(const unsigned char* bytes)
     return ((a | b) & 0x8080808080808080ULL) == 0;
 }
 
-// Two stretches of text at once from kAccept, the second starting at a byte that continues
-// no sequence; the state after both, as one machine reading them in turn would have it.
-std::uint64_t TwoAtOnce(const unsigned char* first, std::size_t firstSize,
-                        const unsigned char* second, std::size_t secondSize, unsigned& seen)
+// Four stretches of text at once, each from kAccept and each but the first starting at a byte
+// that continues no sequence; the state after all four, as one machine reading them in turn
+// would have it.
+std::uint64_t FourAtOnce(const unsigned char* const (&starts)[4], const std::size_t (&sizes)[4])
 {
-    std::uint64_t a = kAccept;
-    std::uint64_t b = kAccept;
-    unsigned seenA = 0;
-    unsigned seenB = 0;
-    const std::size_t both = firstSize < secondSize ? firstSize : secondSize;
-    for (std::size_t i = 0; i < both; ++i)
+    std::uint64_t state[4] = {kAccept, kAccept, kAccept, kAccept};
+    std::size_t shortest = sizes[0];
+    for (const std::size_t size : sizes)
     {
-        seenA |= first[i];
-        seenB |= second[i];
-        a = kRows[first[i]] >> (a & 63);
-        b = kRows[second[i]] >> (b & 63);
+        shortest = size < shortest ? size : shortest;
     }
-    for (std::size_t i = both; i < firstSize; ++i)
+    const unsigned char* const p0 = starts[0];
+    const unsigned char* const p1 = starts[1];
+    const unsigned char* const p2 = starts[2];
+    const unsigned char* const p3 = starts[3];
+    for (std::size_t i = 0; i < shortest; ++i)
     {
-        seenA |= first[i];
-        a = kRows[first[i]] >> (a & 63);
+        state[0] = kRows[p0[i]] >> (state[0] & 63);
+        state[1] = kRows[p1[i]] >> (state[1] & 63);
+        state[2] = kRows[p2[i]] >> (state[2] & 63);
+        state[3] = kRows[p3[i]] >> (state[3] & 63);
     }
-    for (std::size_t i = both; i < secondSize; ++i)
+    for (int k = 0; k < 4; ++k)
     {
-        seenB |= second[i];
-        b = kRows[second[i]] >> (b & 63);
+        for (std::size_t i = shortest; i < sizes[k]; ++i)
+        {
+            state[k] = kRows[starts[k][i]] >> (state[k] & 63);
+        }
     }
-    seen |= seenA | seenB;
-    // The second stretch starts with a lead byte or ASCII, which ends nothing: the first must
-    // have ended every sequence it began.
-    return (a & 63) == kAccept ? (b & 63) : kError;
+    // A stretch after the first starts with a lead byte or ASCII, which ends nothing: the one
+    // before it must have ended every sequence it began.
+    for (int k = 0; k < 3; ++k)
+    {
+        if ((state[k] & 63) != kAccept)
+        {
+            return kError;
+        }
+    }
+    return state[3] & 63;
 }
 
 bool Continues(unsigned char byte)
@@ -127,21 +135,31 @@ bool Continues(unsigned char byte)
 
 void Utf8Validation::Feed(const unsigned char* bytes, std::size_t size)
 {
-    // Text beyond ASCII, as a block of a Chinese novel is, goes as two halves at once: the
-    // machine's one shift per byte waits on the last, and two machines wait in parallel.
-    constexpr std::size_t kTwoFrom = 4096;
-    if (m_state == kAccept && size >= kTwoFrom && !AllAscii(bytes))
+    // Text beyond ASCII, as a block of a Chinese novel is, goes as four stretches at once: the
+    // machine's one shift per byte waits on the last, and four machines wait side by side.
+    constexpr std::size_t kFourFrom = 4096;
+    if (m_state == kAccept && size >= kFourFrom && !AllAscii(bytes))
     {
-        std::size_t middle = size / 2;
-        for (int back = 0; back < 3 && Continues(bytes[middle]); ++back)
+        const unsigned char* starts[4] = {bytes};
+        bool cut = true;
+        for (int k = 1; k < 4 && cut; ++k)
         {
-            --middle;
+            std::size_t at = size / 4 * static_cast<std::size_t>(k);
+            for (int back = 0; back < 3 && Continues(bytes[at]); ++back)
+            {
+                --at;
+            }
+            cut = !Continues(bytes[at]); // else four continuation bytes in a row
+            starts[k] = bytes + at;
         }
-        if (!Continues(bytes[middle])) // else four continuation bytes in a row: read on as one
+        if (cut)
         {
-            unsigned seen = 0;
-            m_state = TwoAtOnce(bytes, middle, bytes + middle, size - middle, seen);
-            m_seen |= seen;
+            const std::size_t sizes[4] = {static_cast<std::size_t>(starts[1] - starts[0]),
+                                          static_cast<std::size_t>(starts[2] - starts[1]),
+                                          static_cast<std::size_t>(starts[3] - starts[2]),
+                                          static_cast<std::size_t>(bytes + size - starts[3])};
+            m_state = FourAtOnce(starts, sizes);
+            m_seen |= 0x80; // the first sixteen bytes hold one
             return;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,10 +184,10 @@ TEST(DecodersTest, CheckFindsTheBytesDecodingEscapes)
     }
 }
 
-// Long text is checked as two halves at once, the second starting where a character starts:
-// a byte changed anywhere near the cut, or a cut sequence at either end, is found as the
-// decoder finds it.
-TEST(DecodersTest, Utf8FormTestAgreesWithTheDecoderAroundItsHalves)
+// Long text is checked as four stretches at once, each after the first starting where a
+// character starts: a byte changed anywhere near a cut, or a cut sequence at the end, is found
+// as the decoder finds it.
+TEST(DecodersTest, Utf8FormTestAgreesWithTheDecoderAroundItsCuts)
 {
     std::string text;
     while (text.size() < 9000)
@@ -196,8 +197,14 @@ TEST(DecodersTest, Utf8FormTestAgreesWithTheDecoderAroundItsHalves)
     for (const std::size_t size : {text.size(), text.size() - 1, text.size() - 2})
     {
         const std::string whole = text.substr(0, size);
-        for (std::size_t at = size / 2 - 8; at < size / 2 + 8; ++at)
+        for (std::size_t at = 0; at < size; ++at)
         {
+            const std::size_t quarter = size / 4;
+            const std::size_t fromCut = std::min(at % quarter, quarter - at % quarter);
+            if (fromCut > 8)
+            {
+                continue;
+            }
             for (const char changed : {'\x80', '\xE4', 'a', '\xF0', '\xC0'})
             {
                 std::string bytes = whole;
