@@ -661,12 +661,20 @@ std::size_t ReadAt(FileHandle file, void* buffer, std::size_t size, std::uint64_
     }
 }
 
-std::error_code WriteAll(FileHandle file, const void* data, std::size_t size)
+namespace
+{
+
+// Writes all `size` bytes, at `offset` when it is given and where the file pointer stands
+// otherwise.
+std::error_code WriteEvery(FileHandle file, const void* data, std::size_t size,
+                           const std::uint64_t* offset)
 {
     const char* p = static_cast<const char*>(data);
+    std::uint64_t at = offset != nullptr ? *offset : 0;
     while (size > 0)
     {
-        const ssize_t done = ::write(file, p, size);
+        const ssize_t done = offset != nullptr ? ::pwrite(file, p, size, static_cast<off_t>(at))
+                                               : ::write(file, p, size);
         if (done < 0)
         {
             if (errno == EINTR)
@@ -681,34 +689,22 @@ std::error_code WriteAll(FileHandle file, const void* data, std::size_t size)
         }
         p += done;
         size -= static_cast<std::size_t>(done);
+        at += static_cast<std::uint64_t>(done);
     }
     return {};
+}
+
+} // namespace
+
+std::error_code WriteAll(FileHandle file, const void* data, std::size_t size)
+{
+    return WriteEvery(file, data, size, nullptr);
 }
 
 std::error_code WriteAllAt(FileHandle file, const void* data, std::size_t size,
                            std::uint64_t offset)
 {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        const ssize_t done = ::pwrite(file, p, size, static_cast<off_t>(offset));
-        if (done < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return Errno();
-        }
-        if (done == 0)
-        {
-            return std::make_error_code(std::errc::no_space_on_device);
-        }
-        p += done;
-        size -= static_cast<std::size_t>(done);
-        offset += static_cast<std::uint64_t>(done);
-    }
-    return {};
+    return WriteEvery(file, data, size, &offset);
 }
 
 std::error_code RenameOver(const std::u16string& from, const std::u16string& to)

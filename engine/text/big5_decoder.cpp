@@ -89,32 +89,12 @@ struct Big5Code
     static bool MayOpen(const unsigned char*, std::size_t left) { return left == 1; }
 };
 
-class Big5 final : public Decoder
+class Big5 final : public PairReadingDecoder<Big5Code>
 {
 public:
     std::size_t MaxCharBytes() const override { return 2; }
-    std::string_view LineFeed() const override { return "\n"; }
     // A few characters have two byte forms, so a line may hold a text without its bytes.
     bool HasSingleByteForms() const override { return kBig5SeveralForms == 0; }
-
-    std::size_t Decode(const unsigned char* bytes, std::size_t size, char16_t* out,
-                       DecodeReport* report) const override
-    {
-        UnitOutput units{out};
-        ReadForward<Big5Code>(bytes, size, units, report);
-        return units.count;
-    }
-
-    void Check(const unsigned char* bytes, std::size_t size, DecodeReport& report) const override
-    {
-        NoOutput none;
-        ReadForward<Big5Code>(bytes, size, none, &report);
-    }
-
-    std::size_t OpenTail(const unsigned char* bytes, std::size_t size) const override
-    {
-        return OpenTailOf<Big5Code>(bytes, size);
-    }
 
     bool Encode(std::u16string_view text, std::string& bytes) const override
     {

@@ -213,4 +213,31 @@ template <class Code> std::size_t OpenTailOf(const unsigned char* bytes, std::si
     return 0;
 }
 
+// The decoder's reading of a code: decoding, the check and the open tail are the forward
+// reading's; the rest is the code's own decoder's.
+template <class Code> class PairReadingDecoder : public Decoder
+{
+public:
+    std::string_view LineFeed() const override { return "\n"; }
+
+    std::size_t Decode(const unsigned char* bytes, std::size_t size, char16_t* out,
+                       DecodeReport* report) const override
+    {
+        UnitOutput units{out};
+        ReadForward<Code>(bytes, size, units, report);
+        return units.count;
+    }
+
+    void Check(const unsigned char* bytes, std::size_t size, DecodeReport& report) const override
+    {
+        NoOutput none;
+        ReadForward<Code>(bytes, size, none, &report);
+    }
+
+    std::size_t OpenTail(const unsigned char* bytes, std::size_t size) const override
+    {
+        return OpenTailOf<Code>(bytes, size);
+    }
+};
+
 } // namespace velloc

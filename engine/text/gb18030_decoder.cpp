@@ -193,31 +193,11 @@ struct Gb18030Code
     }
 };
 
-class Gb18030 final : public Decoder
+class Gb18030 final : public PairReadingDecoder<Gb18030Code>
 {
 public:
     std::size_t MaxCharBytes() const override { return 4; } // a four-byte BMP form is one unit
-    std::string_view LineFeed() const override { return "\n"; }
     bool HasSingleByteForms() const override { return true; }
-
-    std::size_t Decode(const unsigned char* bytes, std::size_t size, char16_t* out,
-                       DecodeReport* report) const override
-    {
-        UnitOutput units{out};
-        ReadForward<Gb18030Code>(bytes, size, units, report);
-        return units.count;
-    }
-
-    void Check(const unsigned char* bytes, std::size_t size, DecodeReport& report) const override
-    {
-        NoOutput none;
-        ReadForward<Gb18030Code>(bytes, size, none, &report);
-    }
-
-    std::size_t OpenTail(const unsigned char* bytes, std::size_t size) const override
-    {
-        return OpenTailOf<Gb18030Code>(bytes, size);
-    }
 
     bool Encode(std::u16string_view text, std::string& bytes) const override
     {
