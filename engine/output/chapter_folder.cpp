@@ -7,8 +7,9 @@
 namespace velloc
 {
 
-ChapterFolder::ChapterFolder(std::u16string path, const platform::FileIdentity* novel)
-    : m_path(std::move(path)), m_fullPath(platform::FullPath(m_path))
+ChapterFolder::ChapterFolder(std::u16string path, const platform::FileIdentity* novel,
+                             FolderJournal* journal)
+    : m_path(std::move(path)), m_fullPath(platform::FullPath(m_path)), m_journal(journal)
 {
     if (novel != nullptr)
     {
@@ -34,6 +35,10 @@ std::error_code ChapterFolder::AddSubfolder(std::u16string_view name) const
     subfolder.error = platform::MakeFolderIn(
         m_handle, platform::IsOpen(m_handle) ? name : PathOf(name), subfolder.handle);
     const std::error_code error = subfolder.error;
+    if (!error && m_journal != nullptr)
+    {
+        m_journal->AddFolder(name);
+    }
     const std::lock_guard<std::mutex> lock(m_subfoldersMutex);
     m_subfolders.push_back(std::move(subfolder));
     return error;
@@ -71,6 +76,17 @@ std::u16string ChapterFolder::PathOf(std::u16string_view name) const
 
 std::error_code ChapterFolder::Create(std::u16string_view name, platform::NativeName& scratch,
                                       platform::FileHandle& file) const
+{
+    const std::error_code error = MakeFile(name, scratch, file);
+    if (!error && m_journal != nullptr)
+    {
+        m_journal->AddFile(name);
+    }
+    return error;
+}
+
+std::error_code ChapterFolder::MakeFile(std::u16string_view name, platform::NativeName& scratch,
+                                        platform::FileHandle& file) const
 {
     if (m_path.size() + 1 + name.size() >= kMaxPathUnits ||
         m_fullPath.size() + 1 + name.size() >= kMaxPathUnits)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/io/platform_file.h"
+#include "engine/output/folder_journal.h"
 
 #include <deque>
 #include <mutex>
@@ -20,7 +21,9 @@ public:
     // `path` is the folder as the run names it; it exists. When the system will not hold it
     // open, files are created by their whole path instead, with the same results. `novel`, when
     // given, is the file being split: no chapter file is ever that file.
-    explicit ChapterFolder(std::u16string path, const platform::FileIdentity* novel = nullptr);
+    // With `journal`, every file and sub-folder made is recorded there.
+    explicit ChapterFolder(std::u16string path, const platform::FileIdentity* novel = nullptr,
+                           FolderJournal* journal = nullptr);
     ~ChapterFolder();
     ChapterFolder(const ChapterFolder&) = delete;
     ChapterFolder& operator=(const ChapterFolder&) = delete;
@@ -54,6 +57,8 @@ private:
         platform::FolderHandle handle = platform::kNoFolder;
         std::error_code error;
     };
+    std::error_code MakeFile(std::u16string_view name, platform::NativeName& scratch,
+                             platform::FileHandle& file) const;
     // The sub-folder a name is in and the name inside it; null for a name of the folder itself.
     const Subfolder* SubfolderOf(std::u16string_view& name) const;
 
@@ -61,6 +66,7 @@ private:
     std::u16string m_fullPath;
     platform::FolderHandle m_handle = platform::kNoFolder;
     std::optional<platform::FileIdentity> m_novel;
+    FolderJournal* m_journal = nullptr;
     mutable std::mutex m_subfoldersMutex;
     mutable std::deque<Subfolder> m_subfolders; // guarded; an element stays where it is once added
 };

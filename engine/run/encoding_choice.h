@@ -18,15 +18,33 @@ struct EncodingChoice
     bool detected = false;                         // auto decided
     DetectionBasis basis = DetectionBasis::NothingToTell;
     TargetEncoding target = TargetEncoding::Same;
+    // Auto took UTF-8 from the sample alone (see EncodingProbe::UpToSample): the run's own
+    // check of the bytes tells whether the whole novel is UTF-8.
+    bool provisional = false;
+};
+
+// How far auto reads before a run starts.
+enum class EncodingProbe
+{
+    WholeNovel, // as far as the detector wants: the whole novel when it is UTF-8
+    // Stops at the sample when it reads as UTF-8 with characters beyond ASCII; the choice is
+    // then provisional. A split checks every byte anyway, so it need not read the novel twice.
+    UpToSample,
 };
 
 // Ranks the encodings of the open novel, feeding the detector block by block for as long as
 // it wants more (the whole novel when it is valid UTF-8).
 std::vector<EncodingCandidate> DetectIn(ChapterTextReader& reader);
 
-// The encoding asked for, or with Auto the detector's first candidate.
+// The encoding asked for, or with Auto the detector's first candidate; with UpToSample, maybe
+// a provisional UTF-8.
 EncodingChoice ChooseEncoding(ChapterTextReader& reader, SourceEncoding asked,
-                              TargetEncoding target);
+                              TargetEncoding target,
+                              EncodingProbe probe = EncodingProbe::WholeNovel);
+
+// What auto chooses once a provisional UTF-8 run found bytes that make no UTF-8 character: the
+// whole detection's first candidate (UTF-8 again when its characters read as Chinese best).
+EncodingChoice ConfirmEncoding(ChapterTextReader& reader, const EncodingChoice& provisional);
 
 // The byte order mark of `encoding` that the open novel starts with (static storage); empty
 // when it starts with none.

@@ -58,7 +58,7 @@ std::optional<ScanPlan> PlanScan(const SplitSettings& settings, const SplitOptio
 }
 
 OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
-                             const SplitOptions& options, RunHost& host)
+                             const SplitOptions& options, RunHost& host, EncodingSource encoding)
 {
     namespace m = messages;
     OpenedNovel opened;
@@ -73,7 +73,10 @@ OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
         return opened;
     }
     // The encoding first: the lines of --not-heading are counted in it.
-    novel->choice = ChooseEncoding(novel->reader, options.sourceEncoding, options.targetEncoding);
+    novel->choice = encoding.known != nullptr
+                        ? *encoding.known
+                        : ChooseEncoding(novel->reader, options.sourceEncoding,
+                                         options.targetEncoding, encoding.probe);
     const Decoder& decoder = DecoderFor(novel->choice.encoding);
     // A mark the novel starts with is no part of its first line; every chapter gets it back.
     novel->scan.byteOrderMark = MarkAtStart(novel->reader, novel->choice.encoding);

@@ -65,11 +65,20 @@ struct OpenedNovel
     SplitStatus status = SplitStatus::Refused; // SourceNotOpened when it could not be opened
 };
 
+// How a novel's encoding is found: chosen from options (probing as far as `probe` says), or
+// `known` from an earlier reading of the same novel.
+struct EncodingSource
+{
+    EncodingProbe probe = EncodingProbe::WholeNovel;
+    const EncodingChoice* known = nullptr;
+};
+
 // Opens the novel of `settings` (a failure is reported to `host`), chooses its encoding and
 // mark, then checks the --not-heading lines as the scan counts lines in that encoding, and
 // makes the heading test. A read error leaves as a FileError.
 OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
-                             const SplitOptions& options, RunHost& host);
+                             const SplitOptions& options, RunHost& host,
+                             EncodingSource encoding = {});
 
 // The widths of the numbers in the names: given, or the digits of the largest number, found by
 // a first scan that writes nothing. False when that scan was cancelled.

@@ -164,37 +164,54 @@ LineLoopResult ByteLoop(ChapterTextReader& reader, HeadingClassifier& classifier
     return SplitLinesByBytes(reader, classifier, outputFolder, host, options);
 }
 
-} // namespace
+// A split that read a novel as UTF-8 on the sample's word and found that it is not: what it
+// made is taken back, and the run starts again in the encoding the whole detection chose.
+struct SplitAgain
+{
+    EncodingChoice choice;
+    std::int64_t cleanedLeftovers = 0; // what --clean removed before the first attempt
+    bool folderWasThere = false;
+};
 
-SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions& options,
-                              RunHost& host, LineLoop loop)
+struct SplitAttempt
+{
+    SplitOutcome outcome;
+    std::optional<SplitAgain> again;
+};
+
+SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& options, RunHost& host,
+                       LineLoop loop, const SplitAgain* again)
 {
     namespace m = messages;
-    SplitOutcome outcome;
+    SplitAttempt attempt;
+    SplitOutcome& outcome = attempt.outcome;
     const std::u16string caption(m::kRefusalCaption);
     std::optional<ScanPlan> plan = PlanScan(settings, options, host);
     if (!plan)
     {
-        return outcome;
+        return attempt;
     }
     const bool book = options.epub || options.epubOnly;
     const BookOutputMaker makeBook = book ? EpubOutputMaker() : nullptr;
     if (book && makeBook == nullptr)
     {
         host.ShowMessage(MessageKind::Refusal, std::u16string(m::kEpubUnavailable), caption);
-        return outcome;
+        return attempt;
     }
-    OpenedNovel opened = OpenNovelForScan(std::move(*plan), settings, options, host);
+    OpenedNovel opened =
+        OpenNovelForScan(std::move(*plan), settings, options, host,
+                         {EncodingProbe::UpToSample, again != nullptr ? &again->choice : nullptr});
     if (!opened.novel)
     {
         outcome.status = opened.status;
-        return outcome;
+        return attempt;
     }
     OpenNovel& novel = *opened.novel;
     ChapterTextReader& reader = novel.reader;
 
     outcome.outputFolder = MakeOutputFolder(settings.sourcePath);
-    const bool folderWasThere = platform::IsFolder(outcome.outputFolder);
+    const bool folderWasThere =
+        again != nullptr ? again->folderWasThere : platform::IsFolder(outcome.outputFolder);
     // With only the book no folder is made: the book goes beside where the folder would be.
     const std::error_code folderError =
         options.epubOnly ? std::error_code() : host.CreateFolder(outcome.outputFolder);
@@ -205,25 +222,32 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
             MessageKind::Failure,
             m::FormatText(m::kFolderUnusable, outcome.outputFolder, SystemReason(folderError)),
             caption);
-        return outcome;
+        return attempt;
     }
 
     if (options.clean && folderWasThere && !options.epubOnly)
     {
         outcome.leftovers =
-            CountChapterFiles(outcome.outputFolder, &reader.identity(), /*remove=*/true);
+            again != nullptr
+                ? again->cleanedLeftovers
+                : CountChapterFiles(outcome.outputFolder, &reader.identity(), /*remove=*/true);
         outcome.cleaned = true;
     }
     platform::ReportOversizedWrites();
-    const EncodingChoice& choice = novel.choice;
-    outcome.encodingRead = choice.encoding;
+    EncodingChoice& choice = novel.choice;
     FolderSplitOptions folderOptions;
     ScanOptions& scan = folderOptions.scan;
     scan = novel.scan;
     const std::string_view mark = scan.byteOrderMark;
-    // GBK reads as it always has; a novel auto found well-formed UTF-8 throughout has none.
-    scan.countBadBytes =
-        choice.encoding != SourceEncoding::Gbk && choice.basis != DetectionBasis::ValidUtf8;
+    // GBK reads as it always has; a novel auto found well-formed UTF-8 throughout has none,
+    // unless only its sample was read: then this check is what tells.
+    scan.countBadBytes = choice.provisional || (choice.encoding != SourceEncoding::Gbk &&
+                                                choice.basis != DetectionBasis::ValidUtf8);
+    std::optional<FolderJournal> journal;
+    if (choice.provisional)
+    {
+        folderOptions.journal = &journal.emplace();
+    }
     HeadingClassifier& classifier = *novel.classifier;
     const Decoder& decoder = novel.decoder();
     std::unique_ptr<BookOutput> bookOutput;
@@ -252,6 +276,26 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
     {
         result = loop(reader, classifier, outcome.outputFolder, host, folderOptions);
     }
+    if (choice.provisional && !result.cancelled && result.badBytes > 0)
+    {
+        // Not UTF-8 throughout after all: the whole detection decides, as it would have.
+        EncodingChoice confirmed = ConfirmEncoding(reader, choice);
+        if (confirmed.encoding != SourceEncoding::Utf8)
+        {
+            bookOutput.reset(); // never completed: no book under its name
+            journal->TakeBack(outcome.outputFolder);
+            if (!folderWasThere)
+            {
+                platform::RemoveEmptyFolder(outcome.outputFolder);
+            }
+            attempt.again =
+                SplitAgain{confirmed, outcome.cleaned ? outcome.leftovers : 0, folderWasThere};
+            return attempt;
+        }
+        choice = confirmed;
+    }
+    choice.provisional = false;
+    outcome.encodingRead = choice.encoding;
     if (bookOutput)
     {
         bookOutput->Complete(); // the scan's blocks are gone: the book has their room
@@ -298,7 +342,7 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
         host.ShowMessage(
             MessageKind::Completion,
             m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder), {});
-        return outcome;
+        return attempt;
     }
     if (folderWasThere && !options.clean && !options.epubOnly)
     {
@@ -319,7 +363,21 @@ SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions&
                      CompletionText(outcome, chapters, guess, choice, options.epubOnly) +
                          UndecidedText(undecided.count, undecided.firstLine, undecided.firstText),
                      {});
-    return outcome;
+    return attempt;
+}
+
+} // namespace
+
+SplitOutcome RunSplitWithLoop(const SplitSettings& settings, const SplitOptions& options,
+                              RunHost& host, LineLoop loop)
+{
+    SplitAttempt attempt = SplitOnce(settings, options, host, loop, nullptr);
+    if (attempt.again)
+    {
+        const SplitAgain again = *attempt.again;
+        attempt = SplitOnce(settings, options, host, loop, &again);
+    }
+    return attempt.outcome;
 }
 
 SplitOutcome RunSplit(const SplitSettings& settings, RunHost& host)

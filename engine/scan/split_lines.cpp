@@ -503,7 +503,7 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
                                  const FolderSplitOptions& options, std::size_t blockSize)
 {
     const ScanOptions& scan = options.scan;
-    const ChapterFolder folder(outputFolder, &reader.identity());
+    const ChapterFolder folder(outputFolder, &reader.identity(), options.journal);
     std::optional<WriteFailure> failure;
     LineLoopResult result;
     std::int64_t failedLine = 1;

@@ -67,6 +67,8 @@ struct FolderSplitOptions
     TxtNaming naming;
     // Not null: the same chapters go to this sink too (a book).
     ChapterSink* alsoTo = nullptr;
+    // Not null: what the split makes in the folder is recorded there.
+    FolderJournal* journal = nullptr;
     ScanOptions scan;
 };
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,

@@ -55,6 +55,13 @@ public:
     // Best first; never empty.
     std::vector<EncodingCandidate> Candidates() const;
 
+    // The sample is full, well-formed UTF-8 and holds characters beyond ASCII: unless the rest
+    // of the novel turns out otherwise, the ranking will be UTF-8.
+    bool SampleIsUtf8() const
+    {
+        return m_sample.size() == kSampleSize && m_utf8.valid() && m_utf8.sawMultiByte();
+    }
+
 private:
     std::string m_sample;
     std::uint64_t m_fed = 0;

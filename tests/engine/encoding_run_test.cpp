@@ -186,6 +186,79 @@ TEST(EncodingRunTest, CompletionMessageNamesTheEncodingAndHowAutoDecided)
     }
 }
 
+// Auto takes UTF-8 from a sample that reads as UTF-8 and lets the split's own check of the
+// bytes confirm it. Where the rest is not UTF-8 and the whole detection chooses another
+// encoding, what the first reading made goes (its files, its volume folders, the folder when it
+// made it) and the novel is split again: the result is that of the encoding chosen, and what
+// stood in the folder before stays.
+TEST(EncodingRunTest, AutoSplitsAgainWhenANovelIsNotUtf8AfterItsSample)
+{
+    // A sample of ASCII with one two-byte UTF-8 character (C3 A9 is also GBK's 茅, a common
+    // character), then GBK.
+    std::string novel = "Vol 1\nChapter 1\ncaf\xC3\xA9\n";
+    while (novel.size() < (std::size_t{1} << 20) + 4096)
+    {
+        novel += "An ordinary line of the first chapter, in plain ASCII.\n";
+    }
+    novel += "Vol 2\nChapter 2 " + Encoded(SourceEncoding::Gbk, u"山边小村\n韩立被叫醒了\n");
+
+    const auto run = [&](SourceEncoding encoding, bool volumes, bool folderThere)
+    {
+        TempFolder folder;
+        WriteFileBytes(folder.path() / "n.txt", novel);
+        if (folderThere)
+        {
+            fs::create_directory(folder.path() / "n");
+            WriteFileBytes(folder.path() / "n" / "keep.txt", "mine");
+        }
+        SplitOptions options;
+        options.sourceEncoding = encoding;
+        if (volumes)
+        {
+            options.volumeKeywords = u"Vol ";
+        }
+        FakeHost host;
+        Split split;
+        split.outcome = RunSplit({u"Chap ter", folder.U16("n.txt"), 20}, options, host);
+        split.message = host.messages.empty() ? u"" : host.messages.back().text;
+        EXPECT_EQ(host.messages.size(), 1u) << "one completion message, of the final reading";
+        EXPECT_EQ(fs::exists(folder.path() / "n"), folderThere || split.outcome.chaptersFound > 0);
+        if (fs::exists(folder.path() / "n"))
+        {
+            for (const auto& entry : fs::recursive_directory_iterator(folder.path() / "n"))
+            {
+                const std::string name = fs::relative(entry.path(), folder.path()).string();
+                // Sizes and digests: a failure then names the files without their megabyte.
+                const std::string bytes = entry.is_directory() ? "" : ReadFileBytes(entry.path());
+                split.files[name] = entry.is_directory()
+                                        ? "<folder>"
+                                        : std::to_string(bytes.size()) + " bytes, digest " +
+                                              std::to_string(std::hash<std::string>{}(bytes));
+            }
+        }
+        return split;
+    };
+    for (const bool volumes : {false, true})
+    {
+        for (const bool folderThere : {false, true})
+        {
+            SCOPED_TRACE(std::string(volumes ? "volumes" : "no volumes") +
+                         (folderThere ? ", folder there" : ""));
+            const Split asGbk = run(SourceEncoding::Gbk, volumes, folderThere);
+            const Split automatic = run(SourceEncoding::Auto, volumes, folderThere);
+            EXPECT_EQ(automatic.outcome.encodingRead, SourceEncoding::Gbk);
+            EXPECT_EQ(automatic.outcome.badBytes, 0);
+            EXPECT_EQ(automatic.files, asGbk.files);
+            EXPECT_EQ(automatic.files.count("n/keep.txt"), folderThere ? 1u : 0u);
+            EXPECT_EQ(automatic.outcome.chaptersWritten, 2);
+            EXPECT_NE(
+                automatic.message.find(u"按 GBK 编码读取（自动识别：哪种读法里常用汉字最多）"),
+                std::u16string::npos)
+                << Printable(automatic.message);
+        }
+    }
+}
+
 // Bytes that make no character are kept, counted and placed by line, whether or not any
 // chapter was found.
 TEST(EncodingRunTest, BadBytesAreCountedWithTheLineOfTheFirst)
