@@ -6,6 +6,7 @@
 #include "engine/run/split_run.h"
 #include "engine/scan/line_scan.h"
 #include "engine/text/cp936.h"
+#include "engine/text/decoder.h"
 #include "engine/text/utf8.h"
 #include "tests/reference/decoding_split.h"
 
@@ -196,6 +197,45 @@ void BM_Decode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(paragraph.size()));
 }
 BENCHMARK(BM_Decode);
+
+// The bad-byte check of each encoding over a paragraph of prose in that encoding (with its
+// line feeds): what the read-ahead thread adds to a split with -e other than GBK.
+void BM_Check(benchmark::State& state)
+{
+    const velloc::Decoder* decoders[] = {&velloc::Cp936Decoder(), &velloc::Gb18030Decoder(),
+                                         &velloc::Big5Decoder(), &velloc::Utf8Decoder(),
+                                         &velloc::Utf16LeDecoder()};
+    const velloc::Decoder& decoder = *decoders[state.range(0)];
+    std::u16string text;
+    for (std::size_t line = 0; line < 64; ++line)
+    {
+        text += Paragraph(20 + line * 7 % 281, line * 131);
+        text += u"\r\n";
+    }
+    if (&decoder == &velloc::Big5Decoder())
+    {
+        text = std::u16string(text.size() / 4, u'\u5927'); // Big5 has no simplified characters
+    }
+    std::string bytes;
+    if (!decoder.Encode(text, bytes))
+    {
+        state.SkipWithError("the prose is not in this encoding");
+        return;
+    }
+    for (auto _ : state)
+    {
+        velloc::DecodeReport report;
+        decoder.Check(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), report);
+        benchmark::DoNotOptimize(report);
+    }
+    state.SetLabel(state.range(0) == 0   ? "gbk"
+                   : state.range(0) == 1 ? "gb18030"
+                   : state.range(0) == 2 ? "big5"
+                   : state.range(0) == 3 ? "utf-8"
+                                         : "utf-16le");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_Check)->DenseRange(0, 4);
 
 void BM_EncodeUnit(benchmark::State& state)
 {

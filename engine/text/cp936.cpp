@@ -1,9 +1,10 @@
 // Code page 936 decoding from the generated table, and encoding through its inverse.
 #include "engine/text/cp936.h"
 
+#include "engine/text/byte_words.h"
+
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace velloc::cp936
 {
@@ -81,9 +82,7 @@ std::size_t Decode(const unsigned char* bytes, std::size_t size, char16_t* out)
         // Eight ASCII bytes at a time: line ends, digits and Latin text.
         if (i + 8 <= size)
         {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0)
+            if (AllAscii(WordAt(bytes + i)))
             {
                 for (std::size_t k = 0; k < 8; ++k)
                 {

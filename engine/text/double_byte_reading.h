@@ -18,11 +18,11 @@
 #pragma once
 
 #include "engine/text/byte_escape.h"
+#include "engine/text/byte_words.h"
 #include "engine/text/decoder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 namespace velloc
@@ -63,18 +63,6 @@ private:
     std::uint64_t m_bits[(kPairs + 63) / 64] = {};
 };
 
-// Whether the eight bytes of `word` are each 0x81..0xFE.
-inline bool AllLeadBytes(std::uint64_t word)
-{
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    const auto hasZeroByte = [](std::uint64_t v)
-    {
-        return ((v - kOnes) & ~v & kHigh) != 0;
-    };
-    return (word & kHigh) == kHigh && !hasZeroByte(word ^ kHigh) && !hasZeroByte(~word);
-}
-
 // Emits decoded units into a buffer.
 struct UnitOutput
 {
@@ -108,9 +96,8 @@ void ReadForward(const unsigned char* bytes, std::size_t size, Emit& emit, Decod
         // Eight ASCII bytes at a time: line ends, digits and Latin text.
         if (i + 8 <= size)
         {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0)
+            const std::uint64_t word = WordAt(bytes + i);
+            if (AllAscii(word))
             {
                 emit.Ascii(bytes + i, 8);
                 i += 8;

@@ -3,11 +3,11 @@
 // are no characters: their bytes are escaped one by one, so that no escape unit can be read
 // as text and the bytes survive.
 #include "engine/text/byte_escape.h"
+#include "engine/text/byte_words.h"
 #include "engine/text/decoder.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace velloc
 {
@@ -56,9 +56,8 @@ public:
         {
             if (i + 8 <= size)
             {
-                std::uint64_t word;
-                std::memcpy(&word, bytes + i, 8);
-                const std::uint64_t x = (word & kMask) ^ kSurrogate; // a zero unit: a surrogate
+                const std::uint64_t x =
+                    (WordAt(bytes + i) & kMask) ^ kSurrogate; // a zero unit: a surrogate
                 const std::uint64_t zeroUnit =
                     (x - 0x0001000100010001ULL) & ~x & 0x8000800080008000ULL;
                 if (zeroUnit == 0)

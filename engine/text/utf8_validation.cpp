@@ -4,8 +4,9 @@
 // Chinese text goes at about a byte a cycle; runs of ASCII are skipped sixteen bytes at a time.
 #include "engine/text/utf8_validation.h"
 
+#include "engine/text/byte_words.h"
+
 #include <array>
-#include <cstring>
 
 namespace velloc
 {
@@ -76,13 +77,9 @@ constexpr std::array<std::uint64_t, 256> MakeRows()
 
 constexpr std::array<std::uint64_t, 256> kRows = MakeRows();
 
-bool AllAscii(const unsigned char* bytes)
+bool SixteenAscii(const unsigned char* bytes)
 {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, bytes, 8);
-    std::memcpy(&b, bytes + 8, 8);
-    return ((a | b) & 0x8080808080808080ULL) == 0;
+    return AllAscii(WordAt(bytes) | WordAt(bytes + 8));
 }
 
 // Four stretches of text at once, each from kAccept and each but the first starting at a byte
@@ -138,7 +135,7 @@ void Utf8Validation::Feed(const unsigned char* bytes, std::size_t size)
     // Text beyond ASCII, as a block of a Chinese novel is, goes as four stretches at once: the
     // machine's one shift per byte waits on the last, and four machines wait side by side.
     constexpr std::size_t kFourFrom = 4096;
-    if (m_state == kAccept && size >= kFourFrom && !AllAscii(bytes))
+    if (m_state == kAccept && size >= kFourFrom && !SixteenAscii(bytes))
     {
         const unsigned char* starts[4] = {bytes};
         bool cut = true;
@@ -170,7 +167,7 @@ void Utf8Validation::Feed(const unsigned char* bytes, std::size_t size)
     {
         if (state == kAccept)
         {
-            while (i + 16 <= size && AllAscii(bytes + i))
+            while (i + 16 <= size && SixteenAscii(bytes + i))
             {
                 i += 16;
             }
