@@ -11,7 +11,9 @@
 
 Rounds are interleaved; medians are reported. The derived novels are made from the GBK ones of
 make_novel.py with iconv (bench/inputs/<name>.<encoding>.txt) and remade when older than their
-source. Writes bench/out/ENCODINGS.md; measure on a quiet machine only.
+source. Writes bench/out/ENCODINGS.md and, unless --quick, the encodings section of
+bench/RESULTS.md (which run_peers.py keeps when it rewrites the rest); measure on a quiet
+machine only.
 
     bench/run_encodings.py [--build build/release] [--rounds 5] [--quick]
 
@@ -98,8 +100,15 @@ def main():
     def peak(label):
         return max(r[1] for r in runs[label])
 
-    lines = [f"# Encodings ({'quick check, not figures' if args.quick else f'{rounds} rounds'})",
-             "", f"velloc-split: `{velloc}`", "",
+    commit = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"],
+                            capture_output=True, text=True).stdout.strip()
+    dirty = subprocess.run(["git", "-C", ROOT, "status", "--porcelain", "--untracked-files=no"],
+                           capture_output=True, text=True).stdout.strip()
+    lines = [f"## Encodings ({'quick check, not figures' if args.quick else f'{rounds} rounds'})",
+             "", f"velloc-split: `{os.path.relpath(velloc, ROOT)}` at commit {commit}"
+             f"{' with uncommitted changes' if dirty else ''}; "
+             f"load average at the end {os.getloadavg()[0]:.2f}; written by "
+             "`bench/run_encodings.py`.", "",
              "| run | median s | peak RSS KiB | statuses | ratio | target |", "|---|---|---|---|---|---|"]
     for label in runs:
         ratio, target = "", ""
@@ -118,7 +127,19 @@ def main():
     os.makedirs(os.path.join(HERE, "out"), exist_ok=True)
     with open(os.path.join(HERE, "out", "ENCODINGS.md"), "w") as f:
         f.write(text)
+    if not args.quick:
+        results = os.path.join(HERE, "RESULTS.md")
+        old = open(results).read() if os.path.exists(results) else "# Benchmark results\n"
+        start, end = old.find(START), old.find(END)
+        if start >= 0 and end > start:
+            old = old[:start].rstrip("\n") + "\n" + old[end + len(END):]
+        with open(results, "w") as f:
+            f.write(old.rstrip("\n") + "\n\n" + START + "\n" + text + END + "\n")
     print(text)
+
+
+START = "<!-- run_encodings.py -->"
+END = "<!-- /run_encodings.py -->"
 
 
 if __name__ == "__main__":

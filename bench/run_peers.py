@@ -293,9 +293,20 @@ def main():
     print(report)
     target = os.path.join(HERE, "RESULTS.md") if full else os.path.join(OUT, "RESULTS-partial.md")
     os.makedirs(os.path.dirname(target), exist_ok=True)
+    # The section of run_encodings.py is its own: it stays as that script last wrote it.
+    if full and os.path.exists(target):
+        with open(target) as f:
+            old = f.read()
+        start, end = old.find(ENCODINGS_START), old.find(ENCODINGS_END)
+        if start >= 0 and end > start:
+            report = report.rstrip("\n") + "\n\n" + old[start:end + len(ENCODINGS_END)] + "\n"
     with open(target, "w") as f:
         f.write(report)
     print(f"written to {os.path.relpath(target, ROOT)}")
+
+
+ENCODINGS_START = "<!-- run_encodings.py -->"
+ENCODINGS_END = "<!-- /run_encodings.py -->"
 
 
 def ratio_median(by_round, rounds, name, a, b):
