@@ -9,6 +9,7 @@
 #include "app/velloc_doc.h"
 #include "app/velloc_view.h"
 #include "tests/gui/gui_session.h"
+#include "tests/support/file_bytes.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -298,6 +299,38 @@ velloc::SplitOutcome NoChapterLookingLike(velloc::SourceEncoding encoding)
     outcome.status = velloc::SplitStatus::NoChapter;
     outcome.looksLike = encoding;
     return outcome;
+}
+
+// The book choice with the real run: the chapter files and the book beside their folder, which
+// the completion message names. (The Windows build runs this under Wine too.)
+TEST_F(OptionsPageTest, BookChoiceWritesTheBookThatTheMessageNames)
+{
+    velloc::app::SetSplitRunner({});
+    const std::string novel = "\xCA\xE9\xC3\xFB\r\n"                                 // 书名
+                              "\xB5\xDA\xD2\xBB\xD5\xC2\xA1\xA1\xC9\xBD\xB4\xE5\r\n" // 第一章　山村
+                              "\xCC\xEC\xC1\xC1 & <\r\n";                            // 天亮 & <
+    const std::filesystem::path path = WriteFile("凡人.txt", novel);
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(path));
+    Choose(IDC_EPUB_CHOICE, 1); // the chapter files and the book
+    RunThroughTheButton();
+    ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }));
+
+    const std::filesystem::path folder = temp.path() / std::filesystem::u8path("凡人");
+    const std::filesystem::path book = temp.path() / std::filesystem::u8path("凡人.epub");
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    const wxString message = recorder.Dialogs()[0].message;
+    EXPECT_TRUE(
+        message.StartsWith(wxString(L"分割完成，打开看看吧!!\n各章节位于文件夹 ") + Wx(folder)))
+        << message.utf8_string();
+    EXPECT_NE(message.Find(wxString(L"\n电子书位于 ") + Wx(book)), wxNOT_FOUND)
+        << message.utf8_string();
+    EXPECT_TRUE(std::filesystem::exists(folder / std::filesystem::u8path("1 第一章　山村 .txt")));
+    // A ZIP whose first entry is the stored mimetype: what readers look for.
+    const std::string bytes = ReadFileBytes(book);
+    ASSERT_GT(bytes.size(), 58u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("PK\x03\x04", 4));
+    EXPECT_EQ(bytes.substr(30, 28), "mimetypeapplication/epub+zip");
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / std::filesystem::u8path("凡人.epub.tmp")));
 }
 
 TEST_F(OptionsPageTest, NoHeadingInGbkThatLooksLikeUtf8AsksAndSplitsAgainOnYes)
