@@ -36,6 +36,9 @@ constexpr std::u16string_view kTryEncodingLast = u"再分割一次。";
 // What a failed write to standard output names in its message.
 constexpr std::u16string_view kStandardOutput = u"标准输出";
 
+// How a split's completion message tells to look at the chapters when some look wrong.
+constexpr std::u16string_view kListOption = u"--list";
+
 constexpr const char* kHelp =
     "Usage: velloc-split [OPTION]... NOVEL...\n"
     "Cut each NOVEL (a .txt file, by default in code page 936 / GBK) into one file per\n"
@@ -212,6 +215,8 @@ public:
         }
         m_console.Err(Narrow(caption.empty() ? u"Velloc" : caption) + ": " + Narrow(text) + '\n');
     }
+
+    std::u16string ChapterListCommand() const override { return std::u16string(kListOption); }
 
 private:
     Console& m_console;

@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    std::vector<ChapterRow> rows(lines.size());
-    std::vector<SuspectInput> inputs;
+    SuspectChapters chapters;
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
         const std::u16string& line = lines[i];
@@ -47,16 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             fuzz::Broken("a negative chapter number");
         }
-        NamesVolume(line);
-        ReadsLikeSentence(line, keywords);
         sections.Classify(line);
-        inputs.push_back(SuspectInput{line, (i * 37) % 200});
+        SuspectChapter chapter =
+            JudgeHeading(line, i > 0 ? std::u16string_view(lines[i - 1]) : u"", keywords);
+        if (chapter.headingNumber() != ReadChapterNumber(line).value_or(-1) ||
+            chapter.volume() != NamesVolume(line) ||
+            chapter.sentence() != ReadsLikeSentence(line, keywords))
+        {
+            fuzz::Broken("a heading's judgement is not its readings");
+        }
+        chapter.AddBody((i * 37) % 200);
+        chapters.push_back(chapter);
     }
-    const std::int64_t suspects = FlagSuspects(rows, inputs, keywords);
+    const std::int64_t suspects = FlagSuspects(chapters);
     std::int64_t flagged = 0;
-    for (const ChapterRow& row : rows)
+    for (std::size_t i = 0; i < chapters.size(); ++i)
     {
-        flagged += row.flags != 0 ? 1 : 0;
+        flagged += chapters[i].flags() != 0 ? 1 : 0;
     }
     if (flagged != suspects)
     {

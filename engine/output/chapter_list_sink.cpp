@@ -1,12 +1,10 @@
-// Listing the chapters of a scan: each chapter's heading and text for the suspects, its file's
-// name and size from the split's layout.
+// Listing the chapters of a scan: each chapter's file's name and size from the split's layout.
 #include "engine/output/chapter_list_sink.h"
 
 #include "engine/scan/line_scan.h"
 #include "engine/text/line_ends.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace velloc
 {
@@ -38,15 +36,12 @@ void ChapterListSink::StartChapter(const ChapterStart& start)
 {
     if (start.kind != HeadingKind::Volume)
     {
-        // A volume line is no chapter of its own: for the suspects it is text of the chapter
-        // before, as it is without volumes.
+        // A volume line is no row of its own: the layout puts it into a chapter's file.
         ListedChapter chapter;
         chapter.line = start.line;
         chapter.offset = start.offset;
-        chapter.heading = start.heading;
         chapter.front = start.number == 0;
         m_chapters.push_back(std::move(chapter));
-        m_inHeadingLine = true;
     }
     m_layout.StartChapter(start);
 }
@@ -54,36 +49,11 @@ void ChapterListSink::StartChapter(const ChapterStart& start)
 void ChapterListSink::Write(const BlockRef& block, const unsigned char* data, std::size_t size,
                             bool convertLineEnds, unsigned char previous)
 {
-    if (!m_chapters.empty())
-    {
-        std::size_t body = size;
-        if (m_inHeadingLine)
-        {
-            const void* lf = std::memchr(data, '\n', size);
-            body = lf == nullptr
-                       ? 0
-                       : size - 1 -
-                             static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data);
-            m_inHeadingLine = lf == nullptr;
-        }
-        m_chapters.back().bodySize += body;
-    }
     m_layout.Write(block, data, size, convertLineEnds, previous);
 }
 
 void ChapterListSink::WriteStatic(const unsigned char* data, std::size_t size)
 {
-    if (!m_chapters.empty())
-    {
-        if (m_inHeadingLine)
-        {
-            m_inHeadingLine = std::memchr(data, '\n', size) == nullptr;
-        }
-        else
-        {
-            m_chapters.back().bodySize += size;
-        }
-    }
     m_layout.WriteStatic(data, size);
 }
 

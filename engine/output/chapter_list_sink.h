@@ -21,10 +21,8 @@ struct ListedChapter
     std::size_t folderUnits = 0; // the units of `fileName` that are its volume's folder; 0: none
     std::int64_t line = 0;       // of the heading, from 1
     std::uint64_t offset = 0;
-    std::uint64_t size = 0;     // bytes of the chapter's file, line ends as CR LF
-    std::u16string heading;     // the heading line's first units, at least 30 (all of a short line)
-    std::uint64_t bodySize = 0; // bytes of the novel after the heading line's end, to the next
-    bool front = false;         // the front matter, chapter 0
+    std::uint64_t size = 0; // bytes of the chapter's file, line ends as CR LF
+    bool front = false;     // the front matter, chapter 0
 };
 
 class ChapterListSink final : public ChapterSink
@@ -43,7 +41,7 @@ public:
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow) override;
 
-    // The chapters in number order. Grows with their number: about 150 bytes a chapter, in a
+    // The chapters in number order. Grows with their number: about 100 bytes a chapter, in a
     // deque, which grows without moving the chapters already listed.
     const std::deque<ListedChapter>& chapters() const { return m_chapters; }
     // The same, handed over once the scan is done; the sink is empty then.
@@ -68,8 +66,7 @@ private:
     std::deque<ListedChapter> m_chapters;
     Measure m_measure;
     TxtLayout m_layout;
-    bool m_inHeadingLine = false; // the current chapter's heading line has not ended yet
-    bool m_anyFile = false;       // the layout has started a file
+    bool m_anyFile = false; // the layout has started a file
 };
 
 // The LFs of `data` that the writer gives a CR: those without a CR before them (`previous` is

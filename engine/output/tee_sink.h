@@ -1,5 +1,6 @@
-// Two sinks fed by one scan: the chapter files and a book. The first is the run's own: its
-// failure stops the scan and reaches the second, which then writes nothing of its own.
+// Two sinks fed by one scan: the run's own and one beside it (a book beside the chapter files,
+// the suspects' view of the chapters). The first's failure stops the scan and reaches the
+// second, which then writes nothing of its own.
 #pragma once
 
 #include "engine/output/chapter_sink.h"

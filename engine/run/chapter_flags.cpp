@@ -1,12 +1,11 @@
-// The suspects analysis over a chapter list, in passes: the sentence test and repeated titles
-// row by row, contents pages as runs, numbering along the rows that remain, sizes against the
-// median.
+// The suspects analysis: each heading on its own as it comes, then along the chapters in
+// passes: contents pages as runs, repeated titles, numbering along the chapters that remain,
+// sizes against the median.
 #include "engine/run/chapter_flags.h"
 
 #include "engine/heading/chapter_number.h"
 #include "engine/heading/sentence_test.h"
-
-#include <algorithm>
+#include "engine/run/chapter_listing.h"
 
 namespace velloc
 {
@@ -40,64 +39,65 @@ std::u16string_view Trimmed(std::u16string_view text)
     return text;
 }
 
-void FlagContents(std::vector<ChapterRow>& rows, const std::vector<SuspectInput>& inputs)
+void FlagContents(SuspectChapters& chapters)
 {
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i <= rows.size(); ++i)
+    for (std::size_t i = 0; i <= chapters.size(); ++i)
     {
         // A heading that is the next one's repeat is no contents line: its pair is one case.
-        const bool almostEmpty = i < rows.size() && inputs[i].bodySize <= kContentsBody &&
-                                 (rows[i].flags & kSuspectSentence) == 0;
+        const bool almostEmpty = i < chapters.size() && chapters[i].bodySize() <= kContentsBody &&
+                                 (chapters[i].flags() & kSuspectSentence) == 0;
         if (almostEmpty)
         {
             continue;
         }
-        // The row after an empty run's last is where the text starts; it is part of the page
-        // only when it is empty itself, which the loop has already decided.
+        // The chapter after an empty run's last is where the text starts; it is part of the
+        // page only when it is empty itself, which the loop has already decided.
         if (i - runStart >= kContentsRun)
         {
             for (std::size_t j = runStart; j < i; ++j)
             {
-                rows[j].flags |= kSuspectContents;
+                chapters[j].AddFlags(kSuspectContents);
             }
         }
         runStart = i + 1;
     }
 }
 
-void FlagRepeatedTitles(std::vector<ChapterRow>& rows, const std::vector<SuspectInput>& inputs)
+void FlagRepeatedTitles(SuspectChapters& chapters)
 {
-    for (std::size_t i = 1; i < rows.size(); ++i)
+    for (std::size_t i = 1; i < chapters.size(); ++i)
     {
-        if ((rows[i - 1].flags & kSuspectContents) == 0 &&
-            inputs[i - 1].bodySize <= kContentsBody &&
-            Trimmed(inputs[i].heading) == Trimmed(inputs[i - 1].heading))
+        const SuspectChapter& before = chapters[i - 1];
+        if ((before.flags() & kSuspectContents) == 0 && before.bodySize() <= kContentsBody &&
+            chapters[i].sameTitle())
         {
-            rows[i].flags |= kSuspectRepeatedTitle;
+            chapters[i].AddFlags(kSuspectRepeatedTitle);
         }
     }
 }
 
-// Along the rows that are headings beyond doubt. A number of 1, and a volume, start a new part;
-// after a repeat or a step back the next number may also take the slot the odd one held.
-void FlagNumbering(std::vector<ChapterRow>& rows)
+// Along the chapters that are headings beyond doubt. A number of 1, and a volume, start a new
+// part; after a repeat or a step back the next number may also take the slot the odd one held.
+void FlagNumbering(SuspectChapters& chapters)
 {
     constexpr std::uint32_t kNotCounted =
         kSuspectSentence | kSuspectContents | kSuspectRepeatedTitle;
     std::int64_t previous = -1;
     bool slack = false;
-    for (ChapterRow& row : rows)
+    for (std::size_t i = 0; i < chapters.size(); ++i)
     {
-        if ((row.flags & kNotCounted) != 0 || row.headingNumber < 0)
+        SuspectChapter& chapter = chapters[i];
+        const std::int64_t n = chapter.headingNumber();
+        if ((chapter.flags() & kNotCounted) != 0 || n < 0)
         {
-            if (row.volume)
+            if (chapter.volume())
             {
                 previous = -1;
             }
             continue;
         }
-        const std::int64_t n = row.headingNumber;
-        if (row.volume || n <= 1 || previous < 0 || n == previous + 1 ||
+        if (chapter.volume() || n <= 1 || previous < 0 || n == previous + 1 ||
             (slack && n == previous + 2))
         {
             previous = n;
@@ -105,80 +105,121 @@ void FlagNumbering(std::vector<ChapterRow>& rows)
         }
         else if (n > previous + 1)
         {
-            row.flags |= kSuspectNumberGap;
+            chapter.AddFlags(kSuspectNumberGap);
             previous = n;
             slack = false;
         }
         else
         {
-            row.flags |= n == previous ? kSuspectNumberRepeat : kSuspectNumberBack;
+            chapter.AddFlags(n == previous ? kSuspectNumberRepeat : kSuspectNumberBack);
             slack = true;
         }
     }
 }
 
-void FlagSizes(std::vector<ChapterRow>& rows, const std::vector<SuspectInput>& inputs)
+// The first of a repeated pair is empty by its nature, and contents lines have no text: neither
+// is judged by its size.
+bool SizeIsJudged(const SuspectChapters& chapters, std::size_t i)
 {
-    // The first of a repeated pair is empty by its nature, and contents lines have no text.
-    std::vector<std::size_t> judged;
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    const bool pairFirst =
+        i + 1 < chapters.size() && (chapters[i + 1].flags() & kSuspectRepeatedTitle) != 0;
+    return (chapters[i].flags() & kSuspectContents) == 0 && !pairFirst;
+}
+
+void FlagSizes(SuspectChapters& chapters)
+{
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t i = 0; i < chapters.size(); ++i)
     {
-        const bool pairFirst = i + 1 < rows.size() && (rows[i + 1].flags & kSuspectRepeatedTitle);
-        if ((rows[i].flags & kSuspectContents) == 0 && !pairFirst)
+        if (SizeIsJudged(chapters, i))
         {
-            judged.push_back(i);
+            sizes.push_back(chapters[i].bodySize());
         }
     }
-    if (judged.size() < kSizeSample)
+    if (sizes.size() < kSizeSample)
     {
         return;
-    }
-    std::vector<std::uint64_t> sizes;
-    sizes.reserve(judged.size());
-    for (const std::size_t i : judged)
-    {
-        sizes.push_back(inputs[i].bodySize);
     }
     std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2),
                      sizes.end());
     const std::uint64_t median = sizes[sizes.size() / 2];
-    for (const std::size_t i : judged)
+    for (std::size_t i = 0; i < chapters.size(); ++i)
     {
-        const std::uint64_t size = inputs[i].bodySize;
+        if (!SizeIsJudged(chapters, i))
+        {
+            continue;
+        }
+        const std::uint64_t size = chapters[i].bodySize();
         if (size * kSizeFactor < median)
         {
-            rows[i].flags |= kSuspectTiny;
+            chapters[i].AddFlags(kSuspectTiny);
         }
         else if (median > 0 && size > median * kSizeFactor)
         {
-            rows[i].flags |= kSuspectHuge;
+            chapters[i].AddFlags(kSuspectHuge);
         }
     }
 }
 
 } // namespace
 
-std::int64_t FlagSuspects(std::vector<ChapterRow>& rows, const std::vector<SuspectInput>& inputs,
-                          const HeadingPattern& keywords)
+std::int64_t SuspectChapter::headingNumber() const
 {
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    return static_cast<std::int64_t>(m_info >> kNumberShift) - 1;
+}
+
+SuspectChapter JudgeHeading(std::u16string_view heading, std::u16string_view previous,
+                            const HeadingPattern& keywords)
+{
+    SuspectChapter chapter;
+    const std::optional<std::int64_t> number = ReadChapterNumber(heading);
+    chapter.m_info = static_cast<std::uint64_t>(number ? *number + 1 : 0)
+                     << SuspectChapter::kNumberShift;
+    if (NamesVolume(heading))
     {
-        ChapterRow& row = rows[i];
-        row.flags = kSuspectNone;
-        const std::optional<std::int64_t> number = ReadChapterNumber(inputs[i].heading);
-        row.headingNumber = number ? *number : -1;
-        row.volume = row.volume || NamesVolume(inputs[i].heading);
-        if (ReadsLikeSentence(inputs[i].heading, keywords))
+        chapter.m_info |= SuspectChapter::kVolume;
+    }
+    if (ReadsLikeSentence(heading, keywords))
+    {
+        chapter.m_info |= SuspectChapter::kSentence;
+    }
+    if (Trimmed(heading) == Trimmed(previous))
+    {
+        chapter.m_info |= SuspectChapter::kSameTitle;
+    }
+    return chapter;
+}
+
+void SuspectChapters::push_back(const SuspectChapter& chapter)
+{
+    if (m_size == m_chunks.size() * kChunk)
+    {
+        m_chunks.push_back(std::make_unique<SuspectChapter[]>(kChunk));
+    }
+    ++m_size;
+    back() = chapter;
+}
+
+std::int64_t FlagSuspects(SuspectChapters& chapters)
+{
+    for (std::size_t i = 0; i < chapters.size(); ++i)
+    {
+        chapters[i].ClearFlags();
+        if (chapters[i].sentence())
         {
-            row.flags |= kSuspectSentence;
+            chapters[i].AddFlags(kSuspectSentence);
         }
     }
-    FlagContents(rows, inputs);
-    FlagRepeatedTitles(rows, inputs);
-    FlagNumbering(rows);
-    FlagSizes(rows, inputs);
-    return std::count_if(rows.begin(), rows.end(),
-                         [](const ChapterRow& row) { return row.flags != kSuspectNone; });
+    FlagContents(chapters);
+    FlagRepeatedTitles(chapters);
+    FlagNumbering(chapters);
+    FlagSizes(chapters);
+    std::int64_t flagged = 0;
+    for (std::size_t i = 0; i < chapters.size(); ++i)
+    {
+        flagged += chapters[i].flags() != kSuspectNone ? 1 : 0;
+    }
+    return flagged;
 }
 
 } // namespace velloc

@@ -5,10 +5,12 @@
 #include "engine/output/chapter_list_sink.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/converting_sink.h"
+#include "engine/output/tee_sink.h"
 #include "engine/run/chapter_flags.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/open_novel.h"
+#include "engine/run/suspect_sink.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_guess.h"
 
@@ -125,6 +127,7 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     TxtNaming naming;
     LineLoopResult result;
     std::optional<ChapterListSink> sink;
+    SuspectSink suspects(novel.keywords(), novel.decoder().LineFeed());
     if (!NamingOf(options, novel, host, naming))
     {
         result.cancelled = true;
@@ -132,7 +135,8 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     else
     {
         sink.emplace(naming);
-        // With an output encoding the files are measured as the split writes them, converted.
+        // With an output encoding the files are measured as the split writes them, converted;
+        // the suspects are judged by the novel's own bytes, as the split judges them.
         const ScanOptions& scan = novel.scan;
         std::optional<ConvertingSink> converting;
         if (scan.target != nullptr)
@@ -140,22 +144,22 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
             converting.emplace(*sink, novel.decoder(), *scan.target, scan.targetMark,
                                scan.replacement);
         }
-        result = ScanChapters(novel.reader, *novel.classifier,
-                              converting ? static_cast<ChapterSink&>(*converting) : *sink, host,
-                              kDefaultBlockSize, scan);
+        TeeSink both(converting ? static_cast<ChapterSink&>(*converting) : *sink, suspects);
+        result = ScanChapters(novel.reader, *novel.classifier, both, host, kDefaultBlockSize, scan);
     }
     const EncodingGuess guess = result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk
                                     ? GuessOtherEncoding(novel.reader)
                                     : EncodingGuess::Gbk;
     novel.reader.Close();
 
-    // The chapters' headings stay here while the suspects are judged by them.
     std::deque<ListedChapter> chapters = sink ? sink->TakeChapters() : std::deque<ListedChapter>();
+    SuspectChapters& judged = suspects.chapters();
+    listing.suspects = FlagSuspects(judged);
     listing.rows.reserve(chapters.size());
-    std::vector<SuspectInput> inputs;
-    inputs.reserve(chapters.size());
-    // Front matter has no heading to judge: it stays out of the suspects' analysis.
-    const bool front = !chapters.empty() && chapters.front().front;
+    // With only the book, no chapter file is written: the rows name none. (The number and title
+    // are still those a file would have; the book's pages go by the same headings.)
+    const bool files = !options.epubOnly;
+    std::size_t next = 0; // the judged chapter of the next row that has a heading
     for (ListedChapter& chapter : chapters)
     {
         ChapterRow row;
@@ -163,25 +167,21 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
         row.line = chapter.line;
         row.offset = chapter.offset;
         row.size = chapter.size;
-        row.file = std::move(chapter.fileName);
-        row.folder.assign(row.file, 0, chapter.folderUnits);
-        row.title = TitleOfFileName(row.file, chapter.folderUnits);
-        listing.rows.push_back(std::move(row));
-        if (!chapter.front)
+        row.title = TitleOfFileName(chapter.fileName, chapter.folderUnits);
+        if (files)
         {
-            inputs.push_back(SuspectInput{chapter.heading, chapter.bodySize});
+            row.file = std::move(chapter.fileName);
+            row.folder.assign(row.file, 0, chapter.folderUnits);
         }
-    }
-    if (front)
-    {
-        ChapterRow frontRow = std::move(listing.rows.front());
-        listing.rows.erase(listing.rows.begin());
-        listing.suspects = FlagSuspects(listing.rows, inputs, novel.keywords());
-        listing.rows.insert(listing.rows.begin(), std::move(frontRow));
-    }
-    else
-    {
-        listing.suspects = FlagSuspects(listing.rows, inputs, novel.keywords());
+        // Front matter has no heading to judge: it stays out of the suspects.
+        if (!chapter.front && next < judged.size())
+        {
+            const SuspectChapter& judgement = judged[next++];
+            row.flags = judgement.flags();
+            row.headingNumber = judgement.headingNumber();
+            row.volume = judgement.volume();
+        }
+        listing.rows.push_back(std::move(row));
     }
 
     if (result.cancelled)

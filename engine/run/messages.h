@@ -48,9 +48,14 @@ inline constexpr std::u16string_view kDetectedNothing = u"文件里只有 ASCII 
 // Bytes of the novel that are no character of the encoding read: kept as they are.
 inline constexpr std::u16string_view kBadBytes =
     u"\n有 %1 个字节不是有效的 %2 字符，原样保留，第一个在第 %3 行。";
-// The chapter list, and the suspects a split found.
+// The chapter list, and the suspects it found.
 inline constexpr std::u16string_view kChaptersListed = u"%1 个章节";
 inline constexpr std::u16string_view kSuspectsAmong = u"，其中 %1 个可疑";
+// A split whose chapters hold suspects: the list's count, and (%3) how the host lists the
+// chapters to look at them (RunHost::ChapterListCommand), when it names a way.
+inline constexpr std::u16string_view kSuspectsInSplit = u"\n%1 个章节，其中 %2 个可疑。";
+inline constexpr std::u16string_view kSuspectsInSplitSeeList =
+    u"\n%1 个章节，其中 %2 个可疑，可以用 %3 查看。";
 // Lines an expression rule could not decide within its step limit.
 inline constexpr std::u16string_view kUndecidedLines =
     u"\n规则在 %1 行上超出了匹配步数的上限，这些行当作正文；第一行是第 %2 行：%3";

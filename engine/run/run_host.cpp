@@ -1,5 +1,5 @@
-// What every host shares unless it has reasons of its own: folder creation, no progress display
-// and no cancelling.
+// What every host shares unless it has reasons of its own: folder creation, no progress display,
+// no cancelling and no chapter list to name.
 #include "engine/run/run_host.h"
 
 #include "engine/io/platform_file.h"
@@ -17,6 +17,11 @@ void RunHost::ReportProgress(std::uint64_t, std::uint64_t) {}
 bool RunHost::CancelRequested()
 {
     return false;
+}
+
+std::u16string RunHost::ChapterListCommand() const
+{
+    return {};
 }
 
 } // namespace velloc

@@ -1,6 +1,6 @@
 // What a split run needs from its surroundings: a place to show messages, a way to make one
-// folder, and a listener for progress that may also cancel. The window and the command line each
-// provide one; tests provide fakes.
+// folder, a listener for progress that may also cancel, and the name of its chapter list. The
+// window and the command line each provide one; tests provide fakes.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,11 @@ public:
     // run ends as SplitStatus::Cancelled. Never cancels by default. May be called from a thread
     // other than the one that asks the host to cancel: make it thread-safe.
     virtual bool CancelRequested();
+
+    // How the user lists a novel's chapters here (the command line's option, the window's
+    // command), as a split's completion message names it when some chapters look wrong. Empty
+    // by default: the message then names none.
+    virtual std::u16string ChapterListCommand() const;
 };
 
 } // namespace velloc

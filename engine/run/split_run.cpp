@@ -8,11 +8,14 @@
 #include "engine/output/book_output.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
+#include "engine/output/tee_sink.h"
+#include "engine/run/chapter_flags.h"
 #include "engine/run/encoding_choice.h"
 #include "engine/run/messages.h"
 #include "engine/run/open_novel.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run_loop.h"
+#include "engine/run/suspect_sink.h"
 #include "engine/scan/byte_check.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_detection.h"
@@ -78,8 +81,30 @@ std::u16string EncodingText(const SplitOutcome& outcome, const EncodingChoice& c
     return text;
 }
 
+// The line on the suspects among `chapters` (the list's rows: the front matter counts), which
+// names how the host lists them; none when no chapter looks wrong.
+std::u16string SuspectsText(std::int64_t chapters, std::int64_t suspects,
+                            const std::u16string& listCommand)
+{
+    namespace m = messages;
+    if (suspects == 0)
+    {
+        return {};
+    }
+    if (listCommand.empty())
+    {
+        return m::FormatText(m::kSuspectsInSplit, m::GroupedDecimal(chapters),
+                             m::GroupedDecimal(suspects));
+    }
+    return m::FormatText(m::kSuspectsInSplitSeeList, m::GroupedDecimal(chapters),
+                         m::GroupedDecimal(suspects), listCommand);
+}
+
+// The completion message; `listCommand` is how the host lists the chapters, named when some
+// look wrong.
 std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& chapters,
-                              EncodingGuess guess, const EncodingChoice& choice, bool bookOnly)
+                              EncodingGuess guess, const EncodingChoice& choice, bool bookOnly,
+                              const std::u16string& listCommand)
 {
     namespace m = messages;
     std::u16string text;
@@ -137,7 +162,8 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         text +=
             m::FormatText(m::kLinesBeforeFirstHeading, m::Decimal(outcome.linesBeforeFirstHeading));
     }
-    return text + EncodingText(outcome, choice);
+    return text + SuspectsText(chapters.found, outcome.suspects, listCommand) +
+           EncodingText(outcome, choice);
 }
 
 // The book's title when nothing else names it: the novel's file name without its extension.
@@ -263,6 +289,10 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         bookOutput = makeBook(request);
         folderOptions.alsoTo = bookOutput.get();
     }
+    // The chapters as the suspects' analysis sees them, kept while the scan goes on: 16 bytes a
+    // chapter.
+    SuspectSink suspects(novel.keywords(), decoder.LineFeed());
+    folderOptions.watch = &suspects;
     LineLoopResult result;
     if (!NamingOf(options, novel, host, folderOptions.naming))
     {
@@ -270,7 +300,8 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
     }
     else if (options.epubOnly)
     {
-        result = ScanChapters(reader, classifier, *bookOutput, host, kDefaultBlockSize, scan);
+        TeeSink watched(*bookOutput, suspects);
+        result = ScanChapters(reader, classifier, watched, host, kDefaultBlockSize, scan);
     }
     else
     {
@@ -359,8 +390,13 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
                      : outcome.unconverted > 0 ? SplitStatus::Unconverted
                                                : SplitStatus::Completed;
     const HeadingClassifier::Undecided& undecided = classifier.undecided();
+    if (chapters.found > 0)
+    {
+        outcome.suspects = FlagSuspects(suspects.chapters());
+    }
     host.ShowMessage(MessageKind::Completion,
-                     CompletionText(outcome, chapters, guess, choice, options.epubOnly) +
+                     CompletionText(outcome, chapters, guess, choice, options.epubOnly,
+                                    host.ChapterListCommand()) +
                          UndecidedText(undecided.count, undecided.firstLine, undecided.firstText),
                      {});
     return attempt;

@@ -31,9 +31,12 @@ struct SplitOutcome
     std::u16string outputFolder;      // empty unless the run got past opening the source
     std::int64_t chaptersFound = 0;   // heading lines recognised
     std::int64_t chaptersWritten = 0; // chapter files created and written (front matter too)
-    bool frontKept = false;           // the front matter was written as chapter 0
-    std::u16string bookPath;          // the EPUB book written; empty: none
-    std::int64_t bookReplaced = 0;    // characters that could not go into the book as they are
+    // Chapters that look wrong, as the chapter list flags them; 0 unless the run ended
+    // Completed, CompletedWithLoss or Unconverted.
+    std::int64_t suspects = 0;
+    bool frontKept = false;        // the front matter was written as chapter 0
+    std::u16string bookPath;       // the EPUB book written; empty: none
+    std::int64_t bookReplaced = 0; // characters that could not go into the book as they are
     std::int64_t linesBeforeFirstHeading = 0; // lines written nowhere because no chapter had begun
     // Chapter files of an earlier split: left in the folder, or removed first when `cleaned`.
     std::int64_t leftovers = 0;

@@ -448,13 +448,14 @@ private:
     }
 }
 
-// The sink of a txt folder run, converting when the scan asks for it.
+// The sink of a txt folder run, converting when the scan asks for it, and watched before the
+// conversion when the run asks for it.
 class FolderSinks
 {
 public:
     FolderSinks(const ChapterFolder& folder, std::size_t writers,
                 const HeadingClassifier& classifier, const ScanOptions& scan,
-                const TxtNaming& naming)
+                const TxtNaming& naming, ChapterSink* watch)
         : m_txt(folder, writers, naming)
     {
         if (scan.target != nullptr)
@@ -462,14 +463,21 @@ public:
             m_converting.emplace(m_txt, classifier.decoder(), *scan.target, scan.targetMark,
                                  scan.replacement);
         }
+        if (watch != nullptr)
+        {
+            m_watched.emplace(files(), *watch);
+        }
     }
-    ChapterSink& sink() { return m_converting ? static_cast<ChapterSink&>(*m_converting) : m_txt; }
+    ChapterSink& sink() { return m_watched ? static_cast<ChapterSink&>(*m_watched) : files(); }
     std::size_t writers() const { return m_txt.writers(); }
     ConversionLoss loss() const { return m_converting ? m_converting->loss() : ConversionLoss{}; }
 
 private:
+    ChapterSink& files() { return m_converting ? static_cast<ChapterSink&>(*m_converting) : m_txt; }
+
     TxtFolderSink m_txt;
     std::optional<ConvertingSink> m_converting; // after m_txt: it goes first
+    std::optional<TeeSink> m_watched;
 };
 
 } // namespace
@@ -508,7 +516,7 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     LineLoopResult result;
     std::int64_t failedLine = 1;
     {
-        FolderSinks sinks(folder, 2, classifier, scan, options.naming);
+        FolderSinks sinks(folder, 2, classifier, scan, options.naming, options.watch);
         std::optional<TeeSink> tee;
         if (options.alsoTo != nullptr)
         {
@@ -549,7 +557,7 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     {
         again.frontTitle = nullptr;
     }
-    FolderSinks sinks(folder, 1, classifier, again, options.naming);
+    FolderSinks sinks(folder, 1, classifier, again, options.naming, options.watch);
     LineLoopResult rest;
     {
         ByteSplitter scanner(

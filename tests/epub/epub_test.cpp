@@ -170,7 +170,8 @@ TEST_F(EpubTest, BookHoldsVolumesChaptersAndEveryLineAsText)
         Printable(m_host.messages[0].text),
         Printable(u"分割完成，打开看看吧!!\n电子书位于 " + m_folder.U16("凡人.epub") +
                   u"\n电子书里有 4 个字符无法照原样写入：控制字符略去了，不成字符的字节写成了 "
-                  u"\uFFFD。"));
+                  u"\uFFFD。"
+                  u"\n5 个章节，其中 3 个可疑。"));
 
     const std::vector<Entry> entries = ReadBook(Book());
     ASSERT_GE(entries.size(), 5u);

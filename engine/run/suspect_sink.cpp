@@ -1,0 +1,122 @@
+// Keeping the suspects analysis' view of each chapter while a scan goes on.
+#include "engine/run/suspect_sink.h"
+
+#include <cstring>
+
+namespace velloc
+{
+
+SuspectSink::SuspectSink(const HeadingPattern& keywords, std::string_view lineFeed)
+    : m_keywords(keywords), m_lineFeed(lineFeed)
+{
+}
+
+void SuspectSink::StartChapter(const ChapterStart& start)
+{
+    if (start.kind == HeadingKind::Volume)
+    {
+        return; // text of the chapter before, as it is without volumes
+    }
+    if (start.number == 0)
+    {
+        // Front matter: the whole novel is scanned again from its start.
+        m_chapters.Truncate(0);
+        m_previous.clear();
+        m_inChapter = false;
+        return;
+    }
+    const auto index = static_cast<std::size_t>(start.number - 1);
+    if (index < m_chapters.size())
+    {
+        // Scanned again from this heading on: its judgement stands (the heading before it is
+        // the same), its text is counted again.
+        m_chapters.Truncate(index + 1);
+        m_chapters.back().ClearBody();
+    }
+    else
+    {
+        m_chapters.push_back(JudgeHeading(start.heading, m_previous, m_keywords));
+    }
+    m_previous.assign(start.heading);
+    m_inChapter = true;
+    m_inHeadingLine = true;
+    m_headingBytes = 0;
+}
+
+void SuspectSink::Take(const unsigned char* data, std::size_t size)
+{
+    if (!m_inChapter || size == 0)
+    {
+        return;
+    }
+    if (!m_inHeadingLine)
+    {
+        m_chapters.back().AddBody(size);
+        return;
+    }
+    if (m_lineFeed.size() == 1)
+    {
+        if (const void* lf = std::memchr(data, '\n', size); lf != nullptr)
+        {
+            m_inHeadingLine = false;
+            m_chapters.back().AddBody(
+                size - 1 - static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data));
+        }
+        return;
+    }
+    // UTF-16: the line ends at a unit 0x000A, counted in whole units from the line's start
+    // (what comes before it in a chapter, a byte order mark or a CR unit, is whole units). A
+    // unit may begin at the end of one piece and end in the next.
+    std::size_t unitStart = 0; // the first byte of `data` that starts a unit
+    if (m_headingBytes % 2 == 1)
+    {
+        const unsigned char unit[2] = {m_carry, data[0]};
+        if (std::memcmp(unit, m_lineFeed.data(), 2) == 0)
+        {
+            m_inHeadingLine = false;
+            m_chapters.back().AddBody(size - 1);
+            return;
+        }
+        unitStart = 1;
+    }
+    for (const unsigned char* p = data + unitStart; p < data + size;)
+    {
+        const auto* hit = static_cast<const unsigned char*>(
+            std::memchr(p, '\n', static_cast<std::size_t>(data + size - p)));
+        if (hit == nullptr)
+        {
+            break;
+        }
+        const auto at = static_cast<std::size_t>(hit - data);
+        const std::size_t unit = at - (at - unitStart) % 2;
+        if (unit + 2 <= size && std::memcmp(data + unit, m_lineFeed.data(), 2) == 0)
+        {
+            m_inHeadingLine = false;
+            m_chapters.back().AddBody(size - unit - 2);
+            return;
+        }
+        p = hit + 1;
+    }
+    m_headingBytes += size;
+    m_carry = data[size - 1];
+}
+
+void SuspectSink::Write(const BlockRef&, const unsigned char* data, std::size_t size, bool,
+                        unsigned char)
+{
+    Take(data, size);
+}
+
+void SuspectSink::WriteStatic(const unsigned char* data, std::size_t size)
+{
+    Take(data, size);
+}
+
+ChapterTally SuspectSink::Finish(std::int64_t found, std::optional<WriteFailure>&, std::int64_t)
+{
+    ChapterTally tally;
+    tally.found = found;
+    return tally;
+}
+
+} // namespace velloc
