@@ -91,27 +91,57 @@ int MessageBoxLineWidth(wxWindow* owner)
     return display.GetClientArea().width * 3 / 4 - 96;
 }
 
-void ShowMessageBox(wxWindow* owner, const wxString& text, const wxString& caption, long iconStyle)
+namespace
+{
+
+// The box of ShowMessageBox, with the action's button when `actionLabel` is not empty (then
+// wxYES stands for the action and wxNO for OK). Returns what the box answered, after copying the
+// whole text for its help button.
+int ShowBox(wxWindow* owner, const wxString& text, const wxString& caption, long iconStyle,
+            const wxString& actionLabel)
 {
     const wxString title = caption.empty() ? wxString(texts::kAppTitle) : caption;
     const wxString shown =
         FitLinesToWidth(text, MessageBoxLineWidth(owner),
                         [owner](const wxString& line) { return MeasureBoxText(owner, line); });
     const bool shortened = shown != text;
+    const long buttons = actionLabel.empty() ? wxOK : wxYES_NO | wxNO_DEFAULT;
     wxMessageDialog box(owner, shown, title,
-                        (shortened ? wxOK | wxHELP : wxOK) | wxCENTRE | iconStyle);
+                        buttons | (shortened ? wxHELP : 0) | wxCENTRE | iconStyle);
     // Set by hand: the toolkit's own button would follow the locale ("OK" under C).
-    box.SetOKLabel(texts::kOkButton);
+    if (actionLabel.empty())
+    {
+        box.SetOKLabel(texts::kOkButton);
+    }
+    else
+    {
+        box.SetYesNoLabels(actionLabel, texts::kOkButton);
+    }
     if (shortened)
     {
         box.SetHelpLabel(texts::kCopyFullText);
     }
-    if (box.ShowModal() == wxID_HELP && wxTheClipboard->Open())
+    const int answer = box.ShowModal();
+    if (answer == wxID_HELP && wxTheClipboard->Open())
     {
         wxTheClipboard->SetData(new wxTextDataObject(text));
         wxTheClipboard->Flush();
         wxTheClipboard->Close();
     }
+    return answer;
+}
+
+} // namespace
+
+void ShowMessageBox(wxWindow* owner, const wxString& text, const wxString& caption, long iconStyle)
+{
+    ShowBox(owner, text, caption, iconStyle, wxString());
+}
+
+bool ShowMessageBoxWithAction(wxWindow* owner, const wxString& text, const wxString& caption,
+                              long iconStyle, const wxString& actionLabel)
+{
+    return ShowBox(owner, text, caption, iconStyle, actionLabel) == wxID_YES;
 }
 
 bool AskYesNo(wxWindow* owner, const wxString& text, const wxString& yesLabel,

@@ -17,6 +17,11 @@ namespace velloc::app
 // middle; the box then offers to copy the whole text to the clipboard.
 void ShowMessageBox(wxWindow* owner, const wxString& text, const wxString& caption, long iconStyle);
 
+// The same box with one more button, `actionLabel`, before OK: true when it was chosen. OK stays
+// the default.
+bool ShowMessageBoxWithAction(wxWindow* owner, const wxString& text, const wxString& caption,
+                              long iconStyle, const wxString& actionLabel);
+
 // Asks a question with two buttons; true when the first (`yesLabel`) was chosen. No is the
 // default.
 bool AskYesNo(wxWindow* owner, const wxString& text, const wxString& yesLabel,

@@ -1,6 +1,9 @@
 // A split run on its own thread.
 #include "app/split_job.h"
 
+#include "app/string_bridge.h"
+#include "app/ui_texts.h"
+
 #include <wx/app.h>
 
 #include <atomic>
@@ -72,6 +75,11 @@ public:
     }
 
     bool CancelRequested() override { return m_shared->cancel.load(); }
+
+    std::u16string ChapterListCommand() const override
+    {
+        return ToU16(texts::kPreviewCommandInMessage);
+    }
 
 private:
     std::shared_ptr<SplitJob::Shared> m_shared;

@@ -33,6 +33,9 @@ inline constexpr wchar_t kHomePage[] = L"开始";
 inline constexpr wchar_t kChaptersPanel[] = L"章节";
 inline constexpr wchar_t kPreviewCommand[] = L"预览章节";
 inline constexpr wchar_t kPreviewCommandHelp[] = L"先列出将要分割出的章节，不写文件";
+// The command as a split's completion message names it when some chapters look wrong
+// ("可以用 “预览章节” 查看"); the box then offers it as a button (kPreviewCommand).
+inline constexpr wchar_t kPreviewCommandInMessage[] = L"“预览章节”";
 inline constexpr wchar_t kOptionsPage[] = L"选项";
 inline constexpr wchar_t kEncodingPanel[] = L"编码";
 inline constexpr wchar_t kSourceEncodingLabel[] = L"源文件编码";

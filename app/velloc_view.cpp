@@ -400,12 +400,25 @@ void CVellocView::StartSplit(const velloc::SplitSettings& settings,
     m_runOptions = options;
     m_closeWhenStopped = false;
     m_runReported = false;
+    m_completion.clear();
     m_readyButton->Disable();
     m_job = std::make_unique<SplitJob>(
         [settings, options](velloc::RunHost& host)
         { return CallRunSplit(settings, options, host); },
         [this](velloc::MessageKind kind, const std::u16string& text, const std::u16string& caption)
-        { ShowRunMessage(kind, text, caption); },
+        {
+            // The completion comes last; its box waits for the outcome, which says whether it
+            // offers the preview.
+            if (kind == velloc::MessageKind::Completion)
+            {
+                m_progressTimer.Stop();
+                m_progress->Show(false);
+                m_completion = text;
+                m_runReported = true;
+                return;
+            }
+            ShowRunMessage(kind, text, caption);
+        },
         [this](const velloc::SplitOutcome& outcome, std::exception_ptr error)
         { OnRunFinished(outcome, error); });
     m_runTime.Start();
@@ -420,11 +433,15 @@ void CVellocView::PreviewChapters()
         return;
     }
     velloc::SplitSettings settings;
-    if (!TakeRunSettings(settings))
+    if (TakeRunSettings(settings))
     {
-        return;
+        StartListing(settings, doc->GetOptions());
     }
-    const velloc::SplitOptions options = doc->GetOptions();
+}
+
+void CVellocView::StartListing(const velloc::SplitSettings& settings,
+                               const velloc::SplitOptions& options)
+{
     m_runSettings = settings;
     m_runOptions = options;
     m_closeWhenStopped = false;
@@ -535,7 +552,29 @@ void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::except
     }
     if (!error)
     {
+        ShowCompletion(outcome);
         OfferOtherEncoding(outcome);
+    }
+}
+
+void CVellocView::ShowCompletion(const velloc::SplitOutcome& outcome)
+{
+    const std::u16string text = std::move(m_completion);
+    m_completion.clear();
+    if (text.empty())
+    {
+        return;
+    }
+    if (outcome.suspects == 0)
+    {
+        FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, text, {});
+        return;
+    }
+    if (ShowMessageBoxWithAction(m_form, ToWx(text), wxString(), wxICON_NONE,
+                                 texts::kPreviewCommand))
+    {
+        // The novel as it was split: the fields may have changed while the run went on.
+        StartListing(m_runSettings, m_runOptions);
     }
 }
 

@@ -75,6 +75,8 @@ public:
     // The ribbon's 预览章节: transfers the fields like RunSplit and lists the chapters a split
     // would write, on the run's thread with the same progress and cancel, writing nothing. When
     // the novel has been read to its end the list goes into the document and the preview opens.
+    // A split whose chapters hold suspects offers the same in its completion box, for the novel,
+    // settings and options it was run with.
     void PreviewChapters();
 
     // Shows the document's last list. Its split button runs a split with the list's settings and
@@ -129,6 +131,7 @@ private:
     // limit is refused.
     bool TakeRunSettings(velloc::SplitSettings& settings);
     void StartSplit(const velloc::SplitSettings& settings, const velloc::SplitOptions& options);
+    void StartListing(const velloc::SplitSettings& settings, const velloc::SplitOptions& options);
     // What every run's end does first: the job goes, the progress too, the button comes back.
     void EndJob();
     void OnListingFinished(const velloc::ChapterListing& listing, const std::u16string& summary,
@@ -140,6 +143,9 @@ private:
     void ShowRunMessage(velloc::MessageKind kind, const std::u16string& text,
                         const std::u16string& caption);
     void OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error);
+    // A split's completion box, shown once its outcome is known: with suspects it offers the
+    // preview.
+    void ShowCompletion(const velloc::SplitOutcome& outcome);
 
     std::unique_ptr<velloc::app::SplitJob> m_job; // the run that goes on, if any
     std::unique_ptr<velloc::app::RunProgressBar> m_progress;
@@ -147,6 +153,7 @@ private:
     wxStopWatch m_runTime;
     bool m_closeWhenStopped = false;     // the user chose to stop the run and close the window
     bool m_runReported = false;          // the run's message has been shown: its end is near
+    std::u16string m_completion;         // a split's completion text, shown when it has ended
     velloc::SplitSettings m_runSettings; // of the run that goes on or went last
     velloc::SplitOptions m_runOptions;
 

@@ -5,6 +5,7 @@
 #include "app/engine_calls.h"
 #include "app/preview_rows.h"
 #include "app/resource.h"
+#include "app/string_bridge.h"
 #include "app/velloc_doc.h"
 #include "app/velloc_view.h"
 #include "tests/gui/gui_session.h"
@@ -312,6 +313,100 @@ TEST_F(GuiSession, PreviewTickedSentenceJoinsTheChapterBeforeIt)
     EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"预览章节"));
     EXPECT_TRUE(recorder.Dialogs()[1].message.StartsWith(L"分割完成"))
         << recorder.Dialogs()[1].message.utf8_string();
+}
+
+// Six chapters, the first three a contents page (headings with no text between): three
+// suspects.
+std::string NovelWithContentsPage()
+{
+    const std::string headings[] = {
+        "\xB5\xDA\xD2\xBB\xD5\xC2 \xC7\xE0\xD4\xC6\r\n", // 第一章 青云
+        "\xB5\xDA\xB6\xFE\xD5\xC2 \xC9\xBD\xC3\xC5\r\n", // 第二章 山门
+        "\xB5\xDA\xC8\xFD\xD5\xC2 \xCF\xC2\xC9\xBD\r\n", // 第三章 下山
+    };
+    std::string novel = headings[0] + headings[1] + headings[2];
+    for (const std::string& heading : headings)
+    {
+        novel += heading + std::string(200, 'x') + "\r\n";
+    }
+    return novel;
+}
+
+// A split whose chapters hold suspects says so in its completion box, which offers the preview:
+// it lists the novel that was split, with the split's settings, even when the fields have
+// changed since.
+TEST_F(GuiSession, SplitWithSuspectsOffersThePreviewOfTheSameNovel)
+{
+    const fs::path novel = WriteFile("n.txt", NovelWithContentsPage());
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
+    recorder.OnMessageBox(
+        [this](const RecordedDialog&)
+        {
+            SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(temp.path() / "other.txt"));
+            SetFieldText(IDC_HEADING_LIMIT_EDIT, "abc");
+        });
+    recorder.AnswerQuestions(wxID_YES);
+    wxString summary;
+    std::size_t rows = 0;
+    recorder.OnOtherDialog(
+        [&](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            auto* label = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
+            ASSERT_NE(label, nullptr);
+            summary = label->GetLabel();
+            preview->ShowSuspectsOnly(false);
+            rows = preview->GetRows().Count();
+        });
+    recorder.AnswerOtherDialogs(wxID_CANCEL);
+    RunThroughTheButton();
+    ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 20000));
+    Pump();
+
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    const RecordedDialog& box = recorder.Dialogs()[0];
+    EXPECT_TRUE(box.message.StartsWith(L"分割完成")) << box.message.utf8_string();
+    EXPECT_TRUE(box.message.EndsWith(L"\n6 个章节，其中 3 个可疑，可以用 “预览章节” 查看。"))
+        << box.message.utf8_string();
+    EXPECT_NE(box.style & wxYES_NO, 0);
+    EXPECT_EQ(IconOf(box.style), wxICON_NONE);
+    EXPECT_EQ(box.yesLabel, wxString(L"预览章节"));
+    EXPECT_EQ(box.noLabel, wxString(L"确定"));
+    EXPECT_EQ(recorder.Dialogs()[1].caption, wxString(L"预览章节"));
+    EXPECT_EQ(summary, wxString(L"6 个章节，其中 3 个可疑"));
+    EXPECT_EQ(rows, 6u);
+    const velloc::SplitSettings& listed = App().GetDocument()->GetListingSettings();
+    EXPECT_EQ(velloc::app::ToWx(listed.sourcePath), Wx(novel));
+    EXPECT_EQ(listed.headingLimit, 15);
+}
+
+// Without suspects the completion box is the plain one; with them, its OK lists nothing.
+TEST_F(GuiSession, CompletionBoxOffersThePreviewOnlyForSuspects)
+{
+    const std::string plain = "\xB5\xDA\xD2\xBB\xD5\xC2\r\ntext\r\n"; // 第一章
+    const struct
+    {
+        const char* name;
+        std::string novel;
+        bool offered;
+    } cases[] = {{"plain.txt", plain, false}, {"contents.txt", NovelWithContentsPage(), true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile(c.name, c.novel)));
+        RunThroughTheButton();
+        Pump();
+        ASSERT_EQ(recorder.Dialogs().size(), 1u) << "no preview";
+        const RecordedDialog& box = recorder.Dialogs()[0];
+        EXPECT_EQ((box.style & wxYES_NO) != 0, c.offered);
+        EXPECT_EQ(box.message.Contains(L"可疑"), c.offered) << box.message.utf8_string();
+        if (!c.offered)
+        {
+            EXPECT_EQ(box.okLabel, wxString(L"确定"));
+        }
+    }
 }
 
 } // namespace
