@@ -34,6 +34,16 @@ Result RunBinary(const TempFolder& folder, const std::vector<std::string>& args)
 const std::string kNovel =
     "intro\r\n" + kGbkChapter1 + "\r\n" + kGbkBody1 + "\r\n\r\n" + kGbkChapter2 + "\r\nend\r\n";
 
+// Front matter, two volumes and three chapters of little text: a contents page, by its look.
+std::string VolumesNovel()
+{
+    const std::string volume1 = "\xB5\xDA\xD2\xBB\xBE\xED"; // 第一卷
+    const std::string volume2 = "\xB5\xDA\xB6\xFE\xBE\xED"; // 第二卷
+    return test::kGbkTitleLine + "\n" + volume1 + "\n" + kGbkChapter1 + "\n" + kGbkBody1 + "\n" +
+           kGbkChapter2 + "\n" + test::kGbkBody2 + "\n" + volume2 + "\n" + kGbkChapter1 + "\n" +
+           kGbkBody1 + "\n";
+}
+
 TEST(ListTest, EveryFormatListsWhatASplitWritesAndWritesNothing)
 {
     TempFolder folder;
@@ -95,12 +105,7 @@ TEST(ListTest, EveryFormatListsWhatASplitWritesAndWritesNothing)
 TEST(ListTest, EveryRowIsAFileOfTheSplitWithTheSameOptions)
 {
     TempFolder folder;
-    const std::string volume1 = "\xB5\xDA\xD2\xBB\xBE\xED"; // 第一卷
-    const std::string volume2 = "\xB5\xDA\xB6\xFE\xBE\xED"; // 第二卷
-    WriteFileBytes(folder.path() / "v.txt",
-                   test::kGbkTitleLine + "\n" + volume1 + "\n" + kGbkChapter1 + "\n" + kGbkBody1 +
-                       "\n" + kGbkChapter2 + "\n" + test::kGbkBody2 + "\n" + volume2 + "\n" +
-                       kGbkChapter1 + "\n" + kGbkBody1 + "\n");
+    WriteFileBytes(folder.path() / "v.txt", VolumesNovel());
     const std::vector<std::string> shape = {"--keep-front", "--volume-keywords=第 卷", "--pad=3"};
     std::vector<std::string> args = shape;
     args.insert(args.begin(), "--list");
@@ -153,6 +158,83 @@ TEST(ListTest, EveryRowIsAFileOfTheSplitWithTheSameOptions)
         SCOPED_TRACE(fields[9]);
         ASSERT_TRUE(fs::is_regular_file(file));
         EXPECT_EQ(std::to_string(fs::file_size(file)), fields[3]);
+    }
+}
+
+// With --epub-only the run writes the book and no chapter file: the list names none, and its
+// numbers are not padded nor its titles put in volume folders.
+TEST(ListTest, BookOnlyListNamesNoChapterFile)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "v.txt", VolumesNovel());
+    const std::vector<std::string> shape = {"--keep-front", "--volume-keywords=第 卷", "--pad=3",
+                                            "--epub-only"};
+    std::vector<std::string> args = shape;
+    args.insert(args.end(), {"--list", "v.txt"});
+    Result result = RunBinary(folder, args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "number  line  offset  size  flags     title\n"
+                          "     0     1       0    12            书名：凡人\n"
+                          "     1     3      18    36  contents  第一章　山村\n"
+                          "     2     5      44    28  contents  第二章　出门\n"
+                          "     3     8      77    36  contents  第一章　山村\n"
+                          "4 个章节，其中 3 个可疑\n");
+    args.push_back("--format=tsv");
+    result = RunBinary(folder, args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\tfolder\tfile\n"
+              "0\t1\t0\t12\t书名：凡人\t\t\tfalse\t\t\n"
+              "1\t3\t18\t36\t第一章　山村\tcontents\t1\tfalse\t\t\n"
+              "2\t5\t44\t28\t第二章　出门\tcontents\t2\tfalse\t\t\n"
+              "3\t8\t77\t36\t第一章　山村\tcontents\t1\tfalse\t\t\n");
+    args = shape;
+    args.push_back("v.txt");
+    result = RunBinary(folder, args);
+    if (result.status == 1) // a build without the book
+    {
+        GTEST_SKIP() << result.err;
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(fs::exists(folder.path() / "v")) << "no chapter file";
+    EXPECT_TRUE(fs::is_regular_file(folder.path() / "v.epub"));
+}
+
+// A split whose chapters look wrong says how many, as --list counts them, and names --list.
+TEST(ListTest, SplitNamesTheListWhenChaptersLookWrong)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "v.txt", VolumesNovel());
+    WriteFileBytes(folder.path() / "n.txt", kNovel);
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string line; // of the split's completion message; empty: none
+    } cases[] = {
+        {{"v.txt"}, "3 个章节，其中 3 个可疑，可以用 --list 查看。"},
+        {{"--keep-front", "--volume-keywords=第 卷", "--pad=3", "v.txt"},
+         "4 个章节，其中 3 个可疑，可以用 --list 查看。"},
+        {{"n.txt"}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--list", "--format=json"});
+        const Result list = RunBinary(folder, args);
+        ASSERT_EQ(list.status, 0);
+        const Result split = RunBinary(folder, c.args);
+        ASSERT_EQ(split.status, 0);
+        if (c.line.empty())
+        {
+            EXPECT_EQ(list.err.find("可疑"), std::string::npos);
+            EXPECT_EQ(split.out.find("可疑"), std::string::npos) << split.out;
+            continue;
+        }
+        // The list's summary, "3 个章节，其中 3 个可疑", begins the split's line.
+        EXPECT_EQ(c.line.rfind(list.err.substr(0, list.err.size() - 1), 0), 0u) << list.err;
+        EXPECT_NE(split.out.find("\n" + c.line + "\n"), std::string::npos) << split.out;
+        fs::remove_all(folder.path() / "v");
     }
 }
 

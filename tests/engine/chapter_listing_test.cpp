@@ -1,4 +1,5 @@
 // The chapter list and its suspects on whole novels, and the corrections that act on them.
+#include "engine/output/book_output.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
@@ -170,6 +171,125 @@ TEST_F(ChapterListingTest, ListIsWhatASplitWrites)
     }
 }
 
+// A contents page whose entries each have a line of dots and a page number after them (42 bytes
+// in GBK, 86 in UTF-16), then the chapters.
+std::u16string DottedContentsNovel()
+{
+    const char16_t* const titles[] = {u"第一章 上山", u"第二章 下山", u"第三章 回山"};
+    std::u16string novel = u"目录\n";
+    for (const char16_t* title : titles)
+    {
+        novel += std::u16string(title) + u"\n" + std::u16string(40, u'.') + u"1\n";
+    }
+    for (const char16_t* title : titles)
+    {
+        novel += std::u16string(title) + u"\n" + kBody;
+    }
+    return novel;
+}
+
+// A split judges its chapters as the list does and sums them up in its completion message: the
+// same count under every layout and encoding. The list once judged sizes by the bytes of the
+// converted files, so that an output encoding changed its flags: the dotted contents page was
+// no contents page once written in UTF-16.
+TEST_F(ChapterListingTest, SplitSumsUpTheSuspectsTheListFlags)
+{
+    const struct
+    {
+        const char* name;
+        SourceEncoding encoding;
+        TargetEncoding target;
+        bool keepFront;
+        bool volumes;
+        std::int32_t padWidth;
+    } cases[] = {
+        {"gbk", SourceEncoding::Gbk, TargetEncoding::Same, false, false, 0},
+        {"gbk to utf-16le", SourceEncoding::Gbk, TargetEncoding::Utf16Le, false, false, 0},
+        {"gbk to utf-8", SourceEncoding::Gbk, TargetEncoding::Utf8, false, false, 0},
+        {"utf-16be", SourceEncoding::Utf16Be, TargetEncoding::Same, false, false, 0},
+        {"utf-8 to gbk", SourceEncoding::Utf8, TargetEncoding::Gbk, false, false, 0},
+        {"front, volumes, pad", SourceEncoding::Gbk, TargetEncoding::Same, true, true, -1},
+    };
+    for (const auto& [novelName, text] : {std::pair{"fixture", FixtureNovel()},
+                                          std::pair{"dotted contents", DottedContentsNovel()}})
+    {
+        std::vector<std::uint32_t> gbkFlags;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(novelName) + ", " + c.name);
+            std::string bytes;
+            if (c.encoding == SourceEncoding::Gbk)
+            {
+                bytes = Gbk(text);
+            }
+            else
+            {
+                bytes = std::string(ByteOrderMark(c.encoding));
+                ASSERT_TRUE(DecoderFor(c.encoding).Encode(text, bytes));
+            }
+            const SplitSettings settings = SettingsOfBytes(bytes, "书.txt");
+            SplitOptions options;
+            options.sections = true;
+            options.sourceEncoding = c.encoding;
+            options.targetEncoding = c.target;
+            options.keepFront = c.keepFront;
+            options.volumeKeywords = c.volumes ? u"第 卷" : u"";
+            options.padWidth = c.padWidth;
+            const ChapterListing listing = ListChapters(settings, options, m_host);
+            ASSERT_EQ(listing.status, SplitStatus::Completed);
+            // The contents page at least; the dotted one read as UTF-16 has 86 bytes an entry,
+            // and sizes are bytes of the novel.
+            const bool dottedWide =
+                text == DottedContentsNovel() && c.encoding == SourceEncoding::Utf16Be;
+            EXPECT_EQ(listing.suspects >= 3, !dottedWide) << listing.suspects;
+            m_host.messages.clear();
+            const SplitOutcome outcome = RunSplit(settings, options, m_host);
+            std::filesystem::remove_all(m_folder.path() / "书");
+            ASSERT_EQ(outcome.status, SplitStatus::Completed);
+            EXPECT_EQ(outcome.suspects, listing.suspects);
+            ASSERT_EQ(m_host.messages.size(), 1u);
+            const std::u16string line = messages::FormatText(
+                messages::kSuspectsInSplit,
+                messages::GroupedDecimal(static_cast<std::int64_t>(listing.rows.size())),
+                messages::GroupedDecimal(listing.suspects));
+            EXPECT_EQ(m_host.messages[0].text.find(line) != std::u16string::npos,
+                      listing.suspects > 0)
+                << Printable(m_host.messages[0].text);
+            EXPECT_EQ(m_host.messages[0].text.find(u"可疑") != std::u16string::npos,
+                      listing.suspects > 0);
+
+            std::vector<std::uint32_t> flags;
+            for (const ChapterRow& row : listing.rows)
+            {
+                flags.push_back(row.flags);
+            }
+            if (c.encoding == SourceEncoding::Gbk && c.target == TargetEncoding::Same &&
+                !c.keepFront)
+            {
+                gbkFlags = flags;
+            }
+            else if (c.encoding == SourceEncoding::Gbk && !c.keepFront)
+            {
+                EXPECT_EQ(flags, gbkFlags) << "the output encoding changes no flag";
+            }
+        }
+    }
+}
+
+// A split without suspects says nothing of them: its message is the one it always was.
+TEST_F(ChapterListingTest, SplitWithoutSuspectsSaysNothingOfThem)
+{
+    const SplitSettings settings = Settings(u"第一章 甲\n" + kBody + u"第二章 乙\n" + kBody);
+    ASSERT_EQ(ListChapters(settings, {}, m_host).suspects, 0);
+    m_host.messages.clear();
+    const SplitOutcome outcome = RunSplit(settings, {}, m_host);
+    EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_EQ(outcome.suspects, 0);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0].text,
+              messages::FormatText(messages::kCompleted, m_folder.U16("书")));
+}
+
 // A novel with front matter, two volumes of chapters and an empty third volume at the end.
 // Lines: 1-2 front matter, 3 第一卷, 4 第一章, 9 第二章 … 34 第七章, 39 第二卷, 40 第一章 … 60
 // 第五章, 65 第三卷.
@@ -214,7 +334,39 @@ struct LayoutCase
     std::int32_t padWidth;
     std::vector<std::int64_t> notHeading;
     TargetEncoding target = TargetEncoding::Same;
+    bool epubOnly = false;
 };
+
+// A book that writes nothing: enough for a run of --epub-only, whose chapter files (none) are
+// what the layout test looks at.
+class NoBook final : public BookOutput
+{
+public:
+    void StartChapter(const ChapterStart& start) override
+    {
+        m_front = m_front || start.number == 0;
+    }
+    void Write(const BlockRef&, const unsigned char*, std::size_t, bool, unsigned char) override {}
+    void WriteStatic(const unsigned char*, std::size_t) override {}
+    ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>&, std::int64_t) override
+    {
+        ChapterTally tally;
+        tally.found = found + (m_front ? 1 : 0);
+        tally.written = tally.found;
+        return tally;
+    }
+    void Complete() override {}
+    std::int64_t replacedCharacters() const override { return 0; }
+    bool written() const override { return false; }
+
+private:
+    bool m_front = false;
+};
+
+std::unique_ptr<BookOutput> MakeNoBook(const BookRequest&)
+{
+    return std::make_unique<NoBook>();
+}
 
 // The list's rows are the files a split with the same options writes: the same paths (volume
 // folder and padded number included), sizes, numbers and order. It once ignored --keep-front,
@@ -242,7 +394,10 @@ TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
          2,
          {},
          TargetEncoding::Gbk},
+        // Only the book: no folder, so no row names a file, and numbers are not padded.
+        {"epub only", SourceEncoding::Gbk, true, true, true, 3, {}, TargetEncoding::Same, true},
     };
+    RegisterEpubOutput(&MakeNoBook);
     for (const LayoutCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -266,10 +421,26 @@ TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
         options.padWidth = c.padWidth;
         options.notHeadingLines = c.notHeading;
         options.targetEncoding = c.target;
+        options.epubOnly = c.epubOnly;
         const ChapterListing listing = ListChapters(settings, options, m_host);
         ASSERT_EQ(listing.status, SplitStatus::Completed);
         ASSERT_EQ(RunSplit(settings, options, m_host).status, SplitStatus::Completed);
         const std::filesystem::path out = m_folder.path() / "卷";
+        if (c.epubOnly)
+        {
+            EXPECT_FALSE(std::filesystem::exists(out));
+            EXPECT_EQ(listing.rows.size(), 12u + 1);
+            for (const ChapterRow& row : listing.rows)
+            {
+                SCOPED_TRACE(Printable(row.title));
+                EXPECT_TRUE(row.file.empty());
+                EXPECT_TRUE(row.folder.empty());
+                EXPECT_EQ(NumberInName(row), Utf8ToUtf16(std::to_string(row.number)));
+                EXPECT_EQ(TitleInFolder(row), row.title);
+                EXPECT_FALSE(row.title.empty());
+            }
+            continue;
+        }
         const std::map<std::u16string, std::uintmax_t> files = FilesUnder(out);
         std::filesystem::remove_all(out);
 
@@ -315,6 +486,7 @@ TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
             EXPECT_EQ(NumberInName(first), u"0");
         }
     }
+    RegisterEpubOutput(nullptr);
 }
 
 // --pad without a width counts the chapters in a first scan, which once read the byte order
