@@ -41,7 +41,7 @@ public:
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow) override;
 
-    // The chapters in number order. Grows with their number: about 100 bytes a chapter, in a
+    // The chapters in number order. Grows with their number: about 150 bytes a chapter, in a
     // deque, which grows without moving the chapters already listed.
     const std::deque<ListedChapter>& chapters() const { return m_chapters; }
     // The same, handed over once the scan is done; the sink is empty then.

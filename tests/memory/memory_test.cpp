@@ -1,5 +1,6 @@
-// A run's heap stays bounded whatever the novel's size, line lengths or number of chapters: the
-// guard that keeps memory from silently growing with the input. Counts the bytes allocated
+// A run's heap stays bounded whatever the novel's size, line lengths or number of chapters (but
+// for the 16 bytes a chapter that the suspects' count keeps): the guard that keeps memory from
+// silently growing with the input. Counts the bytes allocated
 // through operator new (the engine allocates nothing else, its read blocks included) and
 // compares the peak with the bound.
 #include "engine/run/split_run.h"
