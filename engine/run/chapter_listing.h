@@ -43,7 +43,8 @@ struct ChapterRow
     std::int64_t headingNumber = -1; // the number the heading gives itself; -1 when none
     // The chapter file's path inside the output folder, exactly as the split names it: with
     // volume keywords its volume's sub-folder and a separator first, then the number (with the
-    // leading zeros of --pad), a space, the title and " .txt".
+    // leading zeros of --pad), a space, the title and " .txt". Empty with --epub-only, whose run
+    // writes no chapter file.
     std::u16string file;
     std::u16string folder; // the volume's sub-folder the file is in; empty: none
 };
