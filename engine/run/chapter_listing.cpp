@@ -7,10 +7,10 @@
 #include "engine/output/converting_sink.h"
 #include "engine/output/tee_sink.h"
 #include "engine/run/chapter_flags.h"
+#include "engine/run/chapter_watch.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/open_novel.h"
-#include "engine/run/suspect_sink.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_guess.h"
 
