@@ -19,11 +19,12 @@ namespace velloc::epub
 namespace
 {
 
-// Bounds on what is handed over and not yet written: a few pages keep both workers busy. A
-// Submit that finds no room waits until half of it is free again, so that the threads do not
-// wake each other for every page.
-constexpr std::size_t kMaxJobs = 8;
-constexpr std::size_t kMaxInFlightBytes = std::size_t{512} << 10;
+// Bounds on what is handed over and not yet written: enough pages that the workers go on while
+// the scan waits for the chapter files' writers. A Submit that finds no room waits until a
+// quarter of it is in use again, so that the threads do not wake each other for every page
+// (on a 2-core machine a wake costs as much as making a few pages).
+constexpr std::size_t kMaxJobs = 16;
+constexpr std::size_t kMaxInFlightBytes = std::size_t{1} << 20;
 // A job's buffers larger than this are given back when it is done, so that the few jobs kept
 // for reuse stay small after a long page.
 constexpr std::size_t kKeptRoom = std::size_t{64} << 10;
@@ -31,13 +32,16 @@ constexpr std::size_t kKeptRoom = std::size_t{64} << 10;
 // (bench/README.md, the --epub target). A build without libdeflate deflates with zlib alone.
 constexpr int kLevel = 1;
 
-void Room(PageDeflater::Job& job, std::size_t room)
+// The deflated bytes into the job, which holds them until they are written.
+void Keep(PageDeflater::Job& job, const char* deflated, std::size_t size)
 {
-    if (job.deflatedRoom < room)
+    if (job.deflatedRoom < size)
     {
-        job.deflated.reset(new char[room]); // not zeroed: only what is written is touched
-        job.deflatedRoom = room;
+        job.deflated.reset(new char[size]);
+        job.deflatedRoom = size;
     }
+    std::memcpy(job.deflated.get(), deflated, size);
+    job.deflatedSize = size;
 }
 
 } // namespace
@@ -54,6 +58,19 @@ struct PageDeflater::Tools
     std::unique_ptr<char[]> page;
     std::size_t pageRoom = 0;
     std::u16string units;
+    // Room for the longest deflated form; the job keeps only what it came to.
+    std::unique_ptr<char[]> out;
+    std::size_t outRoom = 0;
+
+    char* Out(std::size_t room)
+    {
+        if (outRoom < room)
+        {
+            out.reset(new char[std::max(room, 2 * outRoom)]);
+            outRoom = std::max(room, 2 * outRoom);
+        }
+        return out.get();
+    }
 
     ~Tools()
     {
@@ -215,7 +232,7 @@ void PageDeflater::Submit(Job* job)
     }
     if (m_order.size() >= kMaxJobs || m_inFlightBytes >= kMaxInFlightBytes)
     {
-        WaitForRoom(lock, [&] { return m_error || m_stop || HalfFree(); });
+        WaitForRoom(lock, [&] { return m_error || m_stop || MostlyFree(); });
     }
     if (m_error || m_stop)
     {
@@ -234,10 +251,10 @@ void PageDeflater::Submit(Job* job)
     }
 }
 
-bool PageDeflater::HalfFree() const
+bool PageDeflater::MostlyFree() const
 {
     // Called with the mutex held.
-    return m_order.size() <= kMaxJobs / 2 && m_inFlightBytes <= kMaxInFlightBytes / 2;
+    return m_order.size() <= kMaxJobs / 4 && m_inFlightBytes <= kMaxInFlightBytes / 4;
 }
 
 template <class Ready>
@@ -253,9 +270,9 @@ void PageDeflater::WaitForRoom(std::unique_lock<std::mutex>& lock, const Ready& 
 
 void PageDeflater::WakeWaiting()
 {
-    // Called with the mutex held: Submit waits for half the room, Finish for nothing in flight
-    // (which is half the room too), both for a failure.
-    if (m_waiting > 0 && (m_error || m_stop || HalfFree()))
+    // Called with the mutex held: Submit waits for most of the room, Finish for nothing in
+    // flight (which is that too), both for a failure.
+    if (m_waiting > 0 && (m_error || m_stop || MostlyFree()))
     {
         m_room.notify_all();
     }
@@ -357,13 +374,14 @@ void PageDeflater::Deflate(const unsigned char* text, std::size_t size, Job& job
             throw std::bad_alloc();
         }
         const std::size_t bound = libdeflate_deflate_compress_bound(tools.whole, size);
-        Room(job, bound);
-        job.deflatedSize =
-            libdeflate_deflate_compress(tools.whole, text, size, job.deflated.get(), bound);
-        if (job.deflatedSize == 0)
+        char* const out = tools.Out(bound);
+        const std::size_t deflated =
+            libdeflate_deflate_compress(tools.whole, text, size, out, bound);
+        if (deflated == 0)
         {
             throw std::logic_error("libdeflate: the bound was too small");
         }
+        Keep(job, out, deflated);
         return;
     }
 #endif
@@ -383,10 +401,10 @@ void PageDeflater::Deflate(const unsigned char* text, std::size_t size, Job& job
     }
     // deflateBound does not count the flush's empty stored block (5 bytes) and its header bits.
     const std::size_t bound = deflateBound(&tools.part, static_cast<uLong>(size)) + 16;
-    Room(job, bound);
+    char* const out = tools.Out(bound);
     tools.part.next_in = const_cast<unsigned char*>(text);
     tools.part.avail_in = static_cast<uInt>(size);
-    tools.part.next_out = reinterpret_cast<unsigned char*>(job.deflated.get());
+    tools.part.next_out = reinterpret_cast<unsigned char*>(out);
     tools.part.avail_out = static_cast<uInt>(bound);
     const int flush = job.part == Part::Last || job.part == Part::Whole ? Z_FINISH : Z_SYNC_FLUSH;
     const int result = deflate(&tools.part, flush);
@@ -396,7 +414,7 @@ void PageDeflater::Deflate(const unsigned char* text, std::size_t size, Job& job
     {
         throw std::logic_error("zlib: a part did not fit its bound");
     }
-    job.deflatedSize = bound - tools.part.avail_out;
+    Keep(job, out, bound - tools.part.avail_out);
 }
 
 void PageDeflater::CommitReady(std::unique_lock<std::mutex>& lock)

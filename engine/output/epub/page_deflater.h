@@ -92,7 +92,7 @@ private:
     void Deflate(const unsigned char* text, std::size_t size, Job& job, Tools& tools);
     void Commit(Job& job);
     void CommitReady(std::unique_lock<std::mutex>& lock);
-    bool HalfFree() const;
+    bool MostlyFree() const;
     template <class Ready> void WaitForRoom(std::unique_lock<std::mutex>& lock, const Ready& ready);
     void WakeWaiting();
     void Recycle(Job* job);
