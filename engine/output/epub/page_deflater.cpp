@@ -20,11 +20,12 @@ namespace
 {
 
 // Bounds on what is handed over and not yet written: enough pages that the workers go on while
-// the scan waits for the chapter files' writers. A Submit that finds no room waits until a
-// quarter of it is in use again, so that the threads do not wake each other for every page
-// (on a 2-core machine a wake costs as much as making a few pages).
+// the scan waits for the chapter files' writers. A Submit that finds no room waits until only
+// a quarter of the pages (and half the bytes, parts of long pages being large) are in flight,
+// so that the threads do not wake each other for every page: on a 2-core machine a wake costs
+// about as much as making a page.
 constexpr std::size_t kMaxJobs = 16;
-constexpr std::size_t kMaxInFlightBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxInFlightBytes = std::size_t{512} << 10;
 // A job's buffers larger than this are given back when it is done, so that the few jobs kept
 // for reuse stay small after a long page.
 constexpr std::size_t kKeptRoom = std::size_t{64} << 10;
@@ -32,14 +33,21 @@ constexpr std::size_t kKeptRoom = std::size_t{64} << 10;
 // (bench/README.md, the --epub target). A build without libdeflate deflates with zlib alone.
 constexpr int kLevel = 1;
 
-// The deflated bytes into the job, which holds them until they are written.
+void Room(PageDeflater::Job& job, std::size_t room)
+{
+    if (job.deflatedRoom < room)
+    {
+        job.deflated.reset(new char[room]); // not zeroed: only what is written is touched
+        job.deflatedRoom = room;
+    }
+}
+
+// A whole page's deflated bytes into the job, which holds them until they are written: as
+// many as they came to, not room for the longest form, so that many pages in flight stay
+// small.
 void Keep(PageDeflater::Job& job, const char* deflated, std::size_t size)
 {
-    if (job.deflatedRoom < size)
-    {
-        job.deflated.reset(new char[size]);
-        job.deflatedRoom = size;
-    }
+    Room(job, size);
     std::memcpy(job.deflated.get(), deflated, size);
     job.deflatedSize = size;
 }
@@ -58,7 +66,7 @@ struct PageDeflater::Tools
     std::unique_ptr<char[]> page;
     std::size_t pageRoom = 0;
     std::u16string units;
-    // Room for the longest deflated form; the job keeps only what it came to.
+    // Room for the longest deflated form of a whole page; the job keeps what it came to.
     std::unique_ptr<char[]> out;
     std::size_t outRoom = 0;
 
@@ -254,7 +262,7 @@ void PageDeflater::Submit(Job* job)
 bool PageDeflater::MostlyFree() const
 {
     // Called with the mutex held.
-    return m_order.size() <= kMaxJobs / 4 && m_inFlightBytes <= kMaxInFlightBytes / 4;
+    return m_order.size() <= kMaxJobs / 4 && m_inFlightBytes <= kMaxInFlightBytes / 2;
 }
 
 template <class Ready>
@@ -401,10 +409,10 @@ void PageDeflater::Deflate(const unsigned char* text, std::size_t size, Job& job
     }
     // deflateBound does not count the flush's empty stored block (5 bytes) and its header bits.
     const std::size_t bound = deflateBound(&tools.part, static_cast<uLong>(size)) + 16;
-    char* const out = tools.Out(bound);
+    Room(job, bound);
     tools.part.next_in = const_cast<unsigned char*>(text);
     tools.part.avail_in = static_cast<uInt>(size);
-    tools.part.next_out = reinterpret_cast<unsigned char*>(out);
+    tools.part.next_out = reinterpret_cast<unsigned char*>(job.deflated.get());
     tools.part.avail_out = static_cast<uInt>(bound);
     const int flush = job.part == Part::Last || job.part == Part::Whole ? Z_FINISH : Z_SYNC_FLUSH;
     const int result = deflate(&tools.part, flush);
@@ -414,7 +422,7 @@ void PageDeflater::Deflate(const unsigned char* text, std::size_t size, Job& job
     {
         throw std::logic_error("zlib: a part did not fit its bound");
     }
-    Keep(job, out, bound - tools.part.avail_out);
+    job.deflatedSize = bound - tools.part.avail_out;
 }
 
 void PageDeflater::CommitReady(std::unique_lock<std::mutex>& lock)
