@@ -42,6 +42,7 @@ void Room(PageDeflater::Job& job, std::size_t room)
     }
 }
 
+#if VELLOC_HAVE_LIBDEFLATE
 // A whole page's deflated bytes into the job, which holds them until they are written: as
 // many as they came to, not room for the longest form, so that many pages in flight stay
 // small.
@@ -51,6 +52,7 @@ void Keep(PageDeflater::Job& job, const char* deflated, std::size_t size)
     std::memcpy(job.deflated.get(), deflated, size);
     job.deflatedSize = size;
 }
+#endif
 
 } // namespace
 
@@ -66,6 +68,7 @@ struct PageDeflater::Tools
     std::unique_ptr<char[]> page;
     std::size_t pageRoom = 0;
     std::u16string units;
+#if VELLOC_HAVE_LIBDEFLATE
     // Room for the longest deflated form of a whole page; the job keeps what it came to.
     std::unique_ptr<char[]> out;
     std::size_t outRoom = 0;
@@ -79,6 +82,7 @@ struct PageDeflater::Tools
         }
         return out.get();
     }
+#endif
 
     ~Tools()
     {
