@@ -3,6 +3,7 @@
 
 #include "engine/output/chapter_naming.h"
 #include "engine/text/byte_escape.h"
+#include "engine/text/pair_forms.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,54 +30,9 @@ bool IsLow(char16_t unit)
 }
 
 constexpr std::size_t kStaged = std::size_t{64} << 10;
-constexpr int kTrailFirst = 0x40;
-constexpr int kTrailCount = 191; // 0x40..0xFE
-constexpr std::size_t kPairCount = 126 * kTrailCount;
 // The unit ConvertPairs leaves as the last one read after a pair: any unit that is neither a
 // CR nor a high surrogate serves.
 constexpr char16_t kSomeCharacter = u'\uFFFF';
-
-// The table of pair forms of `source` into `target`, or none when the two are not of the kind
-// it serves.
-std::unique_ptr<std::uint32_t[]> PairForms(const Decoder& source, const Decoder& target)
-{
-    const bool pairSource =
-        &source == &Cp936Decoder() || &source == &Gb18030Decoder() || &source == &Big5Decoder();
-    const bool asciiTarget = target.LineFeed() == "\n"; // UTF-8 and the byte encodings
-    if (!pairSource || !asciiTarget)
-    {
-        return nullptr;
-    }
-    std::unique_ptr<std::uint32_t[]> forms(new std::uint32_t[kPairCount]());
-    std::string bytes;
-    for (int lead = 0x81; lead <= 0xFE; ++lead)
-    {
-        for (int trail = kTrailFirst; trail < kTrailFirst + kTrailCount; ++trail)
-        {
-            const unsigned char pair[2] = {static_cast<unsigned char>(lead),
-                                           static_cast<unsigned char>(trail)};
-            char16_t units[2];
-            if (source.Decode(pair, 2, units) != 1 || IsByteEscape(units[0]) || IsHigh(units[0]) ||
-                IsLow(units[0]))
-            {
-                continue;
-            }
-            bytes.clear();
-            if (!target.Encode(std::u16string_view(units, 1), bytes) || bytes.size() > 3)
-            {
-                continue; // lost or four bytes long: the general way counts and writes it
-            }
-            std::uint32_t form = static_cast<std::uint32_t>(bytes.size()) << 24;
-            for (std::size_t k = 0; k < bytes.size(); ++k)
-            {
-                form |= std::uint32_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
-            }
-            forms[static_cast<std::size_t>(lead - 0x81) * kTrailCount +
-                  static_cast<std::size_t>(trail - kTrailFirst)] = form;
-        }
-    }
-    return forms;
-}
 
 } // namespace
 
@@ -194,17 +150,12 @@ void ConvertingSink::ConvertPairs(const unsigned char* data, std::size_t size, b
             ++i;
             continue;
         }
-        if (i + 1 < size && byte >= 0x81 && byte <= 0xFE && data[i + 1] >= kTrailFirst &&
-            data[i + 1] < kTrailFirst + kTrailCount)
+        if (i + 1 < size)
         {
-            const std::uint32_t form = forms[static_cast<std::size_t>(byte - 0x81) * kTrailCount +
-                                             static_cast<std::size_t>(data[i + 1] - kTrailFirst)];
+            const std::uint32_t form = PairForm(forms, data + i);
             if (form != 0)
             {
-                out[0] = static_cast<char>(form & 0xFF);
-                out[1] = static_cast<char>((form >> 8) & 0xFF);
-                out[2] = static_cast<char>((form >> 16) & 0xFF);
-                out += form >> 24;
+                out = PutPairForm(form, out);
                 m_lastUnit = kSomeCharacter;
                 i += 2;
                 continue;

@@ -219,6 +219,67 @@ TEST_F(EpubTest, BookHoldsVolumesChaptersAndEveryLineAsText)
               std::string::npos);
 }
 
+// What stands between a page's <body> and </body>.
+std::string Body(const std::vector<Entry>& entries, const std::string& name)
+{
+    const Entry* page = Find(entries, name);
+    if (page == nullptr)
+    {
+        ADD_FAILURE() << name << " is not in the book";
+        return {};
+    }
+    const std::size_t start = page->data.find("<body>\n");
+    const std::size_t end = page->data.rfind("</body>\n</html>\n");
+    if (start == std::string::npos || end == std::string::npos || end < start + 7)
+    {
+        ADD_FAILURE() << name << " is no page: " << page->data;
+        return {};
+    }
+    return page->data.substr(start + 7, end - start - 7);
+}
+
+// A chapter of at most 64 KiB goes to a deflating thread as its bytes, which it makes into the
+// page; a longer one, and the front matter, are made line by line on the scanning thread. Both
+// ways write the same paragraphs and add what they leave out or replace to one count. Each of
+// the chapters of 65,535, 65,536 and 65,537 bytes (the last one byte too long for a job) holds
+// an entity, a control character and a byte of no character; the novel ends in a lead byte
+// without its trail or a line end.
+TEST_F(EpubTest, PagesFromTheirBytesAndFromTheirLinesAreAlike)
+{
+    const std::string line = "a & b\x07 \x81\r\n";
+    std::string novel = Gbk(u"书名：凡人\r\n") + "\x01\r\n";
+    std::vector<std::size_t> fillers;
+    for (const std::size_t size : {65535u, 65536u, 65537u})
+    {
+        std::string chapter =
+            Gbk(u"第") + std::to_string(fillers.size() + 1) + Gbk(u"章 题\r\n") + line;
+        fillers.push_back(size - chapter.size() - 2);
+        chapter += std::string(fillers.back(), 'x') + "\r\n";
+        ASSERT_EQ(chapter.size(), size);
+        novel += chapter;
+    }
+    novel += Gbk(u"第4章 末\r\n") + "end\xB5";
+    SplitOptions options;
+    options.epubOnly = true;
+    options.keepFront = true;
+    const SplitOutcome outcome = RunSplit(Settings(novel), options, m_host);
+    ASSERT_EQ(outcome.status, SplitStatus::Completed) << Printable(m_host.messages[0].text);
+    EXPECT_EQ(outcome.bookReplaced, 8); // 0x01; 0x07 and 0x81 three times; the last 0xB5
+
+    const std::vector<Entry> entries = ReadBook(Book());
+    EXPECT_EQ(Body(entries, "OEBPS/text/p00001.xhtml"), "<p>书名：凡人</p>\n<p></p>\n");
+    for (std::size_t i = 0; i < fillers.size(); ++i)
+    {
+        char name[48];
+        std::snprintf(name, sizeof name, "OEBPS/text/p%05zu.xhtml", i + 2);
+        EXPECT_EQ(Body(entries, name), "<h1>第" + std::to_string(i + 1) +
+                                           "章 题</h1>\n<p>a &amp; b \uFFFD</p>\n<p>" +
+                                           std::string(fillers[i], 'x') + "</p>\n")
+            << name;
+    }
+    EXPECT_EQ(Body(entries, "OEBPS/text/p00005.xhtml"), "<h1>第4章 末</h1>\n<p>end\uFFFD</p>\n");
+}
+
 // With the chapter files as well, they are byte for byte those of a split without the book.
 // The same novel in UTF-16 with a byte order mark makes the same pages and the same front
 // matter's name as in GBK. The pages were cut at every 0x0A byte, which in UTF-16 is as often

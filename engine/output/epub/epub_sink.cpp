@@ -20,6 +20,11 @@ constexpr std::size_t kLinePart = std::size_t{64} << 10;
 // whole, a longer one in parts.
 constexpr std::size_t kEntryPart = std::size_t{128} << 10;
 constexpr std::size_t kTitleChunk = std::size_t{64} << 10;
+// A chapter of at most this many bytes goes to a worker as its bytes (about a dozen times a
+// usual chapter); a longer one is decoded here and goes in parts. Its units are no more than
+// its bytes, so that no line of it is as long as a line part.
+constexpr std::size_t kSourcePage = std::size_t{64} << 10;
+static_assert(kSourcePage <= kLinePart);
 // The most XHTML bytes one byte of the novel becomes ("\"" is "&quot;"), and what a page adds.
 constexpr std::uint64_t kXhtmlPerByte = 6;
 constexpr std::uint64_t kPageFrame = 4096;
@@ -36,6 +41,7 @@ constexpr std::string_view kXhtmlStart =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n"
     "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
     "xml:lang=\"zh\" lang=\"zh\">\n<head>\n<title>";
+constexpr std::string_view kXhtmlEnd = "</body>\n</html>\n";
 
 bool IsBlank(char16_t unit)
 {
@@ -122,7 +128,7 @@ EpubSink::EpubSink(const BookRequest& request)
     : m_path(request.path), m_tempPath(request.path + u".tmp"), m_decoder(*request.decoder),
       m_novel(request.novel), m_title(request.title), m_author(request.author),
       m_titleGiven(!request.title.empty()), m_authorGiven(!request.author.empty()),
-      m_fallbackTitle(request.fallbackTitle), m_now(std::time(nullptr))
+      m_fallbackTitle(request.fallbackTitle), m_now(std::time(nullptr)), m_pageText(m_decoder)
 {
     if (const std::error_code error = platform::CreateChapterFile(m_tempPath, m_novel, m_file))
     {
@@ -132,7 +138,7 @@ EpubSink::EpubSink(const BookRequest& request)
     {
         m_zip = std::make_unique<ZipWriter>(m_file, m_path, m_now);
         m_zip->AddStored("mimetype", kMimetype); // first and stored, as readers look for it
-        m_deflater = std::make_unique<PageDeflater>(*m_zip);
+        m_deflater = std::make_unique<PageDeflater>(*m_zip, 2, &m_pageText);
         BeginEntry("META-INF/container.xml", 0);
         Out(kContainer);
         EndEntry();
@@ -162,6 +168,11 @@ void EpubSink::Discard() noexcept
         m_file = platform::kNoFile;
         platform::RemoveFile(m_tempPath);
     }
+}
+
+std::int64_t EpubSink::replacedCharacters() const
+{
+    return m_replaced + (m_deflater ? m_deflater->replaced() : 0);
 }
 
 bool EpubSink::Failed() const
@@ -261,6 +272,8 @@ void EpubSink::StartChapter(const ChapterStart& start)
     Out("</title>\n</head>\n<body>\n");
     m_inPage = true;
     m_firstLine = page.kind != PageKind::Front;
+    // The front matter's lines are read here for the title and the author.
+    m_fromSource = !m_beforeHeading;
 }
 
 void EpubSink::Write(const BlockRef&, const unsigned char* data, std::size_t size, bool,
@@ -275,6 +288,25 @@ void EpubSink::WriteStatic(const unsigned char* data, std::size_t size)
 }
 
 void EpubSink::Bytes(const unsigned char* data, std::size_t size)
+{
+    if (m_fromSource)
+    {
+        std::string& source = m_job->source;
+        if (size <= kSourcePage - source.size())
+        {
+            source.append(reinterpret_cast<const char*>(data), size);
+            return;
+        }
+        // Too long for one job: the page is made here after all, from its first bytes on.
+        m_fromSource = false;
+        m_gathered.swap(source);
+        Feed(reinterpret_cast<const unsigned char*>(m_gathered.data()), m_gathered.size());
+        m_gathered.clear();
+    }
+    Feed(data, size);
+}
+
+void EpubSink::Feed(const unsigned char* data, std::size_t size)
 {
     // Lines are found in decoded text: in UTF-16 a 0x0A byte is as often half of a character as
     // a line feed. The bytes are decoded where they are; only a character cut at their end
@@ -436,10 +468,19 @@ void EpubSink::EndPage()
     {
         return;
     }
-    CloseParagraph();
-    Out("</body>\n</html>\n");
-    EndEntry();
     m_inPage = false;
+    if (m_fromSource)
+    {
+        m_fromSource = false;
+        m_job->fromSource = true;
+        m_job->heading = m_firstLine;
+        m_job->after = kXhtmlEnd;
+        EndEntry();
+        return;
+    }
+    CloseParagraph();
+    Out(kXhtmlEnd);
+    EndEntry();
 }
 
 ChapterTally EpubSink::Finish(std::int64_t found, std::optional<WriteFailure>& failure,

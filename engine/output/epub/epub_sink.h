@@ -2,8 +2,10 @@
 // front matter), a navigation document with the volumes as its first level and an NCX. The
 // book is written while the scan goes on, under a temporary name beside it that becomes the
 // book's only when it is complete: the pages are deflated on worker threads and go into the
-// archive as they are done, so that memory stays bounded and the scanning thread only turns
-// the novel's text into XHTML.
+// archive as they are done, so that memory stays bounded. A chapter's page that fits one job
+// is handed over as the chapter's bytes, which the worker makes into XHTML (PageText), so that
+// the scanning thread only gathers them; the front matter (whose lines give the title and the
+// author) and longer pages are made into XHTML here, line by line, and go over in parts.
 #pragma once
 
 #include "engine/io/platform_file.h"
@@ -40,7 +42,7 @@ public:
     bool Failed() const override;
 
     void Complete() override;
-    std::int64_t replacedCharacters() const override { return m_replaced; }
+    std::int64_t replacedCharacters() const override;
     bool written() const override { return m_written; }
 
     // The title and author the book carries (known once the front matter has been read).
@@ -63,6 +65,8 @@ private:
     };
 
     void Bytes(const unsigned char* data, std::size_t size);
+    // The bytes decoded here.
+    void Feed(const unsigned char* data, std::size_t size);
     void EndLine(std::u16string_view line);
     void FlushLinePart();
     void DrainPending();
@@ -96,7 +100,8 @@ private:
 
     platform::FileHandle m_file = platform::kNoFile;
     std::unique_ptr<ZipWriter> m_zip;
-    std::unique_ptr<PageDeflater> m_deflater; // after m_zip: it writes there, and goes first
+    PageText m_pageText;
+    std::unique_ptr<PageDeflater> m_deflater; // after m_zip and m_pageText: it uses them
     PageDeflater::Job* m_job = nullptr;       // the entry being written; null between entries
     std::string m_entryName;
     bool m_entryInParts = false; // its first part has been handed over
@@ -105,8 +110,10 @@ private:
     std::deque<Page> m_pages;          // a deque: no copy of them all as they grow
     std::vector<std::string> m_titles; // the pages' titles, in chunks that never move
     bool m_inPage = false;
-    bool m_firstLine = true;  // the page's next line is its first (the heading)
-    bool m_paragraph = false; // a paragraph is open
+    bool m_fromSource = false; // the page's bytes gather in m_job->source for the worker
+    std::string m_gathered;    // a page's gathered bytes when it turns out too long for that
+    bool m_firstLine = true;   // the page's next line is its first (the heading)
+    bool m_paragraph = false;  // a paragraph is open
     bool m_beforeHeading = true;
     std::uint64_t m_pageOffset = 0; // where the page's text starts in the novel
     std::string m_pending;          // bytes of a character cut at the end of the last ones

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -18,8 +19,12 @@ namespace velloc::epub
 namespace
 {
 
-// Bounds on what is handed over and not yet written: a few pages keep both workers busy.
-constexpr std::size_t kMaxJobs = 8;
+// Bounds on what is handed over and not yet written: enough pages that the workers go on while
+// the scan waits for the chapter files' writers. A Submit that finds no room waits until only
+// a quarter of the pages (and half the bytes, parts of long pages being large) are in flight,
+// so that the threads do not wake each other for every page: on a 2-core machine a wake costs
+// about as much as making a page.
+constexpr std::size_t kMaxJobs = 16;
 constexpr std::size_t kMaxInFlightBytes = std::size_t{512} << 10;
 // A job's buffers larger than this are given back when it is done, so that the few jobs kept
 // for reuse stay small after a long page.
@@ -37,6 +42,18 @@ void Room(PageDeflater::Job& job, std::size_t room)
     }
 }
 
+#if VELLOC_HAVE_LIBDEFLATE
+// A whole page's deflated bytes into the job, which holds them until they are written: as
+// many as they came to, not room for the longest form, so that many pages in flight stay
+// small.
+void Keep(PageDeflater::Job& job, const char* deflated, std::size_t size)
+{
+    Room(job, size);
+    std::memcpy(job.deflated.get(), deflated, size);
+    job.deflatedSize = size;
+}
+#endif
+
 } // namespace
 
 // What one thread deflates with, made when first needed.
@@ -47,6 +64,25 @@ struct PageDeflater::Tools
 #endif
     z_stream part{};
     bool partReady = false;
+    // A page made from source: its bytes, and the units of its lines decoded the general way.
+    std::unique_ptr<char[]> page;
+    std::size_t pageRoom = 0;
+    std::u16string units;
+#if VELLOC_HAVE_LIBDEFLATE
+    // Room for the longest deflated form of a whole page; the job keeps what it came to.
+    std::unique_ptr<char[]> out;
+    std::size_t outRoom = 0;
+
+    char* Out(std::size_t room)
+    {
+        if (outRoom < room)
+        {
+            out.reset(new char[std::max(room, 2 * outRoom)]);
+            outRoom = std::max(room, 2 * outRoom);
+        }
+        return out.get();
+    }
+#endif
 
     ~Tools()
     {
@@ -63,7 +99,8 @@ struct PageDeflater::Tools
     }
 };
 
-PageDeflater::PageDeflater(ZipWriter& zip, std::size_t workers) : m_zip(zip)
+PageDeflater::PageDeflater(ZipWriter& zip, std::size_t workers, const PageText* pages)
+    : m_zip(zip), m_pages(pages)
 {
     for (std::size_t i = 0; i < workers; ++i)
     {
@@ -112,6 +149,12 @@ bool PageDeflater::Failed() const
     return static_cast<bool>(m_error);
 }
 
+std::int64_t PageDeflater::replaced() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_replaced;
+}
+
 PageDeflater::Job* PageDeflater::Take()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -134,6 +177,17 @@ void PageDeflater::Recycle(Job* job)
     {
         std::string().swap(job->text);
     }
+    job->source.clear();
+    if (job->source.capacity() > kKeptRoom)
+    {
+        std::string().swap(job->source);
+    }
+    job->fromSource = false;
+    job->heading = false;
+    job->after = {};
+    job->size = 0;
+    job->weight = 0;
+    job->replaced = 0;
     if (job->deflatedRoom > kKeptRoom)
     {
         job->deflated.reset();
@@ -161,36 +215,37 @@ void PageDeflater::Submit(Job* job)
         ThrowIfFailed();
         return;
     }
+    // A page from source counts twice its bytes: its XHTML is about one and a half as long.
+    job->weight = job->text.size() + 2 * job->source.size();
     if (m_threads.empty())
     {
         m_order.push_back(job);
-        m_inFlightBytes += job->text.size();
+        m_inFlightBytes += job->weight;
         lock.unlock();
         try
         {
-            Deflate(*job, *m_inlineTools);
+            Process(*job, *m_inlineTools);
         }
         catch (...)
         {
             lock.lock();
             m_error = std::current_exception();
             m_order.pop_back();
-            m_inFlightBytes -= job->text.size();
+            m_inFlightBytes -= job->weight;
             Recycle(job);
             throw;
         }
         lock.lock();
+        m_replaced += job->replaced;
         job->done = true;
         CommitReady(lock);
         ThrowIfFailed();
         return;
     }
-    m_room.wait(lock,
-                [&]
-                {
-                    return m_error || m_stop ||
-                           (m_order.size() < kMaxJobs && m_inFlightBytes < kMaxInFlightBytes);
-                });
+    if (m_order.size() >= kMaxJobs || m_inFlightBytes >= kMaxInFlightBytes)
+    {
+        WaitForRoom(lock, [&] { return m_error || m_stop || MostlyFree(); });
+    }
     if (m_error || m_stop)
     {
         Recycle(job);
@@ -199,15 +254,46 @@ void PageDeflater::Submit(Job* job)
     }
     m_order.push_back(job);
     m_todo.push_back(job);
-    m_inFlightBytes += job->text.size();
+    m_inFlightBytes += job->weight;
+    const bool wake = m_idle > 0;
     lock.unlock();
-    m_work.notify_one();
+    if (wake)
+    {
+        m_work.notify_one();
+    }
+}
+
+bool PageDeflater::MostlyFree() const
+{
+    // Called with the mutex held.
+    return m_order.size() <= kMaxJobs / 4 && m_inFlightBytes <= kMaxInFlightBytes / 2;
+}
+
+template <class Ready>
+void PageDeflater::WaitForRoom(std::unique_lock<std::mutex>& lock, const Ready& ready)
+{
+    while (!ready())
+    {
+        ++m_waiting;
+        m_room.wait(lock);
+        --m_waiting;
+    }
+}
+
+void PageDeflater::WakeWaiting()
+{
+    // Called with the mutex held: Submit waits for most of the room, Finish for nothing in
+    // flight (which is that too), both for a failure.
+    if (m_waiting > 0 && (m_error || m_stop || MostlyFree()))
+    {
+        m_room.notify_all();
+    }
 }
 
 void PageDeflater::Finish()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_room.wait(lock, [&] { return m_error || m_stop || (m_order.empty() && !m_committing); });
+    WaitForRoom(lock, [&] { return m_error || m_stop || (m_order.empty() && !m_committing); });
     ThrowIfFailed();
     lock.unlock();
     Stop();
@@ -219,7 +305,12 @@ void PageDeflater::Run()
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;)
     {
-        m_work.wait(lock, [&] { return m_stop || !m_todo.empty(); });
+        while (!m_stop && m_todo.empty())
+        {
+            ++m_idle;
+            m_work.wait(lock);
+            --m_idle;
+        }
         if (m_stop)
         {
             return;
@@ -230,13 +321,14 @@ void PageDeflater::Run()
         std::exception_ptr error;
         try
         {
-            Deflate(*job, tools);
+            Process(*job, tools);
         }
         catch (...)
         {
             error = std::current_exception();
         }
         lock.lock();
+        m_replaced += job->replaced;
         job->done = true;
         if (error && !m_error)
         {
@@ -247,10 +339,43 @@ void PageDeflater::Run()
     }
 }
 
-void PageDeflater::Deflate(Job& job, Tools& tools)
+void PageDeflater::Process(Job& job, Tools& tools)
 {
-    const auto* text = reinterpret_cast<const unsigned char*>(job.text.data());
-    const std::size_t size = job.text.size();
+    if (!job.fromSource)
+    {
+        Deflate(reinterpret_cast<const unsigned char*>(job.text.data()), job.text.size(), job,
+                tools);
+        return;
+    }
+    if (m_pages == nullptr)
+    {
+        throw std::logic_error("a page from source, and nothing to make it with");
+    }
+    // Room for the longest page the bytes can make, written through a pointer.
+    const std::size_t most =
+        job.text.size() + PageText::MostBytes(job.source.size()) + job.after.size();
+    if (tools.pageRoom < most)
+    {
+        const std::size_t room = std::max(most, 2 * tools.pageRoom);
+        tools.page.reset(new char[room]);
+        tools.pageRoom = room;
+    }
+    char* out = tools.page.get();
+    std::memcpy(out, job.text.data(), job.text.size());
+    out += job.text.size();
+    std::int64_t replaced = 0;
+    out = m_pages->Write(reinterpret_cast<const unsigned char*>(job.source.data()),
+                         job.source.size(), job.heading, out, tools.units, replaced);
+    std::memcpy(out, job.after.data(), job.after.size());
+    out += job.after.size();
+    job.replaced = replaced;
+    Deflate(reinterpret_cast<const unsigned char*>(tools.page.get()),
+            static_cast<std::size_t>(out - tools.page.get()), job, tools);
+}
+
+void PageDeflater::Deflate(const unsigned char* text, std::size_t size, Job& job, Tools& tools)
+{
+    job.size = size;
     job.crc = Crc32(text, size);
 #if VELLOC_HAVE_LIBDEFLATE
     if (job.part == Part::Whole)
@@ -261,13 +386,14 @@ void PageDeflater::Deflate(Job& job, Tools& tools)
             throw std::bad_alloc();
         }
         const std::size_t bound = libdeflate_deflate_compress_bound(tools.whole, size);
-        Room(job, bound);
-        job.deflatedSize =
-            libdeflate_deflate_compress(tools.whole, text, size, job.deflated.get(), bound);
-        if (job.deflatedSize == 0)
+        char* const out = tools.Out(bound);
+        const std::size_t deflated =
+            libdeflate_deflate_compress(tools.whole, text, size, out, bound);
+        if (deflated == 0)
         {
             throw std::logic_error("libdeflate: the bound was too small");
         }
+        Keep(job, out, deflated);
         return;
     }
 #endif
@@ -335,12 +461,12 @@ void PageDeflater::CommitReady(std::unique_lock<std::mutex>& lock)
         {
             m_error = error;
         }
-        m_inFlightBytes -= job->text.size();
+        m_inFlightBytes -= job->weight;
         Recycle(job);
-        m_room.notify_all();
+        WakeWaiting();
     }
     m_committing = false;
-    m_room.notify_all();
+    WakeWaiting();
 }
 
 void PageDeflater::Commit(Job& job)
@@ -349,18 +475,18 @@ void PageDeflater::Commit(Job& job)
     switch (job.part)
     {
     case Part::Whole:
-        m_zip.AddDeflated(job.name, deflated, job.crc, job.text.size());
+        m_zip.AddDeflated(job.name, deflated, job.crc, job.size);
         return;
     case Part::First:
         m_zip.BeginDeflated(job.name, job.mayReach4GiB);
         m_streamCrc = job.crc;
-        m_streamSize = job.text.size();
+        m_streamSize = job.size;
         break;
     case Part::Middle:
     case Part::Last:
         m_streamCrc = static_cast<std::uint32_t>(
-            crc32_combine(m_streamCrc, job.crc, static_cast<z_off_t>(job.text.size())));
-        m_streamSize += job.text.size();
+            crc32_combine(m_streamCrc, job.crc, static_cast<z_off_t>(job.size)));
+        m_streamSize += job.size;
         break;
     }
     m_zip.Part(deflated.data(), deflated.size());

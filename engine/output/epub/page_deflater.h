@@ -3,9 +3,12 @@
 // libdeflate in one call) or, when it is too long to hold at once, in parts that are each
 // deflated on their own (zlib, ending on a byte boundary as pigz does), so that parts of one
 // page also go to both workers; their deflated bytes, one after the other, are the page's.
-// What is in flight is bounded by count and bytes, and the jobs' buffers are reused.
+// A whole page may also come as the novel's bytes, which the worker first makes into the page's
+// XHTML (PageText): the scanning thread only gathers them. What is in flight is bounded by
+// count and bytes, and the jobs' buffers are reused.
 #pragma once
 
+#include "engine/output/epub/page_text.h"
 #include "engine/output/epub/zip_writer.h"
 
 #include <condition_variable>
@@ -34,11 +37,20 @@ public:
     struct Job
     {
         std::string name; // the entry's (Whole and First)
-        std::string text; // the bytes to deflate
+        std::string text; // the bytes to deflate; of a page from source, what comes first
         Part part = Part::Whole;
         bool mayReach4GiB = false; // First: the page may reach 4 GiB (Zip64 sizes)
+        // A whole page made on the worker: `text`, then the paragraphs PageText makes of
+        // `source` (the first with text a heading when `heading`), then `after`.
+        bool fromSource = false;
+        bool heading = false;
+        std::string source;
+        std::string_view after; // static storage
 
         // The deflater's.
+        std::uint64_t size = 0;    // of the bytes deflated
+        std::size_t weight = 0;    // what the job counts in flight
+        std::int64_t replaced = 0; // PageText's count of the page
         std::unique_ptr<char[]> deflated;
         std::size_t deflatedRoom = 0;
         std::size_t deflatedSize = 0;
@@ -47,8 +59,9 @@ public:
     };
 
     // Writes into `zip`, which outlives the deflater. `workers` threads are started; with none
-    // (or none to be had) the work is done in Submit.
-    PageDeflater(ZipWriter& zip, std::size_t workers = 2);
+    // (or none to be had) the work is done in Submit. `pages` (outliving the deflater too)
+    // makes the pages that come from source.
+    explicit PageDeflater(ZipWriter& zip, std::size_t workers = 2, const PageText* pages = nullptr);
     // Stops the workers; what was not written yet is dropped. Errors are swallowed.
     ~PageDeflater();
     PageDeflater(const PageDeflater&) = delete;
@@ -67,17 +80,26 @@ public:
 
     bool Failed() const;
 
+    // The characters that the pages made from source left out or replaced, so far.
+    std::int64_t replaced() const;
+
 private:
     struct Tools;
 
     void Run();
-    void Deflate(Job& job, Tools& tools);
+    // Makes the page of a job from source, then deflates.
+    void Process(Job& job, Tools& tools);
+    void Deflate(const unsigned char* text, std::size_t size, Job& job, Tools& tools);
     void Commit(Job& job);
     void CommitReady(std::unique_lock<std::mutex>& lock);
+    bool MostlyFree() const;
+    template <class Ready> void WaitForRoom(std::unique_lock<std::mutex>& lock, const Ready& ready);
+    void WakeWaiting();
     void Recycle(Job* job);
     void ThrowIfFailed();
 
     ZipWriter& m_zip;
+    const PageText* m_pages;
     std::vector<std::thread> m_threads;
     std::unique_ptr<Tools> m_inlineTools; // without workers
 
@@ -86,8 +108,11 @@ private:
     std::condition_variable m_room;  // a job was written
     std::deque<Job*> m_todo;         // handed over, not yet taken by a worker
     std::deque<Job*> m_order;        // handed over, not yet written, in order
-    std::size_t m_inFlightBytes = 0; // text of the jobs in m_order
-    bool m_committing = false;       // a thread is writing the jobs at m_order's front
+    std::size_t m_inFlightBytes = 0; // the weights of the jobs in m_order
+    std::int64_t m_replaced = 0;
+    bool m_committing = false; // a thread is writing the jobs at m_order's front
+    std::size_t m_idle = 0;    // workers waiting for a job
+    std::size_t m_waiting = 0; // threads waiting on m_room
     bool m_stop = false;
     std::exception_ptr m_error;
     std::vector<std::unique_ptr<Job>> m_jobs;

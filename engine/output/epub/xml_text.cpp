@@ -53,6 +53,73 @@ bool IsLow(char16_t u)
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+// Writes text[i] (and text[i + 1] with it when the two are a surrogate pair); returns the index
+// after what it wrote.
+inline std::size_t PutUnit(std::u16string_view text, std::size_t i, char*& p,
+                           std::int64_t& replaced)
+{
+    const char16_t u = text[i];
+    if (u >= 0x800 && u < 0xD800)
+    {
+        // Most of a Chinese novel: three bytes, nothing to escape or leave out.
+        p[0] = static_cast<char>(0xE0 | (u >> 12));
+        p[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        p[2] = static_cast<char>(0x80 | (u & 0x3F));
+        p += 3;
+        return i + 1;
+    }
+    if (u < 0x80)
+    {
+        if (u >= 0x20 && u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != 0x7F)
+        {
+            *p++ = static_cast<char>(u);
+            return i + 1;
+        }
+        switch (u)
+        {
+        case u'&':
+            p = Put("&amp;", p);
+            break;
+        case u'<':
+            p = Put("&lt;", p);
+            break;
+        case u'>':
+            p = Put("&gt;", p);
+            break;
+        case u'"':
+            p = Put("&quot;", p);
+            break;
+        case u'\t':
+            *p++ = '\t';
+            break;
+        default:
+            ++replaced; // a control character
+            break;
+        }
+        return i + 1;
+    }
+    if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1]))
+    {
+        p = PutUtf8(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                        (static_cast<char32_t>(text[i + 1]) - 0xDC00),
+                    p);
+        return i + 2;
+    }
+    if (IsHigh(u) || IsLow(u))
+    {
+        p = PutUtf8(0xFFFD, p);
+        ++replaced;
+        return i + 1;
+    }
+    if (u <= 0x9F || u == 0xFFFE || u == 0xFFFF)
+    {
+        ++replaced;
+        return i + 1;
+    }
+    p = PutUtf8(u, p);
+    return i + 1;
+}
+
 } // namespace
 
 std::int64_t AppendXmlText(std::u16string_view text, std::string& out)
@@ -67,70 +134,23 @@ std::int64_t AppendXmlText(std::u16string_view text, std::string& out)
     {
         char* p = buffer;
         const std::size_t end = std::min(text.size(), i + kChunk);
-        for (; i < end; ++i)
+        while (i < end)
         {
-            const char16_t u = text[i];
-            if (u >= 0x800 && u < 0xD800)
-            {
-                // Most of a Chinese novel: three bytes, nothing to escape or leave out.
-                *p++ = static_cast<char>(0xE0 | (u >> 12));
-                *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                *p++ = static_cast<char>(0x80 | (u & 0x3F));
-                continue;
-            }
-            if (u < 0x80)
-            {
-                if (u >= 0x20 && u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != 0x7F)
-                {
-                    *p++ = static_cast<char>(u);
-                    continue;
-                }
-                switch (u)
-                {
-                case u'&':
-                    p = Put("&amp;", p);
-                    continue;
-                case u'<':
-                    p = Put("&lt;", p);
-                    continue;
-                case u'>':
-                    p = Put("&gt;", p);
-                    continue;
-                case u'"':
-                    p = Put("&quot;", p);
-                    continue;
-                case u'\t':
-                    *p++ = '\t';
-                    continue;
-                default:
-                    ++replaced; // a control character
-                    continue;
-                }
-            }
-            if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1]))
-            {
-                p = PutUtf8(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                                (static_cast<char32_t>(text[i + 1]) - 0xDC00),
-                            p);
-                ++i;
-                continue;
-            }
-            if (IsHigh(u) || IsLow(u))
-            {
-                p = PutUtf8(0xFFFD, p);
-                ++replaced;
-                continue;
-            }
-            if (u <= 0x9F || u == 0xFFFE || u == 0xFFFF)
-            {
-                ++replaced;
-                continue;
-            }
-            p = PutUtf8(u, p);
+            i = PutUnit(text, i, p, replaced);
         }
         out.append(buffer, static_cast<std::size_t>(p - buffer));
     }
     return replaced;
+}
+
+char* PutXmlText(std::u16string_view text, char* out, std::int64_t& replaced)
+{
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        i = PutUnit(text, i, out, replaced);
+    }
+    return out;
 }
 
 } // namespace velloc::epub

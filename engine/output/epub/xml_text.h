@@ -14,4 +14,8 @@ namespace velloc::epub
 // Returns how many units were left out or replaced (a surrogate pair counts once).
 std::int64_t AppendXmlText(std::u16string_view text, std::string& out);
 
+// The same written at `out`, which has room for 6 bytes a unit; returns where it ends, and adds
+// to `replaced` what was left out or replaced.
+char* PutXmlText(std::u16string_view text, char* out, std::int64_t& replaced);
+
 } // namespace velloc::epub
