@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace velloc::epub
 {
@@ -85,6 +86,14 @@ std::u16string_view ValueOf(std::u16string_view line, std::u16string_view key)
     return Trimmed(line);
 }
 
+// Deflating is most of a book's work: a thread a core, from two (the scan and the chapter files'
+// writers need cores too) to four (past that the scan cannot keep them fed).
+std::size_t DeflatingThreads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores, 2, 3);
+}
+
 std::string PageName(std::size_t index)
 {
     char name[48];
@@ -138,7 +147,7 @@ EpubSink::EpubSink(const BookRequest& request)
     {
         m_zip = std::make_unique<ZipWriter>(m_file, m_path, m_now);
         m_zip->AddStored("mimetype", kMimetype); // first and stored, as readers look for it
-        m_deflater = std::make_unique<PageDeflater>(*m_zip, 2, &m_pageText);
+        m_deflater = std::make_unique<PageDeflater>(*m_zip, DeflatingThreads(), &m_pageText);
         BeginEntry("META-INF/container.xml", 0);
         Out(kContainer);
         EndEntry();
