@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace velloc
 {
@@ -34,36 +39,90 @@ const std::bitset<65536>& CommonHanzi()
 }
 
 // How well a decoding of the sample reads as Chinese: frequent characters count for it, bytes
-// that make no character count four times against it, per character beyond ASCII.
+// that make no character count four times against it, per character beyond ASCII. Decoded a
+// piece at a time into a small buffer, which stays in the cache.
 double FrequencyScore(const Decoder& decoder, const std::string& sample)
 {
+    constexpr std::size_t kPiece = std::size_t{32} << 10;
     const auto* bytes = reinterpret_cast<const unsigned char*>(sample.data());
     std::size_t size = sample.size();
     size -= decoder.OpenTail(bytes, size); // the sample's end may cut a character
-    const std::unique_ptr<char16_t[]> units(new char16_t[size + 1]);
-    const std::size_t count = decoder.Decode(bytes, size, units.get());
+    std::vector<char16_t> units(kPiece + 1);
     const std::bitset<65536>& common = CommonHanzi();
-    double frequent = 0;
-    double bad = 0;
-    double beyondAscii = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    std::int64_t frequent = 0;
+    std::int64_t bad = 0;
+    std::int64_t beyondAscii = 0;
+    char16_t previous = 0;
+    std::size_t at = 0;
+    while (at < size)
     {
-        const char16_t unit = units[i];
-        if (unit < 0x80)
+        std::size_t piece = std::min(kPiece, size - at);
+        if (at + piece < size)
         {
-            continue;
+            // A piece ends before a character it would cut, which the next one then starts
+            // with; a piece of a whole character's length always has room for one.
+            const std::size_t open = decoder.OpenTail(bytes + at, piece);
+            piece -= open < piece ? open : 0;
         }
-        ++beyondAscii;
-        if (IsByteEscapeAfter(i > 0 ? units[i - 1] : 0, unit))
+        const std::size_t count = decoder.Decode(bytes + at, piece, units.data());
+        for (std::size_t i = 0; i < count; ++i)
         {
-            ++bad;
+            const char16_t unit = units[i];
+            if (unit >= 0x80)
+            {
+                ++beyondAscii;
+                if (IsByteEscapeAfter(previous, unit))
+                {
+                    ++bad;
+                }
+                else if (common.test(unit))
+                {
+                    ++frequent;
+                }
+            }
+            previous = unit;
         }
-        else if (common.test(unit))
+        at += piece;
+    }
+    return beyondAscii == 0
+               ? 0
+               : static_cast<double>(frequent - 4 * bad) / static_cast<double>(beyondAscii);
+}
+
+// Scores every candidate's reading of the sample, each on a thread of its own where there are
+// threads to be had: four decodings of a mebibyte are most of what auto adds to a run.
+void ScoreEach(std::vector<EncodingCandidate>& candidates, const std::string& sample)
+{
+    const auto score = [&sample](EncodingCandidate& candidate)
+    {
+        const Decoder& decoder = candidate.encoding == SourceEncoding::Gb18030 ? Gb18030Decoder()
+                                 : candidate.encoding == SourceEncoding::Big5  ? Big5Decoder()
+                                 : candidate.encoding == SourceEncoding::Utf8  ? Utf8Decoder()
+                                                                               : Cp936Decoder();
+        candidate.score = FrequencyScore(decoder, sample);
+    };
+    std::vector<std::thread> threads;
+    std::size_t inlineFrom = 1;
+    try
+    {
+        for (; inlineFrom < candidates.size(); ++inlineFrom)
         {
-            ++frequent;
+            threads.emplace_back(score, std::ref(candidates[inlineFrom]));
         }
     }
-    return beyondAscii == 0 ? 0 : (frequent - 4 * bad) / beyondAscii;
+    catch (const std::system_error&)
+    {
+        // No more threads: the rest are scored here.
+    }
+    score(candidates[0]);
+    for (std::size_t i = inlineFrom; i < candidates.size(); ++i)
+    {
+        score(candidates[i]);
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
 }
 
 // The share of the sample's units, read in one byte order, that look like text; 0 for a sample
@@ -150,11 +209,12 @@ std::vector<EncodingCandidate> EncodingDetector::Candidates() const
 
     // Ties keep this order: GBK, the default, before the encodings that read its bytes alike.
     std::vector<EncodingCandidate> ranked = {
-        {E::Gbk, FrequencyScore(Cp936Decoder(), m_sample), B::CharacterFrequency},
-        {E::Gb18030, FrequencyScore(Gb18030Decoder(), m_sample), B::CharacterFrequency},
-        {E::Big5, FrequencyScore(Big5Decoder(), m_sample), B::CharacterFrequency},
-        {E::Utf8, FrequencyScore(Utf8Decoder(), m_sample), B::CharacterFrequency},
+        {E::Gbk, 0, B::CharacterFrequency},
+        {E::Gb18030, 0, B::CharacterFrequency},
+        {E::Big5, 0, B::CharacterFrequency},
+        {E::Utf8, 0, B::CharacterFrequency},
     };
+    ScoreEach(ranked, m_sample);
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const EncodingCandidate& a, const EncodingCandidate& b)
                      { return a.score > b.score; });
