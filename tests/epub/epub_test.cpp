@@ -430,8 +430,10 @@ bool HaveEpubcheck()
 bool EpubcheckPasses(const fs::path& book, std::string& report)
 {
     const fs::path out = book.string() + ".epubcheck.txt";
-    const std::string command = std::string("java -jar ") + kEpubcheckJar + " '" + book.string() +
-                                "' > '" + out.string() + "' 2>&1";
+    // epubcheck follows the reading order one call deeper a navigation entry: 20,000 chapters
+    // overflow the default thread stack.
+    const std::string command = std::string("java -Xss256m -jar ") + kEpubcheckJar + " '" +
+                                book.string() + "' > '" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     report = ReadFileBytes(out);
     return status == 0 && report.find("No errors or warnings detected.") != std::string::npos &&
@@ -462,16 +464,17 @@ TEST_F(EpubTest, EpubcheckPassesTheBooks)
     EXPECT_TRUE(EpubcheckPasses(m_folder.path() / "sample.epub", report)) << report;
 }
 
-// The book of 20,000 chapters in volumes passes epubcheck too. epubcheck 4.2.6 takes hours on
-// it (its NCX checks compare every navPoint with every other: 2,000 chapters took 3 minutes,
-// 4,000 took 9), so this runs only when VELLOC_EPUBCHECK_LARGE=1 asks for it.
+// The book of 20,000 chapters in volumes passes epubcheck too. epubcheck 4.2.6's NCX checks
+// compare every navPoint with every other, so this takes about nine minutes (536 s on an 8-core
+// machine; 2,000 chapters took 3 minutes on two cores, 4,000 took 9): CI runs it once, beside
+// its other steps, and the suite runs it only when VELLOC_EPUBCHECK_LARGE=1 asks for it.
 TEST_F(EpubTest, EpubcheckPassesABookOf20000Chapters)
 {
     const char* asked = std::getenv("VELLOC_EPUBCHECK_LARGE");
     if (asked == nullptr || std::string(asked) != "1")
     {
         GTEST_SKIP()
-            << "epubcheck on 20,000 chapters takes hours: VELLOC_EPUBCHECK_LARGE=1 runs it";
+            << "epubcheck on 20,000 chapters takes minutes: VELLOC_EPUBCHECK_LARGE=1 runs it";
     }
     if (!HaveEpubcheck())
     {
