@@ -39,34 +39,6 @@ char* Close(bool& heading, char* out)
     return out;
 }
 
-// An ASCII byte as XML text, as AppendXmlText writes its unit: itself, an entity, or nothing
-// (a control character, counted in `left`).
-inline char* PutAscii(unsigned char byte, char* out, std::int64_t& left)
-{
-    if (byte >= 0x20 && byte != '&' && byte != '<' && byte != '>' && byte != '"' && byte != 0x7F)
-    {
-        *out++ = static_cast<char>(byte);
-        return out;
-    }
-    switch (byte)
-    {
-    case '&':
-        return Put("&amp;", 5, out);
-    case '<':
-        return Put("&lt;", 4, out);
-    case '>':
-        return Put("&gt;", 4, out);
-    case '"':
-        return Put("&quot;", 6, out);
-    case '\t':
-        *out++ = '\t';
-        return out;
-    default:
-        ++left;
-        return out;
-    }
-}
-
 bool IsContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
@@ -173,7 +145,7 @@ char* PageText::Direct(const unsigned char* bytes, std::size_t size, bool& headi
             const unsigned char byte = *p;
             if (byte < 0x80)
             {
-                out = PutAscii(byte, out, left);
+                out = PutXmlAscii(byte, out, left);
                 ++p;
                 continue;
             }
@@ -197,7 +169,7 @@ char* PageText::Direct(const unsigned char* bytes, std::size_t size, bool& headi
             const unsigned char byte = *p;
             if (byte < 0x80)
             {
-                out = PutAscii(byte, out, left);
+                out = PutXmlAscii(byte, out, left);
                 ++p;
                 continue;
             }

@@ -35,15 +35,6 @@ char* PutUtf8(char32_t c, char* out)
     return out;
 }
 
-char* Put(std::string_view text, char* out)
-{
-    for (const char c : text)
-    {
-        *out++ = c;
-    }
-    return out;
-}
-
 bool IsHigh(char16_t u)
 {
     return u >= 0xD800 && u <= 0xDBFF;
@@ -70,32 +61,7 @@ inline std::size_t PutUnit(std::u16string_view text, std::size_t i, char*& p,
     }
     if (u < 0x80)
     {
-        if (u >= 0x20 && u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != 0x7F)
-        {
-            *p++ = static_cast<char>(u);
-            return i + 1;
-        }
-        switch (u)
-        {
-        case u'&':
-            p = Put("&amp;", p);
-            break;
-        case u'<':
-            p = Put("&lt;", p);
-            break;
-        case u'>':
-            p = Put("&gt;", p);
-            break;
-        case u'"':
-            p = Put("&quot;", p);
-            break;
-        case u'\t':
-            *p++ = '\t';
-            break;
-        default:
-            ++replaced; // a control character
-            break;
-        }
+        p = PutXmlAscii(static_cast<unsigned char>(u), p, replaced);
         return i + 1;
     }
     if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1]))
