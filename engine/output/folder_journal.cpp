@@ -30,19 +30,12 @@ void FolderJournal::AddFile(std::u16string_view name)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     Add(m_files, name);
-    ++m_fileCount;
 }
 
 void FolderJournal::AddFolder(std::u16string_view name)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     Add(m_folders, name);
-}
-
-std::size_t FolderJournal::files() const
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_fileCount;
 }
 
 void FolderJournal::Each(const std::vector<std::u16string>& chunks, const std::u16string& path,

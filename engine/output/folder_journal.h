@@ -23,8 +23,6 @@ public:
     // left empty. Failures are ignored: what cannot be removed stays.
     void TakeBack(const std::u16string& path) const noexcept;
 
-    std::size_t files() const;
-
 private:
     // Names end in a NUL each, in chunks that never move once full.
     static void Add(std::vector<std::u16string>& chunks, std::u16string_view name);
@@ -34,7 +32,6 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::u16string> m_files;
     std::vector<std::u16string> m_folders;
-    std::size_t m_fileCount = 0;
 };
 
 } // namespace velloc
