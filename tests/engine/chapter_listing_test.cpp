@@ -35,6 +35,18 @@ std::string Gbk(std::u16string_view text)
     return bytes;
 }
 
+// `text` as a novel in `encoding`: GBK as it is, any other with its byte order mark first.
+std::string InEncoding(std::u16string_view text, SourceEncoding encoding)
+{
+    if (encoding == SourceEncoding::Gbk)
+    {
+        return Gbk(text);
+    }
+    std::string bytes(ByteOrderMark(encoding));
+    EXPECT_TRUE(DecoderFor(encoding).Encode(text, bytes)) << OptionName(encoding);
+    return bytes;
+}
+
 // A paragraph of ordinary text, the same size in every chapter.
 const std::u16string kBody = u"　　天刚亮，他走出了山村的门，回头看了一眼，又往前走去。\n"
                              u"　　路上没有人，只有风吹过山坡，草叶一起一伏。\n"
@@ -217,16 +229,7 @@ TEST_F(ChapterListingTest, SplitSumsUpTheSuspectsTheListFlags)
         for (const auto& c : cases)
         {
             SCOPED_TRACE(std::string(novelName) + ", " + c.name);
-            std::string bytes;
-            if (c.encoding == SourceEncoding::Gbk)
-            {
-                bytes = Gbk(text);
-            }
-            else
-            {
-                bytes = std::string(ByteOrderMark(c.encoding));
-                ASSERT_TRUE(DecoderFor(c.encoding).Encode(text, bytes));
-            }
+            const std::string bytes = InEncoding(text, c.encoding);
             const SplitSettings settings = SettingsOfBytes(bytes, "书.txt");
             SplitOptions options;
             options.sections = true;
@@ -402,16 +405,7 @@ TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
     {
         SCOPED_TRACE(c.name);
         const std::u16string text = VolumesNovel();
-        std::string bytes;
-        if (c.encoding == SourceEncoding::Gbk)
-        {
-            bytes = Gbk(text);
-        }
-        else
-        {
-            bytes = std::string(ByteOrderMark(c.encoding));
-            ASSERT_TRUE(DecoderFor(c.encoding).Encode(text, bytes));
-        }
+        const std::string bytes = InEncoding(text, c.encoding);
         const SplitSettings settings = SettingsOfBytes(bytes, "卷.txt");
         SplitOptions options;
         options.sourceEncoding = c.encoding;

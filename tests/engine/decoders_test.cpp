@@ -4,6 +4,7 @@
 #include "engine/text/byte_escape.h"
 #include "engine/text/decoder.h"
 #include "engine/text/utf8_validation.h"
+#include "tests/support/novel_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -29,23 +30,7 @@ std::u16string Decode(const Decoder& decoder, const std::string& bytes,
     return out;
 }
 
-// splitmix64: the same bytes from a seed everywhere.
-class Random
-{
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t Below(std::uint64_t bound)
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return (z ^ (z >> 31)) % bound;
-    }
-    bool OneIn(std::uint64_t n) { return Below(n) == 0; }
-
-private:
-    std::uint64_t m_state;
-};
+using Random = test::SeededRandom;
 
 struct NamedDecoder
 {

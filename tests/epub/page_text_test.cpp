@@ -5,6 +5,7 @@
 #include "engine/output/epub/page_text.h"
 #include "engine/output/epub/xml_text.h"
 #include "engine/text/decoder.h"
+#include "tests/support/novel_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,7 @@ namespace velloc::epub
 namespace
 {
 
-// splitmix64: the same bytes from a seed everywhere.
-class Random
-{
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t Below(std::uint64_t bound)
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return (z ^ (z >> 31)) % bound;
-    }
-
-private:
-    std::uint64_t m_state;
-};
+using Random = test::SeededRandom;
 
 struct NamedDecoder
 {

@@ -254,14 +254,6 @@ ModelSplit(const std::string& source, const std::u16string& keywordText, std::in
     return expected;
 }
 
-std::uint64_t SeededRandom::Next()
-{
-    std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 namespace
 {
 

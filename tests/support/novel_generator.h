@@ -73,7 +73,13 @@ class SeededRandom
 {
 public:
     explicit SeededRandom(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t Next();
+    std::uint64_t Next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
     // Uniform in [0, bound); bound > 0.
     std::uint64_t Below(std::uint64_t bound) { return Next() % bound; }
     bool OneIn(std::uint64_t n) { return Below(n) == 0; }

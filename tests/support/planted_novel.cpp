@@ -2,6 +2,7 @@
 #include "tests/support/planted_novel.h"
 
 #include "engine/run/chapter_listing.h"
+#include "tests/support/novel_generator.h"
 
 namespace velloc::test
 {
@@ -12,23 +13,7 @@ namespace
 const std::u16string kBodyCharacters = u"天地人山水风云他她走看说想来去上下大小月日光树草花门路心手"
                                        u"年时城家里外好长远近春秋夜雨雪江河石木";
 
-// splitmix64, so that a seed means the same novel everywhere.
-class Random
-{
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t Below(std::uint64_t bound)
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return (z ^ (z >> 31)) % bound;
-    }
-    bool OneIn(std::uint64_t n) { return Below(n) == 0; }
-
-private:
-    std::uint64_t m_state;
-};
+using Random = test::SeededRandom;
 
 std::u16string Digits(std::int64_t value)
 {
