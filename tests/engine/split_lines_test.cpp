@@ -119,14 +119,23 @@ LineLoopResult RunPath(const test::TempFolder& temp, const std::string& name, bo
                  : reference::SplitLinesByDecoding(reader, classifier, temp.U16(name));
 }
 
-TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopAtEveryBlockSize)
+// The 200 rounds are dealt to a few shards, each its own CTest entry, so that a parallel ctest
+// runs them side by side; every shard draws the same random novels and runs only its own rounds.
+constexpr int kBlockSizeShards = 4;
+class ByteLoopAtEveryBlockSizeTest : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(ByteLoopAtEveryBlockSizeTest, MatchesDecodingLoop)
 {
     static constexpr std::u16string_view kKeywords[] = {u"第 章", u"a b", u"章节", u"第 章"};
     std::mt19937 random(936);
     for (int round = 0; round < 200; ++round)
     {
-        test::TempFolder temp;
         const std::string novel = RandomNovel(random);
+        if (round % kBlockSizeShards != GetParam())
+            continue;
+        test::TempFolder temp;
         test::WriteFileBytes(temp.path() / "novel.txt", novel);
         const std::int32_t limit = round % 3 == 0 ? 5 : 15;
         // Pieces of two bytes (第 章, the default, run twice as often), of one byte (a b), and
@@ -147,6 +156,8 @@ TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopAtEveryBlockSize)
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(SplitLinesTest, ByteLoopAtEveryBlockSizeTest,
+                         testing::Range(0, kBlockSizeShards));
 
 TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopOnLongNovels)
 {
