@@ -268,11 +268,12 @@ TEST(ListTest, BadHeadingOptionsAreRefusedBeforeAnythingIsWritten)
         std::string errStart;
     } cases[] = {
         {{"--rule=第(", "n.txt"},
-         "错了: 规则表达式无效：missing closing parenthesis\n在第 2 个字符处：第("},
+         "错了: 规则表达式无效：左括号 ( 缺少对应的右括号 )\n在第 2 个字符处：第("},
         {{"--rules=missing.json", "n.txt"}, "错了: 无法读取规则文件 "},
         {{"--rules=bad.json", "n.txt"}, "错了: 规则文件 "},
         {{"--rules=rules.json", "--rule-name=nope", "n.txt"}, "错了: 规则文件 "},
-        {{"--rules=rules.json", "n.txt"}, "错了: 规则表达式无效："}, // the enabled one is broken
+        // the enabled one is broken: named with its file
+        {{"--rules=rules.json", "n.txt"}, "错了: 规则文件 "},
         {{"--rule-name=x", "n.txt"}, "错了: 指定了规则名称 x，但没有指定规则文件。"},
         {{"--not-heading=7", "n.txt"}, "错了: 不是标题的行号 7 超出了小说的范围："},
         {{"--not-heading=2,x", "n.txt"},
