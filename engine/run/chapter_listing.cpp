@@ -11,6 +11,8 @@
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/open_novel.h"
+#include "engine/run/source_encoding.h"
+#include "engine/scan/byte_check.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_guess.h"
 
@@ -132,7 +134,10 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     }
     OpenNovel& novel = *opened.novel;
     EncodingChoice& choice = novel.choice;
-    novel.scan.countBadBytes = choice.provisional;
+    // As the split counts them: in every encoding but GBK, unless the whole novel is known to be
+    // UTF-8.
+    novel.scan.countBadBytes = choice.provisional || (choice.encoding != SourceEncoding::Gbk &&
+                                                      choice.basis != DetectionBasis::ValidUtf8);
     TxtNaming naming;
     LineLoopResult result;
     std::optional<ChapterListSink> sink;
@@ -167,6 +172,16 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
         choice = confirmed;
     }
     choice.provisional = false;
+    std::u16string encodingText = ReadAsText(choice);
+    if (result.badBytes > 0)
+    {
+        const std::int64_t line =
+            LineOfOffset(novel.reader, novel.decoder().LineFeed(), novel.scan.byteOrderMark.size(),
+                         result.firstBadByte);
+        encodingText +=
+            m::FormatText(m::kBadBytes, m::Decimal(static_cast<std::int64_t>(result.badBytes)),
+                          DisplayName(choice.encoding), m::Decimal(line));
+    }
     const EncodingGuess guess = result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk
                                     ? GuessOtherEncoding(novel.reader)
                                     : EncodingGuess::Gbk;
@@ -229,7 +244,7 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
             text += m::kLooksLikeUtf32;
         }
         host.ShowMessage(MessageKind::Completion,
-                         text + ReadAsText(choice) + undecidedText + novel.plan.headings.note, {});
+                         text + encodingText + undecidedText + novel.plan.headings.note, {});
         return listing;
     }
     listing.status = SplitStatus::Completed;
@@ -240,7 +255,7 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
         text += m::FormatText(m::kSuspectsAmong, m::GroupedDecimal(listing.suspects));
     }
     host.ShowMessage(MessageKind::Completion,
-                     text + ReadAsText(choice) + undecidedText + novel.plan.headings.note, {});
+                     text + encodingText + undecidedText + novel.plan.headings.note, {});
     return listing;
 }
 

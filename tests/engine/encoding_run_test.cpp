@@ -378,7 +378,8 @@ TEST(EncodingRunTest, Utf32NovelIsRefusedWithItsOwnMessage)
         << Printable(asGbk.message);
 }
 
-// The chapter list says how the novel was read, as the split's message does; with auto it reads
+// The chapter list says how the novel was read, as the split's message does (which encoding, how
+// auto decided, the bytes that are no character of it); with auto it reads
 // as the split does (the sample, then the scan's own check of the bytes), so that a novel whose
 // first mebibyte is UTF-8 and whose rest is GBK lists the chapters the split writes.
 TEST(EncodingRunTest, ListSaysHowTheNovelWasReadAndReadsAsTheSplit)
@@ -407,6 +408,8 @@ TEST(EncodingRunTest, ListSaysHowTheNovelWasReadAndReadsAsTheSplit)
          u"\n按 UTF-8 编码读取（自动识别：整个文件都是有效的 UTF-8）。"},
         {utf8, SourceEncoding::Utf8, u"\n按 UTF-8 编码读取。"},
         {mixed, SourceEncoding::Gbk, u""},
+        {"Chapter 1\ncaf\xFF\nChapter 2\nend\n", SourceEncoding::Utf8,
+         u"\n按 UTF-8 编码读取。\n有 1 个字节不是有效的 UTF-8 字符，原样保留，第一个在第 2 行。"},
     };
     for (const auto& c : cases)
     {
