@@ -5,6 +5,7 @@
 #include "engine/heading/rule_file.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/source_encoding.h"
+#include "engine/run/split_run.h"
 #include "engine/text/encoding_detection.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
@@ -235,6 +236,15 @@ TEST(RuleFileTest, EmptyRuleIsSkippedAndNamedAndBadRuleIsNamed)
     EXPECT_EQ(listing.rows.size(), 2u);
     EXPECT_NE(message.find(u"规则 “default” 的 \"rule\" 是空的，没有使用"), std::u16string::npos)
         << Printable(message);
+    SplitOptions options;
+    options.rulesFile = folder.U16("r.json");
+    FakeHost splitHost;
+    const SplitOutcome split = RunSplit({u"第 章", folder.U16("n.txt"), 30}, options, splitHost);
+    EXPECT_EQ(split.chaptersWritten, 2);
+    ASSERT_FALSE(splitHost.messages.empty());
+    EXPECT_NE(splitHost.messages.back().text.find(u"规则 “default” 的 \"rule\" 是空的"),
+              std::u16string::npos)
+        << Printable(splitHost.messages.back().text);
 
     for (const auto& [rules, name] :
          {std::pair<std::string, std::u16string>{"[{\"name\": \"default\", \"rule\": \"\"}]", u""},
