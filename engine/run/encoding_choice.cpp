@@ -93,16 +93,7 @@ EncodingChoice ChooseEncoding(ChapterTextReader& reader, SourceEncoding asked,
                               TargetEncoding target, EncodingProbe probe)
 {
     EncodingChoice choice{asked};
-    if (asked == SourceEncoding::Utf16Le || asked == SourceEncoding::Utf16Be)
-    {
-        unsigned char start[4] = {};
-        const std::size_t got = reader.ReadAt(0, start, sizeof start);
-        if (StartsWithUtf32Mark(std::string_view(reinterpret_cast<const char*>(start), got)))
-        {
-            choice.basis = DetectionBasis::Utf32Mark;
-        }
-    }
-    else if (asked == SourceEncoding::Auto)
+    if (asked == SourceEncoding::Auto)
     {
         EncodingDetector detector;
         if (Feed(reader, detector, probe))

@@ -26,8 +26,9 @@ struct EncodingChoice
     bool markIgnored = false;
 };
 
-// The novel starts with a UTF-32 byte order mark and auto or UTF-16 was asked for: no reading
-// of it makes sense, the run refuses it (messages::kUtf32Refused).
+// Auto found the novel starting with a UTF-32 byte order mark: no reading of it makes sense,
+// the run refuses it (messages::kUtf32Refused). An encoding the user names is read as asked:
+// FF FE 00 00 is also UTF-16 LE's mark before a NUL.
 inline bool IsUtf32(const EncodingChoice& choice)
 {
     return choice.basis == DetectionBasis::Utf32Mark;

@@ -340,9 +340,9 @@ TEST(EncodingRunTest, AutoPassesOverAUtf8MarkOnANovelThatIsNoUtf8)
         << Printable(utf8.message);
 }
 
-// A UTF-32 novel (its mark starts with UTF-16's) was read as UTF-16: auto and UTF-16 refuse it
-// with their own message, write nothing and make no folder; a GBK run that finds nothing names
-// UTF-32 in its hint.
+// A UTF-32 novel (its mark starts with UTF-16's) was read as UTF-16 by auto: it is refused with
+// its own message, nothing is written and no folder made; a GBK run that finds nothing names
+// UTF-32 in its hint. Asked for by name, UTF-16 LE reads FF FE 00 00 as its mark and a NUL.
 TEST(EncodingRunTest, Utf32NovelIsRefusedWithItsOwnMessage)
 {
     std::string little("\xFF\xFE\0\0", 4);
@@ -355,21 +355,13 @@ TEST(EncodingRunTest, Utf32NovelIsRefusedWithItsOwnMessage)
     }
     for (const std::string& novel : {little, big})
     {
-        for (const SourceEncoding asked :
-             {SourceEncoding::Auto, SourceEncoding::Utf16Le, SourceEncoding::Utf16Be})
-        {
-            SCOPED_TRACE(OptionName(asked));
-            if (asked == SourceEncoding::Utf16Le && novel == big)
-            {
-                continue; // 00 00 FE FF is no mark of UTF-16 LE
-            }
-            const Split split = RunOn(novel, asked);
-            EXPECT_EQ(split.outcome.status, SplitStatus::Refused);
-            EXPECT_EQ(split.message.rfind(u"这个文件是 UTF-32 编码", 0), 0u)
-                << Printable(split.message);
-            EXPECT_TRUE(split.files.empty());
-        }
+        const Split split = RunOn(novel, SourceEncoding::Auto);
+        EXPECT_EQ(split.outcome.status, SplitStatus::Refused);
+        EXPECT_EQ(split.message.rfind(u"这个文件是 UTF-32 编码", 0), 0u)
+            << Printable(split.message);
+        EXPECT_TRUE(split.files.empty());
     }
+    EXPECT_NE(RunOn(little, SourceEncoding::Utf16Le).outcome.status, SplitStatus::Refused);
     const Split asGbk = RunOn(little, SourceEncoding::Gbk);
     EXPECT_EQ(asGbk.outcome.status, SplitStatus::NoChapter);
     EXPECT_NE(asGbk.message.find(u"这个文件看起来是 UTF-32 编码"), std::u16string::npos)
