@@ -122,6 +122,11 @@ TEST(ExpressionRuleTest, LookBehindSeesTheLineEndBeforeTheLine)
     ASSERT_TRUE(anchored);
     EXPECT_EQ(anchored->Classify(u"第一章"), HeadingKind::Chapter);
     EXPECT_EQ(anchored->Classify(u" 第一章"), HeadingKind::None);
+
+    // \A still means the line's start.
+    const std::unique_ptr<HeadingRule> start = Rule(u"\\A(?<!x)第一章");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->Classify(u"第一章"), HeadingKind::Chapter);
 }
 
 // With the JIT, a long heading ran out of the JIT's stack and was quietly no heading (neither

@@ -670,7 +670,9 @@ std::optional<std::u16string> RewriteLookBehinds(std::u16string_view text)
 class Pcre2HeadingRule final : public HeadingRule
 {
 public:
-    Pcre2HeadingRule(pcre2_code* code) : m_code(code)
+    // `startAnchored`: the expression holds \A, which matches at the subject's start only; it
+    // then keeps meaning the line's start, and no line end goes before the line.
+    Pcre2HeadingRule(pcre2_code* code, bool startAnchored) : m_code(code)
     {
         m_context = pcre2_match_context_create(nullptr);
         if (m_context != nullptr)
@@ -681,7 +683,7 @@ public:
         m_data = pcre2_match_data_create_from_pattern(m_code, nullptr);
         std::uint32_t lookBehind = 0;
         pcre2_pattern_info(m_code, PCRE2_INFO_MAXLOOKBEHIND, &lookBehind);
-        m_lineEndBefore = lookBehind > 0;
+        m_lineEndBefore = lookBehind > 0 && !startAnchored;
     }
     ~Pcre2HeadingRule() override
     {
@@ -739,6 +741,25 @@ private:
     bool m_undecided = false;
 };
 
+// Whether `expression` holds the escape \A (an A after an odd run of backslashes).
+bool HoldsStartAnchor(std::u16string_view expression)
+{
+    for (std::size_t at = expression.find(u'A'); at != std::u16string_view::npos;
+         at = expression.find(u'A', at + 1))
+    {
+        std::size_t backslashes = 0;
+        while (backslashes < at && expression[at - 1 - backslashes] == u'\\')
+        {
+            ++backslashes;
+        }
+        if (backslashes % 2 == 1)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 pcre2_code* Compile(std::u16string_view expression, int& code, PCRE2_SIZE& offset)
 {
     pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
@@ -778,7 +799,7 @@ std::unique_ptr<HeadingRule> MakeExpressionRule(std::u16string_view expression,
     }
     // Faster where the platform has a JIT; the same limits hold there.
     pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
-    auto rule = std::make_unique<Pcre2HeadingRule>(compiled);
+    auto rule = std::make_unique<Pcre2HeadingRule>(compiled, HoldsStartAnchor(expression));
     if (!rule->Valid())
     {
         error.message = u"内存不足";
