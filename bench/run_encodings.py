@@ -3,7 +3,8 @@
 
 - the 200 MB / 20,000 chapters novel in UTF-8, UTF-16 LE and GB18030 (`-e NAME`) against the
   same novel in GBK (no option): each within 1.15x;
-- `-e auto` on each of them against the same split with `-e NAME`: at most +10 %;
+- `-e auto` on each of them against the same split with `-e NAME`: at most +10 %; the same for
+  the chapter list (`--list`) of the UTF-8 novel;
 - GBK -> UTF-8 conversion of the 200 MB / 20 chapters novel (`--output-encoding utf-8`) against
   `iconv -f CP936 -t UTF-8` of the same file into a file: within 0.5x;
 - the peak RSS of every run, also of the 200 MB novel without line feeds in UTF-16 LE: at most
@@ -86,6 +87,10 @@ def main():
         for encoding, novel in novels.items():
             split(encoding, novel, [] if encoding == "gbk" else ["-e", encoding])
             split(encoding + " auto", novel, ["-e", "auto"])
+        # The list reads with auto as the split does: the sample, not the whole novel first.
+        list_options = ["--list", "--format=tsv"]
+        split("utf-8 list", novels["utf-8"], list_options + ["-e", "utf-8"])
+        split("utf-8 list auto", novels["utf-8"], list_options + ["-e", "auto"])
         split("gbk -> utf-8", few_gbk, ["--output-encoding", "utf-8"])
         target = os.path.join(work, "iconv-out.txt")
         seconds, rss, status = measure(

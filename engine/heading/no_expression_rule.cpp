@@ -6,7 +6,7 @@ namespace velloc
 
 std::unique_ptr<HeadingRule> MakeExpressionRule(std::u16string_view, ExpressionError& error)
 {
-    error.message = u"this build of Velloc has no regular expression engine (PCRE2)";
+    error.message = u"这个版本的 Velloc 没有正则表达式引擎（构建时没有 PCRE2）";
     error.offset = -1;
     return nullptr;
 }

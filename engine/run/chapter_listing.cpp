@@ -11,6 +11,8 @@
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/open_novel.h"
+#include "engine/run/source_encoding.h"
+#include "engine/scan/byte_check.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/encoding_guess.h"
 
@@ -106,8 +108,15 @@ std::u16string TitleInFolder(const ChapterRow& row)
     return row.file.substr(0, std::min(row.file.size(), row.folder.size() + 1)) + row.title;
 }
 
-ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& options,
-                            RunHost& host)
+namespace
+{
+
+// One reading of the novel for the list. With auto it reads as the split does: a sample that
+// reads as UTF-8 is taken for the whole, and the scan's count of bad bytes tells; when there
+// are some and the whole detection chooses another encoding, `again` is that choice and the
+// list (empty, no message) is to be made once more in it.
+ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& options, RunHost& host,
+                        const EncodingChoice* known, std::optional<EncodingChoice>& again)
 {
     namespace m = messages;
     ChapterListing listing;
@@ -116,14 +125,19 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     {
         return listing;
     }
-    OpenedNovel opened = OpenNovelForScan(std::move(*plan), settings, options, host);
+    OpenedNovel opened = OpenNovelForScan(std::move(*plan), settings, options, host,
+                                          {EncodingProbe::UpToSample, known});
     if (!opened.novel)
     {
         listing.status = opened.status;
         return listing;
     }
     OpenNovel& novel = *opened.novel;
-    const EncodingChoice& choice = novel.choice;
+    EncodingChoice& choice = novel.choice;
+    // As the split counts them: in every encoding but GBK, unless the whole novel is known to be
+    // UTF-8.
+    novel.scan.countBadBytes = choice.provisional || (choice.encoding != SourceEncoding::Gbk &&
+                                                      choice.basis != DetectionBasis::ValidUtf8);
     TxtNaming naming;
     LineLoopResult result;
     std::optional<ChapterListSink> sink;
@@ -146,6 +160,27 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
         }
         TeeSink both(converting ? static_cast<ChapterSink&>(*converting) : *sink, suspects);
         result = ScanChapters(novel.reader, *novel.classifier, both, host, kDefaultBlockSize, scan);
+    }
+    if (choice.provisional && !result.cancelled && result.badBytes > 0)
+    {
+        EncodingChoice confirmed = ConfirmEncoding(novel.reader, choice);
+        if (confirmed.encoding != SourceEncoding::Utf8)
+        {
+            again = confirmed;
+            return listing;
+        }
+        choice = confirmed;
+    }
+    choice.provisional = false;
+    std::u16string encodingText = ReadAsText(choice);
+    if (result.badBytes > 0)
+    {
+        const std::int64_t line =
+            LineOfOffset(novel.reader, novel.decoder().LineFeed(), novel.scan.byteOrderMark.size(),
+                         result.firstBadByte);
+        encodingText +=
+            m::FormatText(m::kBadBytes, m::Decimal(static_cast<std::int64_t>(result.badBytes)),
+                          DisplayName(choice.encoding), m::Decimal(line));
     }
     const EncodingGuess guess = result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk
                                     ? GuessOtherEncoding(novel.reader)
@@ -204,7 +239,12 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
         {
             text += m::kLooksLikeUtf16;
         }
-        host.ShowMessage(MessageKind::Completion, text + undecidedText, {});
+        else if (guess == EncodingGuess::Utf32)
+        {
+            text += m::kLooksLikeUtf32;
+        }
+        host.ShowMessage(MessageKind::Completion,
+                         text + encodingText + undecidedText + novel.plan.headings.note, {});
         return listing;
     }
     listing.status = SplitStatus::Completed;
@@ -214,7 +254,24 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     {
         text += m::FormatText(m::kSuspectsAmong, m::GroupedDecimal(listing.suspects));
     }
-    host.ShowMessage(MessageKind::Completion, text + undecidedText, {});
+    host.ShowMessage(MessageKind::Completion,
+                     text + encodingText + undecidedText + novel.plan.headings.note, {});
+    return listing;
+}
+
+} // namespace
+
+ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& options,
+                            RunHost& host)
+{
+    std::optional<EncodingChoice> again;
+    ChapterListing listing = ListOnce(settings, options, host, nullptr, again);
+    if (again)
+    {
+        const EncodingChoice known = *again;
+        again.reset();
+        listing = ListOnce(settings, options, host, &known, again);
+    }
     return listing;
 }
 

@@ -1,6 +1,7 @@
 // Choosing the encoding of a run and finding its byte order mark.
 #include "engine/run/encoding_choice.h"
 
+#include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
 
 namespace velloc
@@ -32,7 +33,54 @@ bool Feed(ChapterTextReader& reader, EncodingDetector& detector, EncodingProbe p
     return false;
 }
 
+EncodingChoice ChoiceOf(const EncodingCandidate& best)
+{
+    EncodingChoice choice{best.encoding, true, best.basis};
+    choice.markIgnored = best.markIgnored;
+    return choice;
+}
+
+std::u16string_view BasisText(DetectionBasis basis)
+{
+    namespace m = messages;
+    switch (basis)
+    {
+    case DetectionBasis::ByteOrderMark:
+        return m::kDetectedByMark;
+    case DetectionBasis::Utf16Units:
+        return m::kDetectedByUnits;
+    case DetectionBasis::ValidUtf8:
+        return m::kDetectedValidUtf8;
+    case DetectionBasis::CharacterFrequency:
+        return m::kDetectedByFrequency;
+    case DetectionBasis::Utf32Mark:
+    case DetectionBasis::NothingToTell:
+        break;
+    }
+    return m::kDetectedNothing;
+}
+
 } // namespace
+
+std::u16string ReadAsText(const EncodingChoice& choice)
+{
+    namespace m = messages;
+    const std::u16string_view name = DisplayName(choice.encoding);
+    if (choice.detected)
+    {
+        std::u16string basis(BasisText(choice.basis));
+        if (choice.markIgnored)
+        {
+            basis = std::u16string(m::kDetectedMarkIgnored) + basis;
+        }
+        return m::FormatText(m::kReadAsDetected, name, basis);
+    }
+    if (choice.encoding != SourceEncoding::Gbk)
+    {
+        return m::FormatText(m::kReadAs, name);
+    }
+    return {};
+}
 
 std::vector<EncodingCandidate> DetectIn(ChapterTextReader& reader)
 {
@@ -55,8 +103,7 @@ EncodingChoice ChooseEncoding(ChapterTextReader& reader, SourceEncoding asked,
         }
         else
         {
-            const EncodingCandidate best = detector.Candidates().front();
-            choice = EncodingChoice{best.encoding, true, best.basis};
+            choice = ChoiceOf(detector.Candidates().front());
         }
     }
     choice.target = target;
@@ -65,8 +112,7 @@ EncodingChoice ChooseEncoding(ChapterTextReader& reader, SourceEncoding asked,
 
 EncodingChoice ConfirmEncoding(ChapterTextReader& reader, const EncodingChoice& provisional)
 {
-    const EncodingCandidate best = DetectIn(reader).front();
-    EncodingChoice choice{best.encoding, true, best.basis};
+    EncodingChoice choice = ChoiceOf(DetectIn(reader).front());
     choice.target = provisional.target;
     return choice;
 }

@@ -6,6 +6,7 @@
 #include "engine/run/split_settings.h"
 #include "engine/text/encoding_detection.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,21 @@ struct EncodingChoice
     // Auto took UTF-8 from the sample alone (see EncodingProbe::UpToSample): the run's own
     // check of the bytes tells whether the whole novel is UTF-8.
     bool provisional = false;
+    // Auto found a UTF-8 byte order mark over bytes that are no UTF-8 and did not take it.
+    bool markIgnored = false;
 };
+
+// Auto found the novel starting with a UTF-32 byte order mark: no reading of it makes sense,
+// the run refuses it (messages::kUtf32Refused). An encoding the user names is read as asked:
+// FF FE 00 00 is also UTF-16 LE's mark before a NUL.
+inline bool IsUtf32(const EncodingChoice& choice)
+{
+    return choice.basis == DetectionBasis::Utf32Mark;
+}
+
+// The line of a run's message on the encoding read: with auto, which and why; otherwise which,
+// unless it is the default GBK (then empty).
+std::u16string ReadAsText(const EncodingChoice& choice);
 
 // How far auto reads before a run starts.
 enum class EncodingProbe

@@ -27,16 +27,21 @@ void Refuse(RunHost& host, const std::u16string& text)
     host.ShowMessage(MessageKind::Refusal, text, std::u16string(messages::kRefusalCaption));
 }
 
-std::unique_ptr<HeadingRule> CompileExpression(const std::u16string& expression, RunHost& host)
+// `file` and `name` say where the expression comes from when it is a rule of a rules file.
+std::unique_ptr<HeadingRule> CompileExpression(const std::u16string& expression, RunHost& host,
+                                               const std::u16string& file = {},
+                                               const std::u16string& name = {})
 {
     namespace m = messages;
     ExpressionError error;
     std::unique_ptr<HeadingRule> rule = MakeExpressionRule(expression, error);
     if (!rule)
     {
-        Refuse(host, error.offset < 0 ? m::FormatText(m::kNoExpressionEngine, error.message)
-                                      : m::FormatText(m::kBadExpression, error.message,
-                                                      m::Decimal(error.offset), expression));
+        const std::u16string why = error.offset < 0
+                                       ? m::FormatText(m::kNoExpressionEngine, error.message)
+                                       : m::FormatText(m::kBadExpression, error.message,
+                                                       m::Decimal(error.offset), expression);
+        Refuse(host, file.empty() ? why : m::FormatText(m::kBadRuleInFile, file, name) + why);
     }
     return rule;
 }
@@ -55,7 +60,7 @@ std::optional<std::string> ReadRulesFile(const std::u16string& path, RunHost& ho
     const std::uint64_t size = reader.identity().size;
     if (size > kMaxRulesFileBytes)
     {
-        Refuse(host, m::FormatText(m::kRulesMalformed, shown, u"the file is too large"));
+        Refuse(host, m::FormatText(m::kRulesMalformed, shown, m::kRulesFileTooLarge));
         return std::nullopt;
     }
     std::string text(static_cast<std::size_t>(size), '\0');
@@ -71,8 +76,10 @@ std::optional<std::string> ReadRulesFile(const std::u16string& path, RunHost& ho
     return text;
 }
 
-// The rule of the rules file: the one named, or every enabled one.
-std::unique_ptr<HeadingRule> RuleFromFile(const SplitOptions& options, RunHost& host)
+// The rule of the rules file: the one named, or every enabled one. A rule with an empty
+// expression would make every line a heading: it is skipped, and `note` names it.
+std::unique_ptr<HeadingRule> RuleFromFile(const SplitOptions& options, RunHost& host,
+                                          std::u16string& note)
 {
     namespace m = messages;
     const std::optional<std::string> text = ReadRulesFile(options.rulesFile, host);
@@ -107,10 +114,32 @@ std::unique_ptr<HeadingRule> RuleFromFile(const SplitOptions& options, RunHost& 
                          : m::FormatText(m::kNoSuchRule, shown, options.ruleName));
         return nullptr;
     }
+    std::u16string emptyNames;
+    const auto empty = [](const NamedRule* rule)
+    {
+        return rule->rule.empty();
+    };
+    for (const NamedRule* rule : chosen)
+    {
+        if (empty(rule))
+        {
+            emptyNames += (emptyNames.empty() ? u"“" : u"、“") + rule->name + u"”";
+        }
+    }
+    chosen.erase(std::remove_if(chosen.begin(), chosen.end(), empty), chosen.end());
+    if (chosen.empty())
+    {
+        Refuse(host, m::FormatText(m::kOnlyEmptyRules, shown, emptyNames));
+        return nullptr;
+    }
+    if (!emptyNames.empty())
+    {
+        note = m::FormatText(m::kEmptyRulesSkipped, emptyNames);
+    }
     std::vector<std::unique_ptr<HeadingRule>> compiled;
     for (const NamedRule* rule : chosen)
     {
-        std::unique_ptr<HeadingRule> one = CompileExpression(rule->rule, host);
+        std::unique_ptr<HeadingRule> one = CompileExpression(rule->rule, host, shown, rule->name);
         if (!one)
         {
             return nullptr;
@@ -162,7 +191,7 @@ std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
     }
     else if (!options.rulesFile.empty())
     {
-        setup.rule = RuleFromFile(options, host);
+        setup.rule = RuleFromFile(options, host, setup.note);
     }
     if (setup.rule)
     {

@@ -24,6 +24,7 @@ struct HeadingSetup
 
     std::unique_ptr<HeadingRule> rule;               // never null
     std::unique_ptr<HeadingCorrections> corrections; // null when the options correct nothing
+    std::u16string note; // a line for the completion message (rules of the file skipped); or empty
 
     const HeadingPattern* keywordPattern = nullptr;
     std::unique_ptr<HeadingPattern> ownKeywords; // when the keyword rule is not the rule

@@ -45,6 +45,14 @@ inline constexpr std::u16string_view kDetectedByUnits = u"每两个字节读作�
 inline constexpr std::u16string_view kDetectedValidUtf8 = u"整个文件都是有效的 UTF-8";
 inline constexpr std::u16string_view kDetectedByFrequency = u"哪种读法里常用汉字最多";
 inline constexpr std::u16string_view kDetectedNothing = u"文件里只有 ASCII 字符";
+inline constexpr std::u16string_view kDetectedMarkIgnored =
+    u"文件开头有 UTF-8 的字节顺序标记，但后面的内容不是 UTF-8，没有按标记读取；";
+// A novel in UTF-32, which no reading of Velloc's can split.
+inline constexpr std::u16string_view kUtf32Refused =
+    u"这个文件是 UTF-32 编码（开头是 UTF-32 的字节顺序标记），Velloc 不能读取 UTF-32：%1\n"
+    u"请先把它另存为 UTF-8 或 UTF-16 编码，再分割。";
+inline constexpr std::u16string_view kLooksLikeUtf32 =
+    u"\n这个文件看起来是 UTF-32 编码，Velloc 不能读取，请先另存为 UTF-8 或 UTF-16 编码。";
 // Bytes of the novel that are no character of the encoding read: kept as they are.
 inline constexpr std::u16string_view kBadBytes =
     u"\n有 %1 个字节不是有效的 %2 字符，原样保留，第一个在第 %3 行。";
@@ -67,6 +75,14 @@ inline constexpr std::u16string_view kRulesUnreadable = u"无法读取规则文�
 inline constexpr std::u16string_view kRulesMalformed = u"规则文件 %1 的格式不对：%2";
 inline constexpr std::u16string_view kNoSuchRule = u"规则文件 %1 里没有名为 %2 的规则。";
 inline constexpr std::u16string_view kNoEnabledRule = u"规则文件 %1 里没有启用的规则。";
+inline constexpr std::u16string_view kBadRuleInFile =
+    u"规则文件 %1 里的规则“%2”的 \"rule\" 不对。\n";
+inline constexpr std::u16string_view kRulesFileTooLarge = u"文件太大，不像是规则文件";
+inline constexpr std::u16string_view kOnlyEmptyRules =
+    u"规则文件 %1 里要用的规则 %2 的 \"rule\" 是空的：空的表达式会把每一行都当作标题。";
+// A line of the completion message.
+inline constexpr std::u16string_view kEmptyRulesSkipped =
+    u"\n规则 %1 的 \"rule\" 是空的，没有使用（空的表达式会把每一行都当作标题）。";
 inline constexpr std::u16string_view kRuleNameWithoutFile =
     u"指定了规则名称 %1，但没有指定规则文件。";
 inline constexpr std::u16string_view kNotHeadingPastEnd =

@@ -77,6 +77,13 @@ OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
                         ? *encoding.known
                         : ChooseEncoding(novel->reader, options.sourceEncoding,
                                          options.targetEncoding, encoding.probe);
+    if (IsUtf32(novel->choice))
+    {
+        host.ShowMessage(MessageKind::Refusal,
+                         m::FormatText(m::kUtf32Refused, platform::FullPath(settings.sourcePath)),
+                         std::u16string(m::kRefusalCaption));
+        return opened;
+    }
     const Decoder& decoder = DecoderFor(novel->choice.encoding);
     // A mark the novel starts with is no part of its first line; every chapter gets it back.
     novel->scan.byteOrderMark = MarkAtStart(novel->reader, novel->choice.encoding);

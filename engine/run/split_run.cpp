@@ -29,40 +29,13 @@ namespace velloc
 namespace
 {
 
-std::u16string_view BasisText(DetectionBasis basis)
-{
-    namespace m = messages;
-    switch (basis)
-    {
-    case DetectionBasis::ByteOrderMark:
-        return m::kDetectedByMark;
-    case DetectionBasis::Utf16Units:
-        return m::kDetectedByUnits;
-    case DetectionBasis::ValidUtf8:
-        return m::kDetectedValidUtf8;
-    case DetectionBasis::CharacterFrequency:
-        return m::kDetectedByFrequency;
-    case DetectionBasis::NothingToTell:
-        break;
-    }
-    return m::kDetectedNothing;
-}
-
 // The lines on the encoding: which was read (unless it is the default, chosen), and the bytes
 // that made no character in it.
 std::u16string EncodingText(const SplitOutcome& outcome, const EncodingChoice& choice)
 {
     namespace m = messages;
-    std::u16string text;
+    std::u16string text = ReadAsText(choice);
     const std::u16string_view name = DisplayName(choice.encoding);
-    if (choice.detected)
-    {
-        text += m::FormatText(m::kReadAsDetected, name, BasisText(choice.basis));
-    }
-    else if (choice.encoding != SourceEncoding::Gbk)
-    {
-        text += m::FormatText(m::kReadAs, name);
-    }
     if (outcome.badBytes > 0)
     {
         text += m::FormatText(m::kBadBytes, m::Decimal(outcome.badBytes), name,
@@ -121,6 +94,10 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
                  other == SourceEncoding::Utf16Be)
         {
             text += m::kLooksLikeUtf16;
+        }
+        else if (guess == EncodingGuess::Utf32)
+        {
+            text += m::kLooksLikeUtf32;
         }
         else if (outcome.looksLike)
         {
@@ -397,7 +374,8 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
     host.ShowMessage(MessageKind::Completion,
                      CompletionText(outcome, chapters, guess, choice, options.epubOnly,
                                     host.ChapterListCommand()) +
-                         UndecidedText(undecided.count, undecided.firstLine, undecided.firstText),
+                         UndecidedText(undecided.count, undecided.firstLine, undecided.firstText) +
+                         novel.plan.headings.note,
                      {});
     return attempt;
 }

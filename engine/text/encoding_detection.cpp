@@ -150,7 +150,31 @@ double Utf16TextShare(const std::string& sample, bool bigEndian)
     return static_cast<double>(text) / static_cast<double>(units);
 }
 
+// No zero byte, and three bytes in four are ASCII letters, digits, punctuation or white space:
+// Latin-script text in ASCII, Latin-1 or UTF-8. UTF-16 of Chinese without a single ASCII
+// character (so without a zero byte) has about half its bytes in that range.
+bool LooksLikeAsciiText(const std::string& sample)
+{
+    if (sample.empty() || sample.find('\0') != std::string::npos)
+    {
+        return false;
+    }
+    std::size_t ascii = 0;
+    for (const char c : sample)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        ascii += (byte >= 0x20 && byte < 0x7F) || (byte >= 0x09 && byte <= 0x0D) ? 1 : 0;
+    }
+    return 4 * ascii >= 3 * sample.size();
+}
+
 } // namespace
+
+bool StartsWithUtf32Mark(std::string_view start)
+{
+    return start.substr(0, 4) == std::string_view("\xFF\xFE\0\0", 4) ||
+           start.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4);
+}
 
 void EncodingDetector::Feed(const unsigned char* bytes, std::size_t size)
 {
@@ -172,24 +196,58 @@ std::vector<EncodingCandidate> EncodingDetector::Candidates() const
 {
     using E = SourceEncoding;
     using B = DetectionBasis;
-    const std::string_view start(m_sample);
-    for (const auto& [mark, encoding] : {std::pair<std::string_view, E>{"\xEF\xBB\xBF", E::Utf8},
-                                         {std::string_view("\x84\x31\x95\x33", 4), E::Gb18030},
-                                         {"\xFF\xFE", E::Utf16Le},
-                                         {"\xFE\xFF", E::Utf16Be}})
+    std::string_view start(m_sample);
+    if (StartsWithUtf32Mark(start))
     {
-        if (start.substr(0, mark.size()) == mark)
+        return {{E::Gbk, 1.0, B::Utf32Mark}};
+    }
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    bool markIgnored = false;
+    if (start.substr(0, kUtf8Mark.size()) == kUtf8Mark)
+    {
+        if (m_utf8.valid())
         {
-            return {{encoding, 1.0, B::ByteOrderMark}};
+            return {{E::Utf8, 1.0, B::ByteOrderMark}};
+        }
+        // A mark over bytes that are no UTF-8 (a GBK novel saved behind one by some editor):
+        // the bytes after it decide.
+        markIgnored = true;
+        start.remove_prefix(kUtf8Mark.size());
+    }
+    else
+    {
+        for (const auto& [mark, encoding] :
+             {std::pair<std::string_view, E>{std::string_view("\x84\x31\x95\x33", 4), E::Gb18030},
+              {"\xFF\xFE", E::Utf16Le},
+              {"\xFE\xFF", E::Utf16Be}})
+        {
+            if (start.substr(0, mark.size()) == mark)
+            {
+                return {{encoding, 1.0, B::ByteOrderMark}};
+            }
         }
     }
+    std::vector<EncodingCandidate> ranked = Rank(start);
+    for (EncodingCandidate& candidate : ranked)
+    {
+        candidate.markIgnored = markIgnored;
+    }
+    return ranked;
+}
 
+std::vector<EncodingCandidate> EncodingDetector::Rank(std::string_view start) const
+{
+    using E = SourceEncoding;
+    using B = DetectionBasis;
+    const std::string sample(start);
     // UTF-16 without a mark: nine units in ten of one byte order read as text (ASCII, CJK,
     // CJK and general punctuation, full-width forms). Byte encodings of Chinese never do:
-    // their lead bytes from 0x81 make no such unit in either order, and ASCII holds no zeros.
-    const double littleEndian = Utf16TextShare(m_sample, false);
-    const double bigEndian = Utf16TextShare(m_sample, true);
-    if (std::max(littleEndian, bigEndian) >= 0.9)
+    // their lead bytes from 0x81 make no such unit in either order. Latin-script text does
+    // (two letters make a unit among the CJK ideographs), but in UTF-16 every character of
+    // it has a zero byte: text of ASCII bytes without one is no UTF-16.
+    const double littleEndian = Utf16TextShare(sample, false);
+    const double bigEndian = Utf16TextShare(sample, true);
+    if (std::max(littleEndian, bigEndian) >= 0.9 && !LooksLikeAsciiText(sample))
     {
         const bool little = littleEndian >= bigEndian;
         return {
@@ -214,7 +272,7 @@ std::vector<EncodingCandidate> EncodingDetector::Candidates() const
         {E::Big5, 0, B::CharacterFrequency},
         {E::Utf8, 0, B::CharacterFrequency},
     };
-    ScoreEach(ranked, m_sample);
+    ScoreEach(ranked, sample);
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const EncodingCandidate& a, const EncodingCandidate& b)
                      { return a.score > b.score; });

@@ -1,7 +1,8 @@
 // Telling a novel's encoding from its bytes: a pure function of the bytes, fed in order, that
 // ranks the candidates and leaves the choice to the caller.
 //
-// The evidence, strongest first: a byte order mark; whether the units of one byte order read as
+// The evidence, strongest first: a byte order mark (UTF-8's only over bytes that are UTF-8);
+// whether the units of one byte order read as
 // text (UTF-16 without a mark); whether the whole novel is valid UTF-8 with some multi-byte
 // characters; and last, which decoding of a sample reads as ordinary Chinese: the share of its
 // characters that the national standards name as the frequently used ones, less the bytes that
@@ -27,6 +28,9 @@ enum class DetectionBasis
     ValidUtf8,          // the whole novel is valid UTF-8, with characters beyond ASCII
     CharacterFrequency, // which decoding of the sample reads as ordinary Chinese
     NothingToTell,      // ASCII only (or nothing): every candidate reads it alike
+    // A UTF-32 byte order mark (FF FE 00 00, 00 00 FE FF): no encoding Velloc reads. The
+    // candidate's encoding means nothing; a run refuses the novel.
+    Utf32Mark,
 };
 
 struct EncodingCandidate
@@ -34,7 +38,13 @@ struct EncodingCandidate
     SourceEncoding encoding = SourceEncoding::Gbk;
     double score = 0; // higher is likelier; comparable within one ranking only
     DetectionBasis basis = DetectionBasis::NothingToTell;
+    // The novel starts with a UTF-8 byte order mark, but the bytes after it are no UTF-8: the
+    // mark was not taken, the ranking is that of the bytes after it.
+    bool markIgnored = false;
 };
+
+// The novel's first bytes start with a UTF-32 byte order mark.
+bool StartsWithUtf32Mark(std::string_view start);
 
 class EncodingDetector
 {
@@ -63,6 +73,9 @@ public:
     }
 
 private:
+    // The ranking by everything but a mark, of the sample from `start` on.
+    std::vector<EncodingCandidate> Rank(std::string_view start) const;
+
     std::string m_sample;
     std::uint64_t m_fed = 0;
     Utf8Validation m_utf8;

@@ -1,7 +1,8 @@
-// Telling UTF-8 and UTF-16 from code page 936 by the first bytes of the file.
+// Telling UTF-8, UTF-16 and UTF-32 from code page 936 by the first bytes of the file.
 #include "engine/text/encoding_guess.h"
 
 #include "engine/text/decoder.h"
+#include "engine/text/encoding_detection.h"
 #include "engine/text/utf8_validation.h"
 
 #include <vector>
@@ -14,10 +15,11 @@ EncodingGuess GuessOtherEncoding(ChapterTextReader& reader)
     constexpr std::size_t kSample = std::size_t{64} << 10;
     std::vector<unsigned char> bytes(kSample);
     const std::size_t size = reader.ReadAt(0, bytes.data(), bytes.size());
-    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+    if (StartsWithUtf32Mark(std::string_view(reinterpret_cast<const char*>(bytes.data()), size)))
     {
-        return EncodingGuess::Utf8;
+        return EncodingGuess::Utf32;
     }
+    // A UTF-8 mark counts only over bytes that are UTF-8: the check below, which it passes.
     if (size >= 2 &&
         ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
     {

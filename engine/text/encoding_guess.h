@@ -9,8 +9,9 @@ namespace velloc
 enum class EncodingGuess
 {
     Gbk,   // nothing speaks against code page 936
-    Utf8,  // a UTF-8 byte order mark, or valid UTF-8 with non-ASCII text
+    Utf8,  // a UTF-8 byte order mark over UTF-8, or valid UTF-8 with non-ASCII text
     Utf16, // a UTF-16 byte order mark
+    Utf32, // a UTF-32 byte order mark, which no encoding of Velloc's reads
 };
 
 // Looks at the start of the open novel (without moving the reader).

@@ -268,11 +268,12 @@ TEST(ListTest, BadHeadingOptionsAreRefusedBeforeAnythingIsWritten)
         std::string errStart;
     } cases[] = {
         {{"--rule=第(", "n.txt"},
-         "错了: 规则表达式无效：missing closing parenthesis\n在第 2 个字符处：第("},
+         "错了: 规则表达式无效：左括号 ( 缺少对应的右括号 )\n在第 2 个字符处：第("},
         {{"--rules=missing.json", "n.txt"}, "错了: 无法读取规则文件 "},
         {{"--rules=bad.json", "n.txt"}, "错了: 规则文件 "},
         {{"--rules=rules.json", "--rule-name=nope", "n.txt"}, "错了: 规则文件 "},
-        {{"--rules=rules.json", "n.txt"}, "错了: 规则表达式无效："}, // the enabled one is broken
+        // the enabled one is broken: named with its file
+        {{"--rules=rules.json", "n.txt"}, "错了: 规则文件 "},
         {{"--rule-name=x", "n.txt"}, "错了: 指定了规则名称 x，但没有指定规则文件。"},
         {{"--not-heading=7", "n.txt"}, "错了: 不是标题的行号 7 超出了小说的范围："},
         {{"--not-heading=2,x", "n.txt"},
@@ -375,6 +376,47 @@ TEST(ListTest, RuleThatBacktracksWithoutEndIsStoppedAndReported)
                       (std::vector<std::string>{"1 aaaa .txt", "2 aaaaaa .txt"}));
         }
     }
+}
+
+// A heading of 2,004 characters ran out of the JIT's stack and was quietly text: no heading,
+// no word of the step limit. The interpreter decides it.
+TEST(ListTest, LongHeadingPastTheJitStackIsAHeading)
+{
+    TempFolder folder;
+    std::string heading = "\xB5\xDA"
+                          "1"
+                          "\xD5\xC2"
+                          " "; // 第1章
+    while (heading.size() < 2004)
+    {
+        heading += "ab";
+    }
+    WriteFileBytes(folder.path() / "n.txt", heading + "\nbody\n" + heading + "\nbody\n");
+    const Result result = RunBinary(
+        folder, {"--list", "--rule=^\xE7\xAC\xAC\\d+\xE7\xAB\xA0 (a|b)*$", "-l", "20000", "n.txt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("2 个章节"), std::string::npos) << result.out << result.err;
+}
+
+// The reader app's rules file as published was refused whole: two enabled rules look behind
+// for {0,4} blanks, which PCRE2 10.42 does not take as written.
+TEST(ListTest, ReaderAppRulesFileIsTakenAsPublished)
+{
+    const fs::path shared = "/work/shared/novels";
+    const fs::path rules = shared / "rules/legado-txtTocRule.json";
+    const fs::path novel = shared / "texts/hulan.txt";
+    if (!fs::exists(rules) || !fs::exists(novel))
+    {
+        GTEST_SKIP() << "the development set is not at " << shared;
+    }
+    TempFolder folder;
+    const Result result =
+        RunBinary(folder, {"--list", "-e", "auto", "--rules=" + rules.string(), novel.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(" \xE4\xB8\xAA\xE7\xAB\xA0\xE8\x8A\x82"),
+              std::string::npos) // " 个章节"
+        << result.out << result.err;
+    EXPECT_EQ(result.err.find("\xE9\x94\x99\xE4\xBA\x86"), std::string::npos) << result.err; // 错了
 }
 
 } // namespace

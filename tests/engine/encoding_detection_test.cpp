@@ -107,8 +107,8 @@ TEST(EncodingDetectionTest, FixtureTable)
         const std::vector<EncodingCandidate> ranked = DetectEncoding(f.bytes);
         ASSERT_FALSE(ranked.empty());
         const EncodingCandidate& best = ranked.front();
-        static const char* kBasis[] = {"byte order mark", "UTF-16 units", "valid UTF-8",
-                                       "character frequency", "nothing to tell"};
+        static const char* kBasis[] = {"byte order mark",     "UTF-16 units",    "valid UTF-8",
+                                       "character frequency", "nothing to tell", "UTF-32 mark"};
         std::cout << "| " << f.what << " | " << f.bytes.size() << " | " << OptionName(f.right)
                   << " | " << OptionName(best.encoding) << " | "
                   << kBasis[static_cast<int>(best.basis)] << " | "
@@ -119,7 +119,10 @@ TEST(EncodingDetectionTest, FixtureTable)
 
 TEST(EncodingDetectionTest, MarksComeFirstAndAsciiTellsNothing)
 {
-    EXPECT_EQ(DetectEncoding("\xEF\xBB\xBF\xB5\xDA").front().encoding, SourceEncoding::Utf8);
+    const EncodingCandidate utf8 = DetectEncoding("\xEF\xBB\xBF\xE7\xAC\xAC").front(); // 第
+    EXPECT_EQ(utf8.encoding, SourceEncoding::Utf8);
+    EXPECT_EQ(utf8.basis, DetectionBasis::ByteOrderMark);
+    EXPECT_FALSE(utf8.markIgnored);
     EXPECT_EQ(DetectEncoding("\x84\x31\x95\x33"
                              "abc")
                   .front()
@@ -130,6 +133,73 @@ TEST(EncodingDetectionTest, MarksComeFirstAndAsciiTellsNothing)
     const EncodingCandidate ascii = DetectEncoding("chapter 1\nhello\n").front();
     EXPECT_EQ(ascii.encoding, SourceEncoding::Gbk);
     EXPECT_EQ(ascii.basis, DetectionBasis::NothingToTell);
+}
+
+// A UTF-8 mark over bytes that are no UTF-8 (a GBK novel some editor saved behind one) was
+// taken for UTF-8: the bytes after it decide, and the candidate says the mark was passed over.
+TEST(EncodingDetectionTest, Utf8MarkOverBytesThatAreNoUtf8IsNotTaken)
+{
+    std::string gbk;
+    ASSERT_TRUE(Cp936Decoder().Encode(
+        u"第一章 山边小村\n二愣子睁大着双眼，直直望着茅草和烂泥糊成的黑屋顶。\n", gbk));
+    for (const std::string& novel : {"\xEF\xBB\xBF" + gbk, "\xEF\xBB\xBF" + gbk + gbk + gbk})
+    {
+        const EncodingCandidate best = DetectEncoding(novel).front();
+        EXPECT_EQ(best.encoding, SourceEncoding::Gbk);
+        EXPECT_EQ(best.basis, DetectionBasis::CharacterFrequency);
+        EXPECT_TRUE(best.markIgnored);
+    }
+}
+
+// Latin-script text read as UTF-16: two ASCII letters make a unit among the CJK ideographs, so
+// English prose passed the test of nine units in ten that read as text. UTF-16 of Latin text
+// has a zero byte in every character; text without one is no UTF-16. UTF-16 of Chinese with no
+// ASCII character at all (no zero byte either) is still UTF-16.
+TEST(EncodingDetectionTest, LatinAndAsciiTextIsNeverUtf16)
+{
+    std::string english;
+    std::string latin1;
+    std::string utf8;
+    for (int i = 0; i < 40; ++i)
+    {
+        english += "it is a truth universally acknowledged that a single man in possession of a "
+                   "good fortune must be in want of a wife ";
+        latin1 += "we are here and there we go to see a mess at the caf\xE9 and then we go home ";
+        utf8 += "we are here and there we go to see a mess at the caf\xC3\xA9 and then we go home ";
+    }
+    const EncodingCandidate ascii = DetectEncoding(english).front();
+    EXPECT_EQ(ascii.basis, DetectionBasis::NothingToTell);
+    EXPECT_EQ(ascii.encoding, SourceEncoding::Gbk);
+    const EncodingCandidate valid = DetectEncoding(utf8).front();
+    EXPECT_EQ(valid.encoding, SourceEncoding::Utf8);
+    EXPECT_EQ(valid.basis, DetectionBasis::ValidUtf8);
+    const EncodingCandidate western = DetectEncoding(latin1).front();
+    EXPECT_NE(western.encoding, SourceEncoding::Utf16Le);
+    EXPECT_NE(western.encoding, SourceEncoding::Utf16Be);
+    EXPECT_NE(western.basis, DetectionBasis::Utf16Units);
+
+    std::string chinese;
+    ASSERT_TRUE(Utf16LeDecoder().Encode(
+        u"二愣子睁大着双眼，直直望着茅草和烂泥糊成的黑屋顶。韩立被叫醒了。", chinese));
+    EXPECT_EQ(chinese.find('\0'), std::string::npos);
+    const EncodingCandidate wide = DetectEncoding(chinese).front();
+    EXPECT_EQ(wide.encoding, SourceEncoding::Utf16Le);
+    EXPECT_EQ(wide.basis, DetectionBasis::Utf16Units);
+}
+
+// A UTF-32 mark starts with a UTF-16 one: the file was taken for UTF-16.
+TEST(EncodingDetectionTest, Utf32MarkIsUtf32)
+{
+    const std::string little("\xFF\xFE\0\0\x2C\x7B\0\0", 8); // 第
+    const std::string big("\0\0\xFE\xFF\0\0\x7B\x2C", 8);
+    for (const std::string& novel : {little, big})
+    {
+        const std::vector<EncodingCandidate> ranked = DetectEncoding(novel);
+        ASSERT_EQ(ranked.size(), 1u);
+        EXPECT_EQ(ranked.front().basis, DetectionBasis::Utf32Mark);
+    }
+    EXPECT_EQ(DetectEncoding(std::string("\xFF\xFE\x2C\x7B", 4)).front().encoding,
+              SourceEncoding::Utf16Le);
 }
 
 // Fed in pieces that cut UTF-8 sequences, the detector answers as over the whole.

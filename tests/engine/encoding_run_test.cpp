@@ -1,6 +1,7 @@
 // Whole runs in every input encoding: the same chapters as the GBK novel of the same text, the
 // byte order mark, what the completion message says of the encoding, and the hint after a GBK
 // run that found nothing.
+#include "engine/run/chapter_listing.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run.h"
 #include "engine/text/decoder.h"
@@ -313,6 +314,118 @@ TEST(EncodingRunTest, GbkRunWithoutHeadingSaysWhichEncodingTheNovelLooksLike)
         RunOn(Encoded(SourceEncoding::Utf8, u"没有标题\n"), SourceEncoding::Utf8);
     EXPECT_EQ(utf8Asked.outcome.status, SplitStatus::NoChapter);
     EXPECT_FALSE(utf8Asked.outcome.looksLike);
+}
+
+// A GBK novel behind a UTF-8 byte order mark was read as UTF-8 by -e auto, because of the mark:
+// no heading, while the default GBK split it. Auto now splits it as GBK does, and says why.
+TEST(EncodingRunTest, AutoPassesOverAUtf8MarkOnANovelThatIsNoUtf8)
+{
+    const std::string novel = "\xEF\xBB\xBF" + Encoded(SourceEncoding::Gbk, kNovel);
+    const Split asGbk = RunOn(novel, SourceEncoding::Gbk);
+    const Split automatic = RunOn(novel, SourceEncoding::Auto);
+    ASSERT_EQ(automatic.outcome.status, SplitStatus::Completed) << Printable(automatic.message);
+    EXPECT_EQ(automatic.outcome.encodingRead, SourceEncoding::Gbk);
+    EXPECT_EQ(automatic.files, asGbk.files);
+    EXPECT_NE(
+        automatic.message.find(u"按 GBK 编码读取（自动识别：文件开头有 UTF-8 的字节顺序标记，但"
+                               u"后面的内容不是 UTF-8，没有按标记读取；哪种读法里常用汉字最多）"),
+        std::u16string::npos)
+        << Printable(automatic.message);
+
+    // Over UTF-8 the mark is taken as before.
+    const Split utf8 =
+        RunOn("\xEF\xBB\xBF" + Encoded(SourceEncoding::Utf8, kNovel), SourceEncoding::Auto);
+    EXPECT_EQ(utf8.outcome.encodingRead, SourceEncoding::Utf8);
+    EXPECT_NE(utf8.message.find(u"自动识别：文件开头的字节顺序标记"), std::u16string::npos)
+        << Printable(utf8.message);
+}
+
+// A UTF-32 novel (its mark starts with UTF-16's) was read as UTF-16 by auto: it is refused with
+// its own message, nothing is written and no folder made; a GBK run that finds nothing names
+// UTF-32 in its hint. Asked for by name, UTF-16 LE reads FF FE 00 00 as its mark and a NUL.
+TEST(EncodingRunTest, Utf32NovelIsRefusedWithItsOwnMessage)
+{
+    std::string little("\xFF\xFE\0\0", 4);
+    std::string big("\0\0\xFE\xFF", 4);
+    for (const char16_t c : kNovel)
+    {
+        const char units[4] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8), 0, 0};
+        little.append(units, 4);
+        big.append({units[3], units[2], units[1], units[0]});
+    }
+    for (const std::string& novel : {little, big})
+    {
+        const Split split = RunOn(novel, SourceEncoding::Auto);
+        EXPECT_EQ(split.outcome.status, SplitStatus::Refused);
+        EXPECT_EQ(split.message.rfind(u"这个文件是 UTF-32 编码", 0), 0u)
+            << Printable(split.message);
+        EXPECT_TRUE(split.files.empty());
+    }
+    EXPECT_NE(RunOn(little, SourceEncoding::Utf16Le).outcome.status, SplitStatus::Refused);
+    const Split asGbk = RunOn(little, SourceEncoding::Gbk);
+    EXPECT_EQ(asGbk.outcome.status, SplitStatus::NoChapter);
+    EXPECT_NE(asGbk.message.find(u"这个文件看起来是 UTF-32 编码"), std::u16string::npos)
+        << Printable(asGbk.message);
+    EXPECT_EQ(asGbk.message.find(u"看起来是 UTF-16"), std::u16string::npos)
+        << Printable(asGbk.message);
+}
+
+// The chapter list says how the novel was read, as the split's message does (which encoding, how
+// auto decided, the bytes that are no character of it); with auto it reads
+// as the split does (the sample, then the scan's own check of the bytes), so that a novel whose
+// first mebibyte is UTF-8 and whose rest is GBK lists the chapters the split writes.
+TEST(EncodingRunTest, ListSaysHowTheNovelWasReadAndReadsAsTheSplit)
+{
+    std::string mixed = "Chapter 1\ncaf\xC3\xA9\n";
+    while (mixed.size() < (std::size_t{1} << 20) + 4096)
+    {
+        mixed += "An ordinary line of the first chapter, in plain ASCII.\n";
+    }
+    mixed += "Chapter 2 " + Encoded(SourceEncoding::Gbk, u"山边小村\n韩立被叫醒了\n");
+    std::string utf8 = Encoded(SourceEncoding::Utf8, u"Chapter 1 山边小村\n");
+    while (utf8.size() < (std::size_t{3} << 20))
+    {
+        utf8 +=
+            Encoded(SourceEncoding::Utf8, u"二愣子睁大着双眼，直直望着茅草和烂泥糊成的黑屋顶。\n");
+    }
+    utf8 += "Chapter 2\nend\n";
+    const struct
+    {
+        std::string novel;
+        SourceEncoding asked;
+        std::u16string line;
+    } cases[] = {
+        {mixed, SourceEncoding::Auto, u"\n按 GBK 编码读取（自动识别：哪种读法里常用汉字最多）。"},
+        {utf8, SourceEncoding::Auto,
+         u"\n按 UTF-8 编码读取（自动识别：整个文件都是有效的 UTF-8）。"},
+        {utf8, SourceEncoding::Utf8, u"\n按 UTF-8 编码读取。"},
+        {mixed, SourceEncoding::Gbk, u""},
+        {"Chapter 1\ncaf\xFF\nChapter 2\nend\n", SourceEncoding::Utf8,
+         u"\n按 UTF-8 编码读取。\n有 1 个字节不是有效的 UTF-8 字符，原样保留，第一个在第 2 行。"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(OptionName(c.asked));
+        TempFolder folder;
+        WriteFileBytes(folder.path() / "n.txt", c.novel);
+        SplitOptions options;
+        options.sourceEncoding = c.asked;
+        const SplitSettings settings{u"Chap ter", folder.U16("n.txt"), 20};
+        FakeHost listHost;
+        const ChapterListing listing = ListChapters(settings, options, listHost);
+        ASSERT_EQ(listHost.messages.size(), 1u) << "one summary, of the final reading";
+        const std::u16string& summary = listHost.messages.back().text;
+        EXPECT_EQ(summary, u"2 个章节" + c.line) << Printable(summary);
+        FakeHost splitHost;
+        const SplitOutcome split = RunSplit(settings, options, splitHost);
+        ASSERT_EQ(listing.rows.size(), 2u);
+        EXPECT_EQ(split.chaptersWritten, 2);
+        for (const ChapterRow& row : listing.rows)
+        {
+            EXPECT_TRUE(fs::exists(folder.path() / "n" / Utf16ToUtf8(row.file)))
+                << Utf16ToUtf8(row.file);
+        }
+    }
 }
 
 } // namespace
