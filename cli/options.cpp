@@ -6,6 +6,8 @@
 #include "engine/run/source_encoding.h"
 #include "engine/text/utf8.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace velloc::cli
