@@ -156,6 +156,46 @@ TEST(CliTest, SeveralNovelsExitWithTheHighestStatus)
         << result.err;
 }
 
+// The folder of the completion message is a full path a shell takes back as it is: quoted when it
+// holds a space, a quote or another character a shell reads.
+TEST(CliTest, CompletionNamesTheFolderAsAShellTakesItBack)
+{
+    TempFolder folder;
+    const fs::path base = fs::canonical(folder.path());
+    for (const std::string& sub : {std::string("plain-书"), std::string("a b'c $x!")})
+    {
+        SCOPED_TRACE(sub);
+        fs::create_directory(base / sub);
+        WriteFileBytes(base / sub / "n.txt", kNovel);
+        const Result result = RunBinary(folder, {"./" + sub + "/n.txt"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string start = "各章节位于文件夹 ";
+        const std::size_t at = result.out.find(start);
+        ASSERT_NE(at, std::string::npos) << result.out;
+        const std::size_t from = at + start.size();
+        const std::string shown = result.out.substr(from, result.out.find('\n', from) - from);
+        EXPECT_EQ(shown.front() == '\'', sub != "plain-书") << shown;
+        const Result echoed = test::RunProgram("/bin/sh", {"-c", "printf %s " + shown}, base);
+        EXPECT_EQ(echoed.out, (base / sub / "n").string());
+        EXPECT_NE(result.out.find("\n写出了 2 个章节文件。\n"), std::string::npos) << result.out;
+    }
+}
+
+// In a batch every message names its novel, on standard output too.
+TEST(CliTest, BatchMessagesNameTheirNovel)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "a.txt", kNovel);
+    WriteFileBytes(folder.path() / "none.txt", "hello\n");
+    const Result result = RunBinary(folder, {"a.txt", "none.txt"});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.out.rfind("a.txt: 分割完成，打开看看吧!!\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("\nnone.txt: 没有找到任何章节标题行，没有写出章节文件。\n找的是含有 "
+                              "'第  章' 里每一个关键词、不超过 30 个字的行（字数限制 15）。\n"),
+              std::string::npos)
+        << result.out;
+}
+
 // A link under a chapter's name once sent the chapter into the device it pointed at.
 TEST(CliTest, LinkUnderAChapterNameIsReplacedNotWrittenThrough)
 {
@@ -440,6 +480,13 @@ TEST(CliTest, NoHeadingExitsFiveAndLeavesNoFolder)
               "没有找到任何章节标题行，没有写出章节文件。\n"
               "找的是含有 '第  章' 里每一个关键词、不超过 30 个字的行（字数限制 15）。\n");
     EXPECT_FALSE(fs::exists(folder.path() / "none"));
+    // Keywords that are not the novel's: the message names them and the limit.
+    WriteFileBytes(folder.path() / "n.txt", kNovel);
+    const Result other = RunBinary(folder, {"-k", "第 回", "-l", "20", "n.txt"});
+    EXPECT_EQ(other.status, 5);
+    EXPECT_EQ(other.out,
+              "没有找到任何章节标题行，没有写出章节文件。\n"
+              "找的是含有 '第 回' 里每一个关键词、不超过 40 个字的行（字数限制 20）。\n");
 }
 
 // A novel split again after it was edited: --clean removes the chapter files of the earlier
