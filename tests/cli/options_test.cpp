@@ -88,6 +88,27 @@ TEST(OptionTableTest, EmptyTextValuesAreEmpty)
     EXPECT_EQ(command->settings.headingLimit, kDefaultHeadingLimit);
 }
 
+// The help, made from the table, fits a terminal of 80 columns (a character from U+0800 on
+// counted as two).
+TEST(OptionTableTest, HelpFitsEightyColumns)
+{
+    std::istringstream help(cli::HelpText());
+    for (std::string line; std::getline(help, line);)
+    {
+        std::size_t columns = 0;
+        for (const char c : line)
+        {
+            const auto byte = static_cast<unsigned char>(c);
+            columns += byte >= 0xE0 ? 2 : (byte & 0xC0) == 0x80 ? 0 : 1;
+        }
+        EXPECT_LE(columns, 80u) << line;
+    }
+    for (const cli::OptionSpec& option : cli::Options())
+    {
+        EXPECT_NE(cli::HelpText().find("--" + std::string(option.longName)), std::string::npos);
+    }
+}
+
 // What the completion offers when bash asks with `words`, the last being completed, in `folder`.
 std::vector<std::string> Complete(const std::vector<std::string>& words, const fs::path& folder)
 {
