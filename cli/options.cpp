@@ -195,6 +195,8 @@ Result Nothing(ParsedCommand&, const Value&)
     return std::nullopt;
 }
 
+// The table itself, one entry an option: as long as the options are many, and kept in one piece
+// so that an option's names, value, help and effect are read together.
 std::vector<OptionSpec> MakeOptions()
 {
     using K = ValueKind;
