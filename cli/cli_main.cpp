@@ -1,7 +1,8 @@
 // Argument parsing, the console host of a run, and exit statuses.
 #include "cli/cli_main.h"
 
-#include "engine/heading/heading_limit.h"
+#include "cli/options.h"
+
 #include "engine/io/file_error.h"
 #include "engine/output/book_output.h"
 #include "engine/run/chapter_listing.h"
@@ -10,14 +11,13 @@
 #include "engine/run/split_run.h"
 #include "engine/text/utf8.h"
 
-#include <CLI/CLI.hpp>
-
 #ifdef VELLOC_HAVE_EPUB
 #include "engine/output/epub/epub_sink.h"
 #endif
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +25,8 @@ namespace velloc::cli
 {
 namespace
 {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kProgram = "velloc-split";
 
@@ -39,98 +41,6 @@ constexpr std::u16string_view kStandardOutput = u"标准输出";
 // How a split's completion message tells to look at the chapters when some look wrong.
 constexpr std::u16string_view kListOption = u"--list";
 
-constexpr const char* kHelp =
-    "Usage: velloc-split [OPTION]... NOVEL...\n"
-    "Cut each NOVEL (a .txt file, by default in code page 936 / GBK) into one file per\n"
-    "chapter.\n"
-    "\n"
-    "A line is a chapter heading when it holds every one of the keywords and has at most\n"
-    "twice LIMIT characters. Each chapter, its heading line first, is written as\n"
-    "'N <heading> .txt' into a new folder beside the novel: the novel's path without its\n"
-    "extension (or followed by '_章节' when it has none). Text before the first heading is\n"
-    "written nowhere unless --keep-front is given. Chapter files are in the novel's\n"
-    "encoding with CR LF line ends; every other byte of the novel is kept as it is.\n"
-    "\n"
-    "  -k, --keywords=WORDS  the fixed words of every heading, separated by spaces\n"
-    "                        (default '第  章': 第...章 with the number between)\n"
-    "  -l, --limit=LIMIT     heading length limit, at least 5 (default 15); read like the\n"
-    "                        window's field: leading digits count, '15abc' is 15\n"
-    "  -e, --encoding=NAME   the encoding the novels are read in: gbk (also cp936, the\n"
-    "                        default), gb18030, big5 (code page 950), utf-8, utf-16le,\n"
-    "                        utf-16be, or auto to tell it from the bytes; a byte order\n"
-    "                        mark is skipped and starts every chapter file again\n"
-    "      --output-encoding=NAME\n"
-    "                        write the chapter files in NAME (gbk, gb18030, big5, utf-8,\n"
-    "                        utf-16le, utf-16be) instead of the novel's own bytes ('same',\n"
-    "                        the default); a character NAME lacks, or a byte that was no\n"
-    "                        character, is written as '?' (U+FFFD in UTF-8 and UTF-16)\n"
-    "      --clean           first remove the chapter files an earlier split left in the\n"
-    "                        output folder (only numbered chapter files, nothing else)\n"
-    "      --keep-front      write the text before the first heading too, as chapter 0,\n"
-    "                        '0 <its first line with text> .txt' (or '0 前言 .txt')\n"
-    "      --pad[=WIDTH]     write chapter numbers with leading zeros, to WIDTH digits\n"
-    "                        (1 to 18) or, without WIDTH, to the digits of the chapter count\n"
-    "      --volume-keywords=WORDS  lines holding every one of these words (as for -k,\n"
-    "                        e.g. '第  卷') are volume headings: each volume's chapters go\n"
-    "                        into a sub-folder 'N <volume heading>', the volume line first\n"
-    "                        in its first chapter's file\n"
-    "      --number-per-volume  number the chapters from 1 again in each volume\n"
-    "      --epub            also write the novel as one EPUB book, '<output folder>.epub'\n"
-    "      --epub-only       write only the book, no chapter files\n"
-    "      --title=TITLE     the book's title (default: the 书名 line before the first\n"
-    "                        heading, or the novel's file name)\n"
-    "      --author=AUTHOR   the book's author (default: the 作者 line, or none)\n"
-    "\n"
-    "Which lines are headings (every one of these is off unless given):\n"
-    "      --sections        lines that start with 序章 序言 前言 楔子 引子 尾声 后记 终章\n"
-    "                        番外 外传 完本感言 上架感言 (or 【序章】 …) are headings too\n"
-    "      --rule=REGEX      a line is a heading when the regular expression (PCRE2)\n"
-    "                        matches it, in place of the keywords; LIMIT still bounds\n"
-    "                        which lines are tried\n"
-    "      --rules=FILE      rules from a JSON file: an array of objects with \"name\",\n"
-    "                        \"rule\" and \"enable\"; every enabled rule, or with\n"
-    "      --rule-name=NAME  only the rule of that name\n"
-    "      --not-heading=LINE[,LINE...]\n"
-    "                        those lines (numbered from 1) are ordinary text: they join\n"
-    "                        the chapter before them\n"
-    "      --strict          every heading that reads like a sentence is ordinary text\n"
-    "\n"
-    "      --list            write nothing: list the chapters a split would write, with\n"
-    "                        number, line, byte offset, size, title and suspect flags\n"
-    "      --format=FORMAT   the list as text (default, aligned), tsv or json\n"
-    "      --help            show this help and exit\n"
-    "      --version         show the version and exit\n"
-    "\n"
-    "Each NOVEL is split in a run of its own. Exit status:\n"
-    "  0  every novel was split and every chapter file written\n"
-    "  1  a setting was refused, or the command line was wrong\n"
-    "  2  a file error while reading or writing, or the output folder could not be made,\n"
-    "     or standard output or error could not be written\n"
-    "  3  a novel could not be opened\n"
-    "  4  some chapter files could not be created (the rest were written)\n"
-    "  5  no heading was found: no chapter file was written\n"
-    "  6  written, but some characters could not be converted to the output encoding\n"
-    "With several novels, the highest status of them all.\n";
-
-// Stands for the empty width of "--pad=" on its way through CLI11.
-constexpr const char* kEmptyPadWidth = "\x1F";
-
-// A width of 1 to 18 digits, in decimal digits only.
-std::optional<std::int32_t> ParsePadWidth(const std::string& text)
-{
-    if (text.empty() || text.size() > 2 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-    {
-        return std::nullopt;
-    }
-    const int width = std::stoi(text);
-    if (width < 1 || width > 18)
-    {
-        return std::nullopt;
-    }
-    return width;
-}
-
 std::string Narrow(const std::u16string& text)
 {
     return Utf16ToUtf8(text);
@@ -138,15 +48,9 @@ std::string Narrow(const std::u16string& text)
 
 std::string UsageError(const std::string& what)
 {
-    return std::string(kProgram) + ": " + what + "\nTry '" + kProgram +
-           " --help' for more information.\n";
+    return std::string(kProgram) + ": " + what + "\n请用 '" + kProgram +
+           " --help' 查看更多信息。\n";
 }
-
-// Ends the parse at the option whose callback throws it, the way getopt's loop returns there.
-struct ParseStop
-{
-    ParseExit exit;
-};
 
 // The two output streams of a command. Like close_stdout, a failed write does not stop the
 // command: the splits still happen, and the failure only counts when the command is over.
@@ -200,55 +104,230 @@ private:
     std::optional<int> m_errFailure;
 };
 
+// "velloc-split: ", the novel's name in a batch, and the caption: the start of every message
+// on standard error about a run.
+std::string ErrorPrefix(const std::string& novel, const std::u16string& caption)
+{
+    std::string prefix = std::string(kProgram) + ": ";
+    if (!novel.empty())
+    {
+        prefix += novel + ": ";
+    }
+    if (!caption.empty())
+    {
+        prefix += Narrow(caption) + ": ";
+    }
+    return prefix;
+}
+
+// `path` joined to the current folder when it is relative. Done on the text, so that a name of
+// bytes that are not UTF-8 comes out as it went in.
+std::u16string AbsolutePath(std::u16string path)
+{
+#ifdef _WIN32
+    try
+    {
+        return fs::absolute(fs::path(path)).lexically_normal().u16string();
+    }
+    catch (const std::exception&)
+    {
+        return path;
+    }
+#else
+    if (!path.empty() && path.front() == u'/')
+    {
+        return path;
+    }
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    if (error)
+    {
+        return path;
+    }
+    while (path.rfind(u"./", 0) == 0)
+    {
+        path.erase(0, 2);
+    }
+    std::u16string absolute = Utf8ToUtf16(current.string());
+    if (absolute.back() != u'/')
+    {
+        absolute += u'/';
+    }
+    return path == u"." ? absolute : absolute + path;
+#endif
+}
+
+#ifdef _WIN32
+constexpr std::u16string_view kPlainInPaths = u"-_./\\+,:@%";
+#else
+constexpr std::u16string_view kPlainInPaths = u"-_./+,:@%";
+#endif
+
+// `path` made absolute, as a shell takes it back: quoted when it holds anything but letters,
+// digits, characters beyond ASCII and kPlainInPaths; in single quotes for a POSIX shell, in
+// double quotes (which no Windows path holds) for the Windows ones.
+std::u16string ShownPath(const std::u16string& path)
+{
+    const std::u16string shown = AbsolutePath(path);
+    const bool plain =
+        !shown.empty() && std::all_of(shown.begin(), shown.end(),
+                                      [](char16_t c)
+                                      {
+                                          return c >= 0x80 || (c >= u'a' && c <= u'z') ||
+                                                 (c >= u'A' && c <= u'Z') ||
+                                                 (c >= u'0' && c <= u'9') ||
+                                                 kPlainInPaths.find(c) != std::u16string_view::npos;
+                                      });
+    if (plain)
+    {
+        return shown;
+    }
+#ifdef _WIN32
+    return u"\"" + shown + u"\"";
+#else
+    std::u16string quoted = u"'";
+    for (const char16_t c : shown)
+    {
+        quoted += c == u'\'' ? std::u16string(u"'\\''") : std::u16string(1, c);
+    }
+    return quoted + u"'";
+#endif
+}
+
+// Replaces the first `from` in `text` by `to`; nothing when `from` is not there.
+void ReplaceFirst(std::u16string& text, const std::u16string& from, const std::u16string& to)
+{
+    const std::size_t at = from.empty() ? std::u16string::npos : text.find(from);
+    if (at != std::u16string::npos)
+    {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// Inserts `line` after the line of `text` that starts with `start` (or, when no line does,
+// at the end).
+void InsertAfterLine(std::u16string& text, std::u16string_view start, const std::u16string& line)
+{
+    std::size_t at = text.rfind(start, 0) == 0 ? 0 : text.find(u"\n" + std::u16string(start));
+    at = at == std::u16string::npos ? text.size() : text.find(u'\n', at + 1);
+    text.insert(at == std::u16string::npos ? text.size() : at, line);
+}
+
+// A refusal, with how to give a single keyword after the refusal of keywords without a space.
+std::u16string WithHint(const std::u16string& text)
+{
+    return text == messages::kNoKeywordPiece ? text + std::u16string(messages::kSingleKeywordHint)
+                                             : text;
+}
+
+// What the run of `settings` looked for, for a run that found no heading.
+std::u16string LookedFor(const SplitSettings& settings, const SplitOptions& options)
+{
+    namespace m = messages;
+    const std::u16string units = m::Decimal(2 * std::int64_t{settings.headingLimit});
+    const std::u16string limit = m::Decimal(settings.headingLimit);
+    if (!options.headingExpression.empty())
+    {
+        return m::FormatText(m::kLookedForRule, options.headingExpression, units, limit);
+    }
+    if (!options.rulesFile.empty())
+    {
+        return m::FormatText(m::kLookedForRulesFile, options.rulesFile, units, limit);
+    }
+    return m::FormatText(m::kLookedForKeywords, u"'" + settings.keywordText + u"'", units, limit);
+}
+
+// The host of one novel's split. It keeps the run's messages and prints them once the run is
+// over, when the outcome gives what a terminal adds: the full output folder, quoted so that it
+// can be pasted into a shell, the count of chapter files written, how to remove the leftovers
+// of an earlier split, and what a run that found no heading looked for. In a batch every
+// message names its novel.
 class ConsoleHost final : public RunHost
 {
 public:
-    explicit ConsoleHost(Console& console) : m_console(console) {}
+    ConsoleHost(Console& console, std::string novel) : m_console(console), m_novel(std::move(novel))
+    {
+    }
 
     void ShowMessage(MessageKind kind, const std::u16string& text,
                      const std::u16string& caption) override
     {
-        if (kind == MessageKind::Completion)
-        {
-            m_console.Out(Narrow(text) + '\n');
-            return;
-        }
-        m_console.Err(Narrow(caption.empty() ? u"Velloc" : caption) + ": " + Narrow(text) + '\n');
+        m_messages.push_back({kind, text, caption});
     }
 
     std::u16string ChapterListCommand() const override { return std::u16string(kListOption); }
 
-private:
-    Console& m_console;
-};
-
-// "12,40,7": line numbers from 1, in any order; nothing when a piece is no such number.
-std::optional<std::vector<std::int64_t>> ParseLineNumbers(const std::string& text)
-{
-    std::vector<std::int64_t> lines;
-    std::size_t start = 0;
-    for (;;)
+    // Prints the messages kept; `outcome` is the run's, or none when the run ended by an error.
+    void Print(const SplitOutcome* outcome, const SplitSettings& settings,
+               const SplitOptions& options)
     {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string piece = text.substr(start, comma - start);
-        if (piece.empty() || piece.size() > 18 ||
-            piece.find_first_not_of("0123456789") != std::string::npos)
+        for (Message& message : m_messages)
         {
-            return std::nullopt;
+            if (message.kind != MessageKind::Completion)
+            {
+                m_console.Err(ErrorPrefix(m_novel, message.caption) +
+                              Narrow(WithHint(message.text)) + '\n');
+                continue;
+            }
+            if (outcome != nullptr)
+            {
+                Complete(message.text, *outcome, settings, options);
+            }
+            m_console.Out((m_novel.empty() ? std::string() : m_novel + ": ") +
+                          Narrow(message.text) + '\n');
         }
-        const std::int64_t line = std::stoll(piece);
-        if (line < 1)
-        {
-            return std::nullopt;
-        }
-        lines.push_back(line);
-        if (comma == text.size())
-        {
-            return lines;
-        }
-        start = comma + 1;
+        m_messages.clear();
     }
-}
+
+private:
+    struct Message
+    {
+        MessageKind kind;
+        std::u16string text;
+        std::u16string caption;
+    };
+
+    static void Complete(std::u16string& text, const SplitOutcome& outcome,
+                         const SplitSettings& settings, const SplitOptions& options)
+    {
+        namespace m = messages;
+        if (outcome.status == SplitStatus::NoChapter)
+        {
+            InsertAfterLine(text, m::kNoHeadingFound.substr(1), LookedFor(settings, options));
+            return;
+        }
+        if (outcome.status == SplitStatus::Cancelled)
+        {
+            return;
+        }
+        const std::u16string folderLine = m::FormatText(m::kCompleted, outcome.outputFolder);
+        if (text.rfind(folderLine, 0) == 0)
+        {
+            text.replace(
+                0, folderLine.size(),
+                m::FormatText(m::kCompleted, ShownPath(outcome.outputFolder)) +
+                    m::FormatText(m::kChapterFilesWritten, m::Decimal(outcome.chaptersWritten)));
+        }
+        if (!outcome.bookPath.empty())
+        {
+            ReplaceFirst(text, m::FormatText(m::kCompletedBookOnly, outcome.bookPath),
+                         m::FormatText(m::kCompletedBookOnly, ShownPath(outcome.bookPath)));
+            ReplaceFirst(text, m::FormatText(m::kBookWritten, outcome.bookPath),
+                         m::FormatText(m::kBookWritten, ShownPath(outcome.bookPath)));
+        }
+        if (outcome.leftovers > 0 && !outcome.cleaned)
+        {
+            const std::u16string leftovers =
+                m::FormatText(m::kLeftoversFound, m::Decimal(outcome.leftovers));
+            ReplaceFirst(text, leftovers,
+                         leftovers + m::FormatText(m::kLeftoversCleanHint, u"--clean"));
+        }
+    }
+
+    Console& m_console;
+    std::string m_novel; // empty unless the novel is one of several
+    std::vector<Message> m_messages;
+};
 
 int StatusOf(SplitStatus status)
 {
@@ -287,13 +366,13 @@ public:
     {
         if (kind == MessageKind::Completion)
         {
-            summary = Narrow(text) + '\n';
+            summary = text;
             return;
         }
-        m_console.Err(Narrow(caption.empty() ? u"Velloc" : caption) + ": " + Narrow(text) + '\n');
+        m_console.Err(ErrorPrefix("", caption) + Narrow(WithHint(text)) + '\n');
     }
 
-    std::string summary; // printed after the list
+    std::u16string summary; // printed after the list
 
 private:
     Console& m_console;
@@ -319,40 +398,155 @@ int ListNovel(const ParsedCommand& command, Console& console)
     {
         console.Out(FormatListing(listing, command.format));
     }
+    if (listing.status == SplitStatus::NoChapter)
+    {
+        InsertAfterLine(host.summary, messages::kNoHeadingFound.substr(1),
+                        LookedFor(settings, command.options));
+    }
     if (!host.summary.empty())
     {
         if (forPeople)
         {
-            console.Out(host.summary);
+            console.Out(Narrow(host.summary) + '\n');
         }
         else
         {
-            console.Err(host.summary);
+            console.Err(std::string(kProgram) + ": " + Narrow(host.summary) + '\n');
         }
     }
     return StatusOf(listing.status);
 }
 
-// The usage error for the first argument CLI11 left over that looks like an option, if any.
-// CLI11 classifies less than getopt does: "-5", "---x" or "-!" come back as leftovers, not
-// unknown options, so the leftovers before "--" are classified here. Leftovers are in argument
-// order and "--" is among them.
-std::optional<std::string> UnknownOptionIn(const std::vector<std::string>& leftovers)
+} // namespace
+
+namespace
 {
-    for (const std::string& arg : leftovers)
+
+std::optional<ParseExit> Usage(const std::string& what)
+{
+    return ParseExit{kExitRefused, "", UsageError(what)};
+}
+
+// Does what `option` does with `value`: sets the command, or ends the parse with the help,
+// the version or the value's refusal.
+std::optional<ParseExit> Apply(const OptionSpec& option, const std::optional<std::string>& value,
+                               ParsedCommand& command)
+{
+    switch (option.action)
     {
-        if (arg == "--")
+    case OptionAction::Help:
+        return ParseExit{kExitDone, HelpText(), ""};
+    case OptionAction::Version:
+        return ParseExit{kExitDone, VersionText(), ""};
+    case OptionAction::Set:
+        break;
+    }
+    if (std::optional<OptionError> error = option.apply(command, value))
+    {
+        return ParseExit{kExitRefused, "",
+                         error->usage ? UsageError(error->text)
+                                      : std::string(kProgram) + ": " + error->text + "\n"};
+    }
+    return std::nullopt;
+}
+
+// "--name", "--name=value" or "--name value" at args[i]; `i` moves past a value taken from the
+// next argument. As getopt_long does, a name is also any beginning of one option's name alone.
+std::optional<ParseExit> TakeLong(const std::vector<std::string>& args, std::size_t& i,
+                                  ParsedCommand& command)
+{
+    const std::string& arg = args[i];
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+    const OptionSpec* found = nullptr;
+    std::vector<const OptionSpec*> beginnings;
+    for (const OptionSpec& option : Options())
+    {
+        if (option.longName == name)
         {
+            found = &option;
+            beginnings.clear();
             break;
         }
-        if (arg.rfind("--", 0) == 0)
+        if (!name.empty() && option.longName.substr(0, name.size()) == name)
         {
-            return UsageError("unrecognized option '" + arg + "'");
+            beginnings.push_back(&option);
         }
-        if (arg.size() >= 2 && arg[0] == '-')
+    }
+    if (found == nullptr && beginnings.size() == 1)
+    {
+        found = beginnings.front();
+    }
+    if (found == nullptr && beginnings.size() > 1)
+    {
+        std::string names;
+        for (const OptionSpec* option : beginnings)
         {
-            return UsageError("invalid option -- '" + arg.substr(1, 1) + "'");
+            names += " '--" + std::string(option->longName) + "'";
         }
+        return Usage("选项 '--" + name + "' 不明确，可以是：" + names.substr(1));
+    }
+    if (found == nullptr)
+    {
+        return Usage("无法识别的选项 '" + arg + "'");
+    }
+    const std::string full = "--" + std::string(found->longName);
+    std::optional<std::string> value;
+    if (equals != std::string::npos)
+    {
+        if (found->kind == ValueKind::None)
+        {
+            return Usage("选项 '" + full + "' 不接受值");
+        }
+        value = arg.substr(equals + 1); // "--keywords=" is the empty value
+    }
+    else if (found->kind == ValueKind::Required)
+    {
+        if (i + 1 == args.size())
+        {
+            return Usage("选项 '" + full + "' 需要一个值");
+        }
+        value = args[++i];
+    }
+    return Apply(*found, value, command);
+}
+
+// "-h", "-k WORDS" or "-kWORDS" at args[i]; flags may be grouped, "-hk x".
+std::optional<ParseExit> TakeShort(const std::vector<std::string>& args, std::size_t& i,
+                                   ParsedCommand& command)
+{
+    const std::string& arg = args[i];
+    for (std::size_t at = 1; at < arg.size(); ++at)
+    {
+        const auto found =
+            std::find_if(Options().begin(), Options().end(),
+                         [&](const OptionSpec& option) { return option.shortName == arg[at]; });
+        if (found == Options().end())
+        {
+            return Usage("无效的选项 -- '" + arg.substr(at, 1) + "'");
+        }
+        if (found->kind == ValueKind::None)
+        {
+            if (std::optional<ParseExit> stop = Apply(*found, std::nullopt, command))
+            {
+                return stop;
+            }
+            continue;
+        }
+        std::optional<std::string> value;
+        if (at + 1 < arg.size())
+        {
+            value = arg.substr(at + 1);
+        }
+        else if (i + 1 < args.size())
+        {
+            value = args[++i];
+        }
+        else
+        {
+            return Usage("选项 '-" + arg.substr(at, 1) + "' 需要一个值");
+        }
+        return Apply(*found, value, command);
     }
     return std::nullopt;
 }
@@ -365,265 +559,44 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     command.settings.keywordText = kDefaultKeywordText;
     command.settings.headingLimit = kDefaultHeadingLimit;
 
-    // Every option acts when it is parsed (trigger_on_parse), so that a refused limit, --help
-    // and --version end the parse at their place in the arguments; a repeated option's last
-    // value wins. Operands and unknown options are left over (allow_extras) and sorted below.
-    bool formatGiven = false;
-    CLI::App app;
-    app.set_help_flag(); // --help is ours: its text, and no -h
-    app.allow_extras();
-    app.add_option_function<std::string>("-k,--keywords", [&](const std::string& value)
-                                         { command.settings.keywordText = Utf8ToUtf16(value); })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>(
-           "-l,--limit",
-           [&](const std::string& value)
-           {
-               const std::optional<std::int32_t> limit = ParseHeadingLimit(Utf8ToUtf16(value));
-               if (!limit)
-               {
-                   throw ParseStop{{kExitRefused, "",
-                                    std::string(kProgram) + ": " +
-                                        Narrow(std::u16string(messages::kNotAnInteger)) + " ('" +
-                                        value + "')\n"}};
-               }
-               command.settings.headingLimit = *limit;
-           })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>(
-           "-e,--encoding",
-           [&](const std::string& value)
-           {
-               const std::optional<SourceEncoding> encoding = ParseSourceEncoding(value);
-               if (!encoding)
-               {
-                   throw ParseStop{{kExitRefused, "",
-                                    UsageError("invalid encoding '" + value +
-                                               "' (gbk, cp936, gb18030, big5, utf-8, utf-16le, "
-                                               "utf-16be or auto)")}};
-               }
-               command.options.sourceEncoding = *encoding;
-           })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>(
-           "--output-encoding",
-           [&](const std::string& value)
-           {
-               const std::optional<TargetEncoding> encoding = ParseTargetEncoding(value);
-               if (!encoding)
-               {
-                   throw ParseStop{{kExitRefused, "",
-                                    UsageError("invalid output encoding '" + value +
-                                               "' (same, gbk, gb18030, big5, utf-8, utf-16le or "
-                                               "utf-16be)")}};
-               }
-               command.options.targetEncoding = *encoding;
-           })
-        ->trigger_on_parse();
-    app.add_flag_callback("--clean", [&] { command.options.clean = true; })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-    app.add_flag_callback("--sections", [&] { command.options.sections = true; })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-    app.add_flag_callback("--strict", [&] { command.options.strict = true; })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-    app.add_flag_callback("--list", [&] { command.list = true; })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-    app.add_option_function<std::string>("--rule",
-                                         [&](const std::string& value) {
-                                             command.options.headingExpression = Utf8ToUtf16(value);
-                                         })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>("--rules", [&](const std::string& value)
-                                         { command.options.rulesFile = Utf8ToUtf16(value); })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>("--rule-name", [&](const std::string& value)
-                                         { command.options.ruleName = Utf8ToUtf16(value); })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>(
-           "--not-heading",
-           [&](const std::string& value)
-           {
-               std::optional<std::vector<std::int64_t>> lines = ParseLineNumbers(value);
-               if (!lines)
-               {
-                   throw ParseStop{
-                       {kExitRefused, "",
-                        UsageError("invalid line number list '" + value + "' for --not-heading")}};
-               }
-               command.options.notHeadingLines.insert(command.options.notHeadingLines.end(),
-                                                      lines->begin(), lines->end());
-           })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>(
-           "--format",
-           [&](const std::string& value)
-           {
-               formatGiven = true;
-               if (value == "text")
-               {
-                   command.format = ListFormat::Text;
-               }
-               else if (value == "tsv")
-               {
-                   command.format = ListFormat::Tsv;
-               }
-               else if (value == "json")
-               {
-                   command.format = ListFormat::Json;
-               }
-               else
-               {
-                   throw ParseStop{
-                       {kExitRefused, "",
-                        UsageError("invalid format '" + value + "' (text, tsv or json)")}};
-               }
-           })
-        ->trigger_on_parse();
-    app.add_flag_callback("--keep-front", [&] { command.options.keepFront = true; })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-    // "--pad" alone pads to the digits of the chapter count; "--pad=WIDTH" to WIDTH. As with
-    // getopt's optional arguments, "--pad 3" leaves 3 as an operand.
-    std::string padValue;
-    app.add_flag("--pad{auto}", padValue)
-        ->each(
-            [&](const std::string& value)
-            {
-                if (value == "auto")
-                {
-                    command.options.padWidth = -1;
-                    return;
-                }
-                const std::string given = value == kEmptyPadWidth ? std::string() : value;
-                const std::optional<std::int32_t> width = ParsePadWidth(given);
-                if (!width)
-                {
-                    throw ParseStop{{kExitRefused, "",
-                                     UsageError("invalid width '" + given +
-                                                "' for '--pad' (a number from 1 to 18)")}};
-                }
-                command.options.padWidth = *width;
-            })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>("--volume-keywords", [&](const std::string& value)
-                                         { command.options.volumeKeywords = Utf8ToUtf16(value); })
-        ->trigger_on_parse();
-    app.add_flag_callback("--number-per-volume", [&] { command.options.numberPerVolume = true; })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-    app.add_flag_callback("--epub", [&] { command.options.epub = true; })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-    app.add_flag_callback("--epub-only", [&] { command.options.epubOnly = true; })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-    app.add_option_function<std::string>("--title", [&](const std::string& value)
-                                         { command.options.bookTitle = Utf8ToUtf16(value); })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>("--author", [&](const std::string& value)
-                                         { command.options.bookAuthor = Utf8ToUtf16(value); })
-        ->trigger_on_parse();
-    app.add_flag_callback("--help",
-                          [] {
-                              throw ParseStop{{kExitDone, kHelp, ""}};
-                          })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-    app.add_flag_callback(
-           "--version",
-           [] {
-               throw ParseStop{
-                   {kExitDone, std::string(kProgram) + " (Velloc) " + VELLOC_VERSION + "\n", ""}};
-           })
-        ->disable_flag_override()
-        ->trigger_on_parse();
-
-    // "--keywords=" gives an empty value, which CLI11 would take as no value and fill with the
-    // next argument; passed as "--keywords" "" it stays empty (and is refused as it should be).
-    // CLI11 is laxer with flags: "--help=" and "--help=true" are taken as --help.
-    std::vector<std::string> forward;
+    // Options are read in order, wherever they stand among the novels, until "--"; the first of
+    // --help, --version or an error ends the parse. A repeated option's last value wins.
     bool optionsEnded = false;
-    for (const std::string& arg : args)
+    for (std::size_t i = 0; i < args.size(); ++i)
     {
-        if (!optionsEnded &&
-            (arg == "--keywords=" || arg == "--limit=" || arg == "--rule=" || arg == "--rules=" ||
-             arg == "--rule-name=" || arg == "--not-heading=" || arg == "--format=" ||
-             arg == "--volume-keywords=" || arg == "--title=" || arg == "--author="))
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-')
         {
-            forward.push_back(arg.substr(0, arg.size() - 1));
-            forward.emplace_back();
+            command.novels.push_back(arg); // "-" is a novel's name too
             continue;
         }
-        optionsEnded = optionsEnded || arg == "--";
-        // CLI11 takes a flag's empty value as no value: "--pad=" would pad to the count.
-        forward.push_back(!optionsEnded && arg == "--pad=" ? "--pad=" + std::string(kEmptyPadWidth)
-                                                           : arg);
-    }
-
-    std::vector<std::string> pending(forward.rbegin(), forward.rend());
-    std::optional<ParseExit> stop;
-    try
-    {
-        app.parse(pending); // consumes `pending` from the back, one argument after another
-    }
-    catch (const ParseStop& parseStop)
-    {
-        stop = parseStop.exit;
-    }
-    catch (const CLI::ArgumentMismatch&)
-    {
-        // Thrown at the argument just taken: a value option that came last, or a flag given a
-        // value ("--help=x"), which is reported as an unknown option, as it always was.
-        const std::string& arg = forward[forward.size() - pending.size() - 1];
-        stop = ParseExit{kExitRefused, "",
-                         UsageError(arg.find('=') != std::string::npos
-                                        ? "unrecognized option '" + arg + "'"
-                                        : "option '" + arg + "' requires an argument")};
-    }
-    catch (const CLI::Error& error) // none is known to reach here with these options
-    {
-        stop = ParseExit{kExitRefused, "", UsageError(error.what())};
-    }
-
-    // An unknown option before the place where the parse stopped comes first.
-    const std::vector<std::string> leftovers = app.remaining();
-    if (std::optional<std::string> unknown = UnknownOptionIn(leftovers))
-    {
-        return ParseExit{kExitRefused, "", *unknown};
-    }
-    if (stop)
-    {
-        return *stop;
-    }
-    bool markSeen = false;
-    for (const std::string& arg : leftovers)
-    {
-        if (arg == "--" && !markSeen)
+        if (arg == "--")
         {
-            markSeen = true;
+            optionsEnded = true;
             continue;
         }
-        command.novels.push_back(arg);
+        if (std::optional<ParseExit> stop =
+                arg[1] == '-' ? TakeLong(args, i, command) : TakeShort(args, i, command))
+        {
+            return *stop;
+        }
     }
+
     if (command.novels.empty())
     {
-        return ParseExit{kExitRefused, "", UsageError("no novel given")};
+        return *Usage("没有给出小说");
     }
-    if (formatGiven && !command.list)
+    if (command.formatGiven && !command.list)
     {
-        return ParseExit{kExitRefused, "", UsageError("--format is only for --list")};
+        return *Usage("--format 只用于 --list");
     }
     if (command.list && command.novels.size() > 1)
     {
-        return ParseExit{kExitRefused, "", UsageError("--list takes one novel")};
+        return *Usage("--list 只能列出一部小说");
     }
     if (!command.options.headingExpression.empty() && !command.options.rulesFile.empty())
     {
-        return ParseExit{kExitRefused, "", UsageError("--rule and --rules exclude each other")};
+        return *Usage("--rule 和 --rules 不能一起用");
     }
     return command;
 }
@@ -638,29 +611,32 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
     {
         return console.Finish(ListNovel(command, console));
     }
-    ConsoleHost host(console);
     SplitSettings settings = command.settings;
+    const bool batch = command.novels.size() > 1;
     int status = kExitDone;
     for (const std::string& novel : command.novels)
     {
         settings.sourcePath = Utf8ToUtf16(novel);
+        ConsoleHost host(console, batch ? novel : std::string());
+        const std::string prefix = ErrorPrefix(batch ? novel : std::string(), {});
         int novelStatus = kExitDone;
         try
         {
             const SplitOutcome outcome = RunSplit(settings, command.options, host);
+            host.Print(&outcome, settings, command.options);
             novelStatus = StatusOf(outcome.status);
             if (outcome.looksLike)
             {
                 // The window asks whether to split again; here the option to do it is named.
-                console.Err(std::string(kProgram) + ": " +
-                            Narrow(std::u16string(kTryEncodingFirst)) + " -e " +
+                console.Err(prefix + Narrow(std::u16string(kTryEncodingFirst)) + " -e " +
                             std::string(OptionName(*outcome.looksLike)) + " " +
                             Narrow(std::u16string(kTryEncodingLast)) + '\n');
             }
         }
         catch (const FileError& error)
         {
-            console.Err(std::string(kProgram) + ": " + Narrow(error.Message()) + '\n');
+            host.Print(nullptr, settings, command.options);
+            console.Err(prefix + Narrow(error.Message()) + '\n');
             novelStatus = kExitFileError;
         }
         status = std::max(status, novelStatus);

@@ -33,6 +33,7 @@ struct ParsedCommand
     std::vector<std::string> novels; // at least one, in the order given, as given (UTF-8)
     bool list = false;               // list the chapters, write nothing (exactly one novel)
     ListFormat format = ListFormat::Text;
+    bool formatGiven = false; // --format was given (it is only for --list)
 };
 
 // A command line that ends without a split: --help, --version, or a usage error or refused

@@ -35,8 +35,28 @@ const std::array<std::string, std::size(kAllFlags)>& FlagCodes()
     return codes;
 }
 
-// The codes of `flags` separated by commas, each quoted for JSON or as it is.
-void AppendFlags(std::string& out, std::uint32_t flags, bool quoted)
+// The flags as the text list shows them to people, in Chinese, in the order of kAllFlags; TSV
+// and JSON, which programs read, keep the codes.
+const std::array<std::string, std::size(kAllFlags)> kFlagLabels = {
+    "跳号", "重号", "倒号", "像句子", "重名", "像目录", "太短", "太长",
+};
+
+// The columns a terminal gives `text`: two for a character from U+0800 on (the labels' and
+// the heads' CJK characters), one for any other.
+std::size_t Columns(std::string_view text)
+{
+    std::size_t columns = 0;
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        columns += byte >= 0xE0 ? 2 : (byte & 0xC0) == 0x80 ? 0 : 1;
+    }
+    return columns;
+}
+
+// The codes of `flags` separated by commas, each quoted for JSON or as it is; with `labels`,
+// the text list's labels instead.
+void AppendFlags(std::string& out, std::uint32_t flags, bool quoted, bool labels = false)
 {
     bool first = true;
     for (std::size_t i = 0; i < std::size(kAllFlags); ++i)
@@ -54,7 +74,7 @@ void AppendFlags(std::string& out, std::uint32_t flags, bool quoted)
         {
             out += '"';
         }
-        out += FlagCodes()[i]; // the codes hold neither quotes nor backslashes
+        out += labels ? kFlagLabels[i] : FlagCodes()[i]; // neither holds quotes nor backslashes
         if (quoted)
         {
             out += '"';
@@ -69,7 +89,7 @@ std::size_t FlagsWidth(std::uint32_t flags)
     {
         if ((flags & kAllFlags[i]) != 0)
         {
-            width += (width > 0 ? 1 : 0) + FlagCodes()[i].size();
+            width += (width > 0 ? 1 : 0) + Columns(kFlagLabels[i]);
         }
     }
     return width;
@@ -160,12 +180,12 @@ std::string Text(const ChapterListing& listing)
     {
         return {};
     }
-    constexpr std::string_view kHeads[] = {"number", "line", "offset", "size", "flags", "title"};
+    constexpr std::string_view kHeads[] = {"编号", "行号", "位置", "大小", "可疑", "标题"};
     // The numbers as the names write them, in the rows' order; ASCII digits all.
     std::vector<std::string> numbers;
     numbers.reserve(listing.rows.size());
-    std::size_t widths[5] = {kHeads[0].size(), kHeads[1].size(), kHeads[2].size(), kHeads[3].size(),
-                             kHeads[4].size()};
+    std::size_t widths[5] = {Columns(kHeads[0]), Columns(kHeads[1]), Columns(kHeads[2]),
+                             Columns(kHeads[3]), Columns(kHeads[4])};
     for (const ChapterRow& row : listing.rows)
     {
         numbers.push_back(Utf16ToUtf8(NumberInName(row)));
@@ -189,12 +209,12 @@ std::string Text(const ChapterListing& listing)
     };
     for (std::size_t column = 0; column < 4; ++column)
     {
-        AppendSpaces(out, widths[column] - kHeads[column].size());
+        AppendSpaces(out, widths[column] - Columns(kHeads[column]));
         out += kHeads[column];
         out += "  ";
     }
     out += kHeads[4];
-    AppendSpaces(out, widths[4] - kHeads[4].size());
+    AppendSpaces(out, widths[4] - Columns(kHeads[4]));
     out += "  ";
     out += kHeads[5];
     endLine();
@@ -213,7 +233,7 @@ std::string Text(const ChapterListing& listing)
         AppendSpaces(out, widths[3] - DecimalWidth(row.size));
         AppendDecimal(out, row.size);
         out += "  ";
-        AppendFlags(out, row.flags, false);
+        AppendFlags(out, row.flags, false, true);
         AppendSpaces(out, widths[4] - FlagsWidth(row.flags));
         out += "  ";
         AppendTitleInFolder(out, row);

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the application icon as PNG files for the desktop (hicolor theme) from the XPM files.
+"""Writes the application icon as PNG files for the desktop (hicolor theme).
 
-Run from anywhere: python3 packaging/make_png_icons.py. It reads res/icons/velloc_<size>.xpm
-(made by res/icons/make_icons.py) and writes packaging/icons/velloc_<size>.png; the PNGs are
-its output and are committed, so building the package needs no image tools. With --check it
-writes nothing and fails when a committed PNG is not what the XPM gives.
+Run from anywhere: python3 packaging/make_png_icons.py. The sizes the window also uses (16, 32,
+48) are read from res/icons/velloc_<size>.xpm (made by res/icons/make_icons.py), so that the
+desktop shows the very pixels the window does; the larger ones (64, 128, 256), which only the
+desktop needs, are drawn by make_icons.py's own page_icon at their size. It writes
+packaging/icons/velloc_<size>.png; the PNGs are its output and are committed, so building the
+package needs no image tools. With --check it writes nothing and fails when a committed PNG is
+not what the drawing gives.
 """
 
 import pathlib
@@ -14,7 +17,11 @@ import sys
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SIZES = (16, 32, 48)
+XPM_SIZES = (16, 32, 48)
+DRAWN_SIZES = (64, 128, 256)
+
+sys.path.insert(0, str(ROOT / "res" / "icons"))
+import make_icons  # noqa: E402 (found through the path just set)
 
 
 def read_xpm(path):
@@ -41,6 +48,13 @@ def read_xpm(path):
     return width, height, rows
 
 
+def rgba(colour):
+    """A colour of make_icons.py ("#RRGGBB" or None) as an RGBA tuple."""
+    if colour is None:
+        return (0, 0, 0, 0)
+    return tuple(int(colour[i : i + 2], 16) for i in (1, 3, 5)) + (255,)
+
+
 def png_bytes(width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -55,10 +69,14 @@ def png_bytes(width, height, rows):
 def main():
     check = sys.argv[1:] == ["--check"]
     stale = []
-    for size in SIZES:
-        width, height, rows = read_xpm(ROOT / "res" / "icons" / f"velloc_{size}.xpm")
-        if (width, height) != (size, size):
-            raise ValueError(f"velloc_{size}.xpm is {width}x{height}")
+    for size in XPM_SIZES + DRAWN_SIZES:
+        if size in XPM_SIZES:
+            width, height, rows = read_xpm(ROOT / "res" / "icons" / f"velloc_{size}.xpm")
+            if (width, height) != (size, size):
+                raise ValueError(f"velloc_{size}.xpm is {width}x{height}")
+        else:
+            width = height = size
+            rows = [[rgba(colour) for colour in row] for row in make_icons.page_icon(size).pixels]
         target = ROOT / "packaging" / "icons" / f"velloc_{size}.png"
         data = png_bytes(width, height, rows)
         if check:

@@ -117,6 +117,21 @@ inline constexpr std::u16string_view kFileErrorGeneric = u"访问 %1 时发生�
 inline constexpr std::u16string_view kFileErrorDiskFull = u"访问 %1 时磁盘已满。";
 inline constexpr std::u16string_view kFileErrorTooLarge = u"访问 %1 时文件太大。";
 
+// What the command line adds to a run's messages, where a terminal shows them: the count of
+// chapter files, how to remove the leftovers of an earlier split, what a run that found no
+// heading looked for, and how a single keyword is given.
+inline constexpr std::u16string_view kChapterFilesWritten = u"\n写出了 %1 个章节文件。";
+inline constexpr std::u16string_view kLeftoversCleanHint =
+    u"\n加上 %1 再分割一次，就会先删除它们。";
+inline constexpr std::u16string_view kLookedForKeywords =
+    u"\n找的是含有 %1 里每一个关键词、不超过 %2 个字的行（字数限制 %3）。";
+inline constexpr std::u16string_view kLookedForRule =
+    u"\n找的是规则 %1 匹配的、不超过 %2 个字的行（字数限制 %3）。";
+inline constexpr std::u16string_view kLookedForRulesFile =
+    u"\n找的是规则文件 %1 的规则匹配的、不超过 %2 个字的行（字数限制 %3）。";
+inline constexpr std::u16string_view kSingleKeywordHint =
+    u"\n只有一个词时在它后面加一个空格，例如 -k '章 '。";
+
 // Replaces %1, %2 and %3 in `pattern` by the arguments given (missing ones stay as written).
 std::u16string FormatText(std::u16string_view pattern, std::u16string_view arg1 = {},
                           std::u16string_view arg2 = {}, std::u16string_view arg3 = {});

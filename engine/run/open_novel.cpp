@@ -48,8 +48,7 @@ std::optional<ScanPlan> PlanScan(const SplitSettings& settings, const SplitOptio
         host.ShowMessage(MessageKind::Refusal, std::u16string(m::kNoVolumeKeywordPiece), caption);
         return std::nullopt;
     }
-    // 18 digits hold every chapter number; more would only make names longer than paths allow.
-    if (options.padWidth < -1 || options.padWidth > 18)
+    if (options.padWidth < -1 || options.padWidth > kMaxPadWidth)
     {
         host.ShowMessage(MessageKind::Refusal, std::u16string(m::kPadWidthRefused), caption);
         return std::nullopt;

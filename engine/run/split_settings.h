@@ -13,6 +13,9 @@ namespace velloc
 // heading of at most 30 units.
 inline constexpr std::u16string_view kDefaultKeywordText = u"第  章";
 inline constexpr std::int32_t kDefaultHeadingLimit = 15;
+// The widest chapter number --pad writes: 18 digits hold every chapter number, and more would
+// only make names longer than paths allow.
+inline constexpr std::int32_t kMaxPadWidth = 18;
 
 struct SplitSettings
 {

@@ -1,5 +1,6 @@
 // velloc-split as scripts use it: the real binary, its output streams and exit statuses.
 #include "cli/cli_main.h"
+#include "cli/options.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
@@ -45,8 +46,11 @@ TEST(CliTest, SplitsTheWorkedExampleAndPrintsTheCompletionMessage)
     const Result result = RunBinary(folder, {"凡人.txt"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 凡人\n"
-                          "第一个章节标题之前的 1 行没有写入任何章节文件。\n");
+    // The folder as a full path, and the count of chapter files, on the command line only.
+    EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 " +
+                              (fs::canonical(folder.path()) / "凡人").string() +
+                              "\n写出了 2 个章节文件。\n"
+                              "第一个章节标题之前的 1 行没有写入任何章节文件。\n");
     EXPECT_EQ(ChapterFileNames(folder.path() / "凡人"),
               (std::vector<std::string>{"1 第一章　山村 .txt", "2 第二章　出门 .txt"}));
     EXPECT_EQ(ReadFileBytes(folder.path() / "凡人" / "2 第二章　出门 .txt"),
@@ -80,17 +84,19 @@ TEST(CliTest, RefusalsAndUsageErrorsExitOne)
         std::string err;
     } cases[] = {
         {{"-l", "4", "n.txt"},
-         "错了: 设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5\n"},
+         "velloc-split: 错了: 设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5\n"},
         {{"-k", "", "n.txt"},
-         "错了: 设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5\n"},
-        {{"-k", "第章", "n.txt"}, "错了: 设置不合理\n至少有一个分隔的空格\n"},
+         "velloc-split: 错了: 设置不合理\ntxt文件、章节名称包含字符不能为空，字数限制不小于5\n"},
+        // A single keyword: the refusal says how to give one.
+        {{"-k", "第章", "n.txt"},
+         "velloc-split: 错了: 设置不合理\n至少有一个分隔的空格\n只有一个词时在它后面加一个空格，"
+         "例如 -k '章 '。\n"},
         {{"-l", "abc", "n.txt"}, "velloc-split: 请输入一个整数。 ('abc')\n"},
-        {{}, "velloc-split: no novel given\nTry 'velloc-split --help' for more information.\n"},
+        {{}, "velloc-split: 没有给出小说\n请用 'velloc-split --help' 查看更多信息。\n"},
         {{"-x", "n.txt"},
-         "velloc-split: invalid option -- 'x'\nTry 'velloc-split --help' for more information.\n"},
+         "velloc-split: 无效的选项 -- 'x'\n请用 'velloc-split --help' 查看更多信息。\n"},
         {{"--limit"},
-         "velloc-split: option '--limit' requires an argument\nTry 'velloc-split --help' for more "
-         "information.\n"},
+         "velloc-split: 选项 '--limit' 需要一个值\n请用 'velloc-split --help' 查看更多信息。\n"},
     };
     for (const auto& c : cases)
     {
@@ -108,15 +114,20 @@ TEST(CliTest, HelpAndVersionGoToStdout)
     TempFolder folder;
     const Result help = RunBinary(folder, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: velloc-split [OPTION]... NOVEL..."), std::string::npos);
-    EXPECT_NE(help.out.find("  4  some chapter files could not be created"), std::string::npos);
-    EXPECT_NE(help.out.find("\n      --clean           first remove the chapter files an earlier "
-                            "split left in the\n                        output folder (only "
-                            "numbered chapter files, nothing else)\n"),
+    EXPECT_EQ(help.out.rfind("用法：velloc-split [选项]... 小说...\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("  4  有些章节文件无法创建（其余的都写出了）\n"), std::string::npos);
+    EXPECT_NE(help.out.find("\n      --clean           先删除以前的分割留在输出文件夹里的章节文件\n"
+                            "                        （只删编号的章节文件，别的都不动）\n"),
               std::string::npos);
+    EXPECT_NE(help.out.find("-k '章 '"), std::string::npos); // how a single keyword is given
+    EXPECT_EQ(RunBinary(folder, {"-h"}).out, help.out);
     const Result version = RunBinary(folder, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("velloc-split (Velloc) ", 0), 0u);
+    EXPECT_EQ(version.out,
+              "velloc-split (Velloc) " VELLOC_TEST_VERSION
+              "\nCopyright (C) 2026 Velloc developers\n"
+              "许可证：MIT <https://opensource.org/licenses/MIT>\n"
+              "这是自由软件：可以自由地修改和再发布。在法律允许的范围内，没有任何担保。\n");
 }
 
 // Each novel is its own run; the exit status is the highest of them.
@@ -129,7 +140,9 @@ TEST(CliTest, SeveralNovelsExitWithTheHighestStatus)
     WriteFileBytes(folder.path() / "c.txt", kNovel);
     Result result = RunBinary(folder, {"a.txt", "missing.txt", "b.txt"});
     EXPECT_EQ(result.status, 3);
-    EXPECT_NE(result.err.find("错了: 无法打开txt文件 " + (folder.path() / "missing.txt").string() +
+    // In a batch every message names its novel.
+    EXPECT_NE(result.err.find("velloc-split: missing.txt: 错了: 无法打开txt文件 " +
+                              (folder.path() / "missing.txt").string() +
                               "\n文件或文件夹不存在。\n"),
               std::string::npos)
         << result.err;
@@ -137,9 +150,50 @@ TEST(CliTest, SeveralNovelsExitWithTheHighestStatus)
 
     result = RunBinary(folder, {"c.txt", "a.txt"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("错了: 无法创建文件夹 c\n已经有一个同名的文件。\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find("velloc-split: c.txt: 错了: 无法创建文件夹 c\n已经有一个同名的文件。\n"),
+        std::string::npos)
         << result.err;
+}
+
+// The folder of the completion message is a full path a shell takes back as it is: quoted when it
+// holds a space, a quote or another character a shell reads.
+TEST(CliTest, CompletionNamesTheFolderAsAShellTakesItBack)
+{
+    TempFolder folder;
+    const fs::path base = fs::canonical(folder.path());
+    for (const std::string& sub : {std::string("plain-书"), std::string("a b'c $x!")})
+    {
+        SCOPED_TRACE(sub);
+        fs::create_directory(base / sub);
+        WriteFileBytes(base / sub / "n.txt", kNovel);
+        const Result result = RunBinary(folder, {"./" + sub + "/n.txt"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string start = "各章节位于文件夹 ";
+        const std::size_t at = result.out.find(start);
+        ASSERT_NE(at, std::string::npos) << result.out;
+        const std::size_t from = at + start.size();
+        const std::string shown = result.out.substr(from, result.out.find('\n', from) - from);
+        EXPECT_EQ(shown.front() == '\'', sub != "plain-书") << shown;
+        const Result echoed = test::RunProgram("/bin/sh", {"-c", "printf %s " + shown}, base);
+        EXPECT_EQ(echoed.out, (base / sub / "n").string());
+        EXPECT_NE(result.out.find("\n写出了 2 个章节文件。\n"), std::string::npos) << result.out;
+    }
+}
+
+// In a batch every message names its novel, on standard output too.
+TEST(CliTest, BatchMessagesNameTheirNovel)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.path() / "a.txt", kNovel);
+    WriteFileBytes(folder.path() / "none.txt", "hello\n");
+    const Result result = RunBinary(folder, {"a.txt", "none.txt"});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.out.rfind("a.txt: 分割完成，打开看看吧!!\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("\nnone.txt: 没有找到任何章节标题行，没有写出章节文件。\n找的是含有 "
+                              "'第  章' 里每一个关键词、不超过 30 个字的行（字数限制 15）。\n"),
+              std::string::npos)
+        << result.out;
 }
 
 // A link under a chapter's name once sent the chapter into the device it pointed at.
@@ -245,7 +299,7 @@ TEST(CliTest, StandardOutputOrErrorThatCannotBeWrittenExitsTwo)
         {{"--bogus"}, toFullErr, 2, "", ""},
         {{"missing.txt"}, toFullErr, 3, "", ""}, // a higher status stays
         // A full standard error that nothing is written to is no error.
-        {{"--version"}, toFullErr, 0, "", "velloc-split (Velloc) " VELLOC_TEST_VERSION "\n"},
+        {{"--version"}, toFullErr, 0, "", cli::VersionText()},
     };
     for (const auto& c : cases)
     {
@@ -353,8 +407,8 @@ TEST(ParseCommandLineTest, OutputOptions)
         EXPECT_EQ(command->options.numberPerVolume, c.numberPerVolume);
         EXPECT_EQ(command->novels, c.novels);
     }
-    const std::string badWidth = "' for '--pad' (a number from 1 to 18)\nTry 'velloc-split "
-                                 "--help' for more information.\n";
+    const std::string badWidth = "' 无效（应是 1 到 18 的数字）\n请用 'velloc-split --help' "
+                                 "查看更多信息。\n";
     for (const std::string width : {"0", "19", "x", "-1", "1.5", ""})
     {
         SCOPED_TRACE(width);
@@ -362,7 +416,7 @@ TEST(ParseCommandLineTest, OutputOptions)
         const auto* exit = std::get_if<cli::ParseExit>(&parsed);
         ASSERT_NE(exit, nullptr);
         EXPECT_EQ(exit->status, 1);
-        EXPECT_EQ(exit->err, "velloc-split: invalid width '" + width + badWidth);
+        EXPECT_EQ(exit->err, "velloc-split: --pad 的位数 '" + width + badWidth);
     }
 }
 
@@ -370,7 +424,7 @@ TEST(ParseCommandLineTest, OutputOptions)
 // ends the parse, whatever follows.
 TEST(ParseCommandLineTest, TheFirstStopWins)
 {
-    const std::string tryHelp = "\nTry 'velloc-split --help' for more information.\n";
+    const std::string tryHelp = "\n请用 'velloc-split --help' 查看更多信息。\n";
     const struct
     {
         std::vector<std::string> args;
@@ -378,23 +432,28 @@ TEST(ParseCommandLineTest, TheFirstStopWins)
         std::string outStart;
         std::string err;
     } cases[] = {
-        {{"n.txt", "--help", "--bogus"}, 0, "Usage: velloc-split", ""},
+        {{"n.txt", "--help", "--bogus"}, 0, "用法：velloc-split", ""},
+        {{"n.txt", "-h", "--bogus"}, 0, "用法：velloc-split", ""},
         {{"--version", "-l", "x"}, 0, "velloc-split (Velloc) ", ""},
-        {{"n.txt", "--bogus", "--help"},
+        {{"n.txt", "--bogus", "--help"}, 1, "", "velloc-split: 无法识别的选项 '--bogus'" + tryHelp},
+        {{"-l", "abc", "--help"}, 1, "", "velloc-split: 请输入一个整数。 ('abc')\n"},
+        {{"-x5", "-l"}, 1, "", "velloc-split: 无效的选项 -- 'x'" + tryHelp},
+        {{"-hx"}, 0, "用法：velloc-split", ""},
+        {{"-k"}, 1, "", "velloc-split: 选项 '-k' 需要一个值" + tryHelp},
+        {{"--limit="}, 1, "", "velloc-split: 请输入一个整数。 ('')\n"},
+        {{"--help=x"}, 1, "", "velloc-split: 选项 '--help' 不接受值" + tryHelp},
+        {{"--he=x"}, 1, "", "velloc-split: 选项 '--help' 不接受值" + tryHelp},
+        {{"--foo=bar"}, 1, "", "velloc-split: 无法识别的选项 '--foo=bar'" + tryHelp},
+        {{"---x"}, 1, "", "velloc-split: 无法识别的选项 '---x'" + tryHelp},
+        {{"--=x"}, 1, "", "velloc-split: 无法识别的选项 '--=x'" + tryHelp},
+        {{"-5", "n.txt"}, 1, "", "velloc-split: 无效的选项 -- '5'" + tryHelp},
+        // A beginning of several names is no option; of one name alone, it is that option.
+        {{"--e", "n.txt"},
          1,
          "",
-         "velloc-split: unrecognized option '--bogus'" + tryHelp},
-        {{"-l", "abc", "--help"}, 1, "", "velloc-split: 请输入一个整数。 ('abc')\n"},
-        {{"-x5", "-l"}, 1, "", "velloc-split: invalid option -- 'x'" + tryHelp},
-        {{"-k"}, 1, "", "velloc-split: option '-k' requires an argument" + tryHelp},
-        {{"--limit="}, 1, "", "velloc-split: 请输入一个整数。 ('')\n"},
-        {{"--help=x"}, 1, "", "velloc-split: unrecognized option '--help=x'" + tryHelp},
-        {{"--foo=bar"}, 1, "", "velloc-split: unrecognized option '--foo=bar'" + tryHelp},
-        // What CLI11 leaves as operands is still an option to us, as it always was.
-        {{"---x"}, 1, "", "velloc-split: unrecognized option '---x'" + tryHelp},
-        {{"-5", "n.txt"}, 1, "", "velloc-split: invalid option -- '5'" + tryHelp},
-        {{"-h"}, 1, "", "velloc-split: invalid option -- 'h'" + tryHelp},
-        {{"--lim=5", "n.txt"}, 1, "", "velloc-split: unrecognized option '--lim=5'" + tryHelp},
+         "velloc-split: 选项 '--e' 不明确，可以是：'--encoding' '--epub' '--epub-only'" + tryHelp},
+        {{"--lim=x", "n.txt"}, 1, "", "velloc-split: 请输入一个整数。 ('x')\n"},
+        {{"--vers", "n.txt"}, 0, "velloc-split (Velloc) ", ""},
     };
     for (const auto& c : cases)
     {
@@ -417,8 +476,17 @@ TEST(CliTest, NoHeadingExitsFiveAndLeavesNoFolder)
     WriteFileBytes(folder.path() / "none.txt", "hello\n");
     const Result result = RunBinary(folder, {"none.txt"});
     EXPECT_EQ(result.status, 5);
-    EXPECT_EQ(result.out, "没有找到任何章节标题行，没有写出章节文件。\n");
+    EXPECT_EQ(result.out,
+              "没有找到任何章节标题行，没有写出章节文件。\n"
+              "找的是含有 '第  章' 里每一个关键词、不超过 30 个字的行（字数限制 15）。\n");
     EXPECT_FALSE(fs::exists(folder.path() / "none"));
+    // Keywords that are not the novel's: the message names them and the limit.
+    WriteFileBytes(folder.path() / "n.txt", kNovel);
+    const Result other = RunBinary(folder, {"-k", "第 回", "-l", "20", "n.txt"});
+    EXPECT_EQ(other.status, 5);
+    EXPECT_EQ(other.out,
+              "没有找到任何章节标题行，没有写出章节文件。\n"
+              "找的是含有 '第 回' 里每一个关键词、不超过 40 个字的行（字数限制 20）。\n");
 }
 
 // A novel split again after it was edited: --clean removes the chapter files of the earlier
@@ -431,7 +499,8 @@ TEST(CliTest, CleanRemovesTheChapterFilesOfAnEarlierSplit)
     WriteFileBytes(folder.path() / "n.txt", "intro\r\n" + kGbkChapter2 + "\r\nend\r\n");
     Result result = RunBinary(folder, {"n.txt"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("文件夹里还有 2 个以前留下的章节文件，不是这次写出的。"),
+    EXPECT_NE(result.out.find("文件夹里还有 2 个以前留下的章节文件，不是这次写出的。\n"
+                              "加上 --clean 再分割一次，就会先删除它们。\n"),
               std::string::npos)
         << result.out;
     EXPECT_EQ(test::ChapterFileNames(folder.path() / "n").size(), 3u);
@@ -474,8 +543,8 @@ TEST(CliTest, EncodingOptionAndTheHintThatNamesIt)
 
     const Result bad = RunBinary(folder, {"-e", "latin1", "u.txt"});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err.rfind("velloc-split: invalid encoding 'latin1'", 0), 0u) << bad.err;
-    EXPECT_NE(bad.err.find("Try 'velloc-split --help'"), std::string::npos);
+    EXPECT_EQ(bad.err, "velloc-split: 无效的编码 'latin1'（gbk、cp936、gb18030、big5、utf-8、"
+                       "utf-16le、utf-16be 或 auto）\n请用 'velloc-split --help' 查看更多信息。\n");
 }
 
 } // namespace

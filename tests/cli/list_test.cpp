@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -55,16 +57,16 @@ TEST(ListTest, EveryFormatListsWhatASplitWritesAndWritesNothing)
         std::string err;
     } cases[] = {
         {{"--list", "n.txt"},
-         "number  line  offset  size  flags  title\n"
-         "     1     2       7    30         第一章　山村\n"
-         "     2     5      37    19         第二章　出门\n"
+         "编号  行号  位置  大小  可疑  标题\n"
+         "   1     2     7    30        第一章　山村\n"
+         "   2     5    37    19        第二章　出门\n"
          "2 个章节\n",
          ""},
         {{"--list", "--format=tsv", "n.txt"},
          "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\tfolder\tfile\n"
          "1\t2\t7\t30\t第一章　山村\t\t1\tfalse\t\t1 第一章　山村 .txt\n"
          "2\t5\t37\t19\t第二章　出门\t\t2\tfalse\t\t2 第二章　出门 .txt\n",
-         "2 个章节\n"},
+         "velloc-split: 2 个章节\n"},
         {{"--format", "json", "--list", "n.txt"},
          "[\n"
          "  {\"number\": 1, \"line\": 2, \"offset\": 7, \"size\": 30, \"title\": \"第一章　山村\", "
@@ -75,14 +77,14 @@ TEST(ListTest, EveryFormatListsWhatASplitWritesAndWritesNothing)
          "\"flags\": [], \"headingNumber\": 2, \"volume\": false, \"folder\": \"\", "
          "\"file\": \"2 第二章　出门 .txt\"}\n"
          "]\n",
-         "2 个章节\n"},
+         "velloc-split: 2 个章节\n"},
         {{"--list", "--format=json", "--not-heading=5", "n.txt"},
          "[\n"
          "  {\"number\": 1, \"line\": 2, \"offset\": 7, \"size\": 49, \"title\": \"第一章　山村\", "
          "\"flags\": [], \"headingNumber\": 1, \"volume\": false, \"folder\": \"\", "
          "\"file\": \"1 第一章　山村 .txt\"}\n"
          "]\n",
-         "1 个章节\n"},
+         "velloc-split: 1 个章节\n"},
     };
     for (const auto& c : cases)
     {
@@ -112,11 +114,12 @@ TEST(ListTest, EveryRowIsAFileOfTheSplitWithTheSameOptions)
     args.push_back("v.txt");
     Result result = RunBinary(folder, args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "number  line  offset  size  flags     title\n"
-                          "     0     1       0    12            书名：凡人\n"
-                          "   001     3      18    36  contents  001 第一卷/第一章　山村\n"
-                          "   002     5      44    28  contents  001 第一卷/第二章　出门\n"
-                          "   003     8      77    36  contents  002 第二卷/第一章　山村\n"
+    // For people the heads and the flags are Chinese, aligned as a terminal shows them.
+    EXPECT_EQ(result.out, "编号  行号  位置  大小  可疑    标题\n"
+                          "   0     1     0    12          书名：凡人\n"
+                          " 001     3    18    36  像目录  001 第一卷/第一章　山村\n"
+                          " 002     5    44    28  像目录  001 第一卷/第二章　出门\n"
+                          " 003     8    77    36  像目录  002 第二卷/第一章　山村\n"
                           "4 个章节，其中 3 个可疑\n");
     EXPECT_FALSE(fs::exists(folder.path() / "v"));
 
@@ -173,11 +176,11 @@ TEST(ListTest, BookOnlyListNamesNoChapterFile)
     args.insert(args.end(), {"--list", "v.txt"});
     Result result = RunBinary(folder, args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "number  line  offset  size  flags     title\n"
-                          "     0     1       0    12            书名：凡人\n"
-                          "     1     3      18    36  contents  第一章　山村\n"
-                          "     2     5      44    28  contents  第二章　出门\n"
-                          "     3     8      77    36  contents  第一章　山村\n"
+    EXPECT_EQ(result.out, "编号  行号  位置  大小  可疑    标题\n"
+                          "   0     1     0    12          书名：凡人\n"
+                          "   1     3    18    36  像目录  第一章　山村\n"
+                          "   2     5    44    28  像目录  第二章　出门\n"
+                          "   3     8    77    36  像目录  第一章　山村\n"
                           "4 个章节，其中 3 个可疑\n");
     args.push_back("--format=tsv");
     result = RunBinary(folder, args);
@@ -232,7 +235,9 @@ TEST(ListTest, SplitNamesTheListWhenChaptersLookWrong)
             continue;
         }
         // The list's summary, "3 个章节，其中 3 个可疑", begins the split's line.
-        EXPECT_EQ(c.line.rfind(list.err.substr(0, list.err.size() - 1), 0), 0u) << list.err;
+        const std::string summary = list.err.substr(std::strlen("velloc-split: "));
+        EXPECT_EQ(list.err.rfind("velloc-split: ", 0), 0u) << list.err;
+        EXPECT_EQ(c.line.rfind(summary.substr(0, summary.size() - 1), 0), 0u) << list.err;
         EXPECT_NE(split.out.find("\n" + c.line + "\n"), std::string::npos) << split.out;
         fs::remove_all(folder.path() / "v");
     }
@@ -245,7 +250,9 @@ TEST(ListTest, ExitStatusesAsForASplit)
     Result result = RunBinary(folder, {"--list", "--format=json", "none.txt"});
     EXPECT_EQ(result.status, 5);
     EXPECT_EQ(result.out, "[]\n");
-    EXPECT_EQ(result.err, "没有找到任何章节标题行，没有写出章节文件。\n");
+    EXPECT_EQ(result.err,
+              "velloc-split: 没有找到任何章节标题行，没有写出章节文件。\n"
+              "找的是含有 '第  章' 里每一个关键词、不超过 30 个字的行（字数限制 15）。\n");
     EXPECT_FALSE(fs::exists(folder.path() / "none"));
     result = RunBinary(folder, {"--list", "missing.txt"});
     EXPECT_EQ(result.status, 3);
@@ -261,32 +268,32 @@ TEST(ListTest, BadHeadingOptionsAreRefusedBeforeAnythingIsWritten)
     WriteFileBytes(folder.path() / "rules.json",
                    "[{\"name\": \"x\", \"rule\": \"^第\", \"enable\": false},"
                    " {\"name\": \"broken\", \"rule\": \"第[\", \"enable\": true}]");
-    const std::string usage = "\nTry 'velloc-split --help' for more information.\n";
+    const std::string usage = "\n请用 'velloc-split --help' 查看更多信息。\n";
     const struct
     {
         std::vector<std::string> args;
         std::string errStart;
     } cases[] = {
         {{"--rule=第(", "n.txt"},
-         "错了: 规则表达式无效：左括号 ( 缺少对应的右括号 )\n在第 2 个字符处：第("},
-        {{"--rules=missing.json", "n.txt"}, "错了: 无法读取规则文件 "},
-        {{"--rules=bad.json", "n.txt"}, "错了: 规则文件 "},
-        {{"--rules=rules.json", "--rule-name=nope", "n.txt"}, "错了: 规则文件 "},
+         "velloc-split: 错了: 规则表达式无效：左括号 ( 缺少对应的右括号 )\n在第 2 个字符处：第("},
+        {{"--rules=missing.json", "n.txt"}, "velloc-split: 错了: 无法读取规则文件 "},
+        {{"--rules=bad.json", "n.txt"}, "velloc-split: 错了: 规则文件 "},
+        {{"--rules=rules.json", "--rule-name=nope", "n.txt"}, "velloc-split: 错了: 规则文件 "},
         // the enabled one is broken: named with its file
-        {{"--rules=rules.json", "n.txt"}, "错了: 规则文件 "},
-        {{"--rule-name=x", "n.txt"}, "错了: 指定了规则名称 x，但没有指定规则文件。"},
-        {{"--not-heading=7", "n.txt"}, "错了: 不是标题的行号 7 超出了小说的范围："},
+        {{"--rules=rules.json", "n.txt"}, "velloc-split: 错了: 规则文件 "},
+        {{"--rule-name=x", "n.txt"}, "velloc-split: 错了: 指定了规则名称 x，但没有指定规则文件。"},
+        {{"--not-heading=7", "n.txt"}, "velloc-split: 错了: 不是标题的行号 7 超出了小说的范围："},
         {{"--not-heading=2,x", "n.txt"},
-         "velloc-split: invalid line number list '2,x' for --not-heading" + usage},
-        {{"--not-heading=0", "n.txt"},
-         "velloc-split: invalid line number list '0' for --not-heading" + usage},
+         "velloc-split: --not-heading 的行号列表 '2,x' 无效" + usage},
+        {{"--not-heading=0", "n.txt"}, "velloc-split: --not-heading 的行号列表 '0' 无效" + usage},
         {{"--list", "--format=xml", "n.txt"},
-         "velloc-split: invalid format 'xml' (text, tsv or json)" + usage},
-        {{"--format=json", "n.txt"}, "velloc-split: --format is only for --list" + usage},
-        {{"--list", "n.txt", "n.txt"}, "velloc-split: --list takes one novel" + usage},
+         "velloc-split: 无效的格式 'xml'（text、tsv 或 json）" + usage},
+        {{"--format=json", "n.txt"}, "velloc-split: --format 只用于 --list" + usage},
+        {{"--list", "n.txt", "n.txt"}, "velloc-split: --list 只能列出一部小说" + usage},
         {{"--rule=x", "--rules=rules.json", "n.txt"},
-         "velloc-split: --rule and --rules exclude each other" + usage},
-        {{"--volume-keywords= ", "n.txt"}, "错了: 设置不合理\n卷名称"}, // the list once took it
+         "velloc-split: --rule 和 --rules 不能一起用" + usage},
+        {{"--volume-keywords= ", "n.txt"},
+         "velloc-split: 错了: 设置不合理\n卷名称"}, // the list once took it
     };
     for (const auto& c : cases)
     {

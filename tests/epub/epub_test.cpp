@@ -431,9 +431,11 @@ bool EpubcheckPasses(const fs::path& book, std::string& report)
 {
     const fs::path out = book.string() + ".epubcheck.txt";
     // epubcheck follows the reading order one call deeper a navigation entry: 20,000 chapters
-    // overflow the default thread stack.
-    const std::string command = std::string("java -Xss256m -jar ") + kEpubcheckJar + " '" +
-                                book.string() + "' > '" + out.string() + "' 2>&1";
+    // overflow the default thread stack. Java reads file names in the locale's encoding, and
+    // with none set (a fresh root, cron, env -i) turns a Chinese name into question marks: it
+    // gets a UTF-8 locale of its own, which every Debian has.
+    const std::string command = std::string("LC_ALL=C.UTF-8 java -Xss256m -jar ") + kEpubcheckJar +
+                                " '" + book.string() + "' > '" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     report = ReadFileBytes(out);
     return status == 0 && report.find("No errors or warnings detected.") != std::string::npos &&

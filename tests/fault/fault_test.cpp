@@ -304,9 +304,11 @@ TEST_F(FaultTest, SourceCutShortOrRemovedDuringTheRun)
             RunWithFaults(m_folder, {"n.txt"}, {"VELLOC_FAULT_SOURCE=n.txt", c.fault});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 n\n"
-                              "第一个章节标题之前的 1 行没有写入任何章节文件。\n");
         const ExpectedSplit expected = *ModelSplit(c.readable, u"第  章", 15);
+        EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 " + Full("n") +
+                                  "\n写出了 " + std::to_string(expected.chapters.size()) +
+                                  " 个章节文件。\n"
+                                  "第一个章节标题之前的 1 行没有写入任何章节文件。\n");
         EXPECT_EQ(ChapterFileNames(m_folder.path() / "n").size(), expected.chapters.size());
         EXPECT_TRUE(test::ConcatenatedChapters(m_folder.path() / "n") == expected.allChapters);
     }
@@ -321,7 +323,8 @@ TEST_F(FaultTest, OutputFolderTakenByAFile)
     const Result result = RunWithFaults(m_folder, {Full("n.txt")});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "错了: 无法创建文件夹 " + Full("n") + "\n已经有一个同名的文件。\n");
+    EXPECT_EQ(result.err,
+              "velloc-split: 错了: 无法创建文件夹 " + Full("n") + "\n已经有一个同名的文件。\n");
     EXPECT_EQ(ReadFileBytes(m_folder.path() / "n"), "not a folder");
 }
 
@@ -335,7 +338,8 @@ TEST_F(FaultTest, ChapterPathTakenByAFolderIsAGapAndReported)
     EXPECT_EQ(result.status, 4);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 " + Full("n") +
-                              "\n有 1 个章节文件无法写入，其中第一个是 " + Full("n/" + taken) +
+                              "\n写出了 2 个章节文件。\n有 1 个章节文件无法写入，其中第一个是 " +
+                              Full("n/" + taken) +
                               "：这是一个文件夹，不是文件。\n"
                               "第一个章节标题之前的 1 行没有写入任何章节文件。\n");
     const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
@@ -368,8 +372,8 @@ TEST_F(FaultTest, ChapterPathOf260UnitsIsAGapAndReported)
     ASSERT_EQ(Utf8ToUtf16(path1).size(), 259u);
     ASSERT_EQ(Utf8ToUtf16(path2).size(), 260u);
     EXPECT_EQ(result.out, "分割完成，打开看看吧!!\n各章节位于文件夹 " + (deep / "n").string() +
-                              "\n有 1 个章节文件无法写入，其中第一个是 " + path2 +
-                              "：路径太长。\n");
+                              "\n写出了 1 个章节文件。\n有 1 个章节文件无法写入，其中第一个是 " +
+                              path2 + "：路径太长。\n");
     EXPECT_EQ(ReadFileBytes(path1), heading1 + "\r\none\r\n");
     EXPECT_FALSE(fs::exists(path2));
 }
@@ -380,8 +384,8 @@ TEST_F(FaultTest, SourceThatIsAFolder)
     const Result result = RunWithFaults(m_folder, {Full("book.txt")});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "错了: 无法打开txt文件 " + Full("book.txt") + "\n这是一个文件夹，不是文件。\n");
+    EXPECT_EQ(result.err, "velloc-split: 错了: 无法打开txt文件 " + Full("book.txt") +
+                              "\n这是一个文件夹，不是文件。\n");
     EXPECT_FALSE(fs::exists(m_folder.path() / "book"));
 }
 
@@ -397,8 +401,8 @@ TEST_F(FaultTest, RelativeSourceIsNamedByItsFullPath)
 
     result = RunWithFaults(m_folder, {"./sub/missing.txt"});
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.err,
-              "错了: 无法打开txt文件 " + Full("sub/missing.txt") + "\n文件或文件夹不存在。\n");
+    EXPECT_EQ(result.err, "velloc-split: 错了: 无法打开txt文件 " + Full("sub/missing.txt") +
+                              "\n文件或文件夹不存在。\n");
 }
 
 // No thread could be started once (a process limit, a cgroup's pids.max): the run ended in
