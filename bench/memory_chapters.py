@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Peak memory of every output of velloc-split on a novel of 400,000 tiny chapters.
+
+README gives memory figures per chapter; this measures them where the chapters dominate: each
+chapter is a heading and one short line (about 20 bytes), so the novel is small (8 MB) and any
+per-chapter cost shows at once. Each run is measured by velloc_measure (peak RSS of the process
+alone), one run per case: peak memory does not depend on the machine's load.
+
+    bench/memory_chapters.py [--binary VELLOC_SPLIT] [--measure VELLOC_MEASURE]
+                             [--chapters N] [--work DIR] [--write]
+
+--work is where the novel and its chapters go (a tmpfs such as /dev/shm makes the 400,000
+files quick to write and remove; a file's pages there are no part of the process's RSS).
+
+--write puts the table into bench/RESULTS.md, between its markers (run_peers.py keeps that
+section as it is); without it the table is only printed.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+START = "<!-- memory_chapters.py -->"
+END = "<!-- /memory_chapters.py -->"
+
+# case: (options, what README says of it)
+CASES = [
+    ("split", [], "about 10 MiB peak, and 16 bytes a chapter (suspects' count)"),
+    ("split --strict (corrections)", ["--strict"],
+     "the same, and 8 bytes a chapter for the heading's line number"),
+    ("split --not-heading=1 (corrections)", ["--not-heading=1"],
+     "the same, and 8 bytes a chapter for the heading's line number"),
+    ("split --volume-keywords", ["--volume-keywords=第 卷"], "as the plain split"),
+    ("--epub", ["--epub"], "(the book's own figure; its writer is not changed here)"),
+    ("--epub-only", ["--epub-only"], "(the book's own figure)"),
+    ("--list", ["--list"], "the list's rows in memory, about 300 bytes a chapter"),
+    ("--list --format=tsv", ["--list", "--format=tsv"], "as --list"),
+    ("--list --format=json", ["--list", "--format=json"], "as --list"),
+]
+
+
+def make_novel(path, chapters):
+    """GBK: a line of preface, then per chapter 第N章 and one line of text; a volume line every
+    1,000 chapters (read as a volume only with --volume-keywords)."""
+    with open(path, "wb") as f:
+        f.write("书名：小\r\n".encode("gbk"))
+        for n in range(1, chapters + 1):
+            if n % 1000 == 1:
+                f.write(f"第{n // 1000 + 1}卷\r\n".encode("gbk"))
+            f.write(f"第{n}章\r\n".encode("gbk"))
+            f.write(b"x\r\n")
+
+
+def measure(measure_bin, binary, args, cwd):
+    result = os.path.join(cwd, "result.txt")
+    with open(os.devnull, "wb") as null:
+        subprocess.run([measure_bin, "-o", result, "--", binary] + args, cwd=cwd, stdout=null,
+                       stderr=null, check=True)
+    with open(result) as f:
+        seconds, kib, status = f.read().split()
+    return float(seconds), int(kib), status
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--binary", default=os.path.join(ROOT, "build/dev/cli/velloc-split"))
+    parser.add_argument("--measure", default=os.path.join(ROOT, "build/dev/bench/velloc_measure"))
+    parser.add_argument("--chapters", type=int, default=400_000)
+    parser.add_argument("--work", default=None)
+    parser.add_argument("--write", action="store_true")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    commit = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"],
+                            capture_output=True, text=True).stdout.strip()
+    dirty = subprocess.run(["git", "-C", ROOT, "status", "--porcelain", "--untracked-files=no"],
+                           capture_output=True, text=True).stdout.strip()
+    rows = []
+    with tempfile.TemporaryDirectory(prefix="velloc-memory-", dir=args.work) as work:
+        novel = os.path.join(work, "n.txt")
+        make_novel(novel, args.chapters)
+        size = os.path.getsize(novel)
+        baseline = None
+        for name, options, claim in CASES:
+            for leftover in ("n", "n.epub"):
+                target = os.path.join(work, leftover)
+                if os.path.isdir(target):
+                    shutil.rmtree(target)
+                elif os.path.exists(target):
+                    os.remove(target)
+            seconds, kib, status = measure(args.measure, binary, options + ["n.txt"], work)
+            mib = kib / 1024
+            if baseline is None:
+                baseline = kib
+            per = (kib - baseline) * 1024 / args.chapters
+            rows.append((name, mib, per, status, claim))
+            print(f"{name:40} {mib:7.1f} MiB  {per:+7.1f} B/chapter  status {status}",
+                  flush=True)
+    lines = [
+        START,
+        "",
+        f"## Memory on {args.chapters:,} tiny chapters",
+        "",
+        f"Written by `bench/memory_chapters.py`: velloc commit `{commit}`"
+        + (" with local changes" if dirty else "")
+        + f", `{os.path.relpath(binary, ROOT)}`; a GBK novel of {size:,} bytes, each chapter a"
+        " heading and one line of text, a volume line every 1,000 chapters. Peak RSS of the"
+        " process by `velloc_measure`; \"a chapter\" is the peak above the plain split's,"
+        " divided by the chapters.",
+        "",
+        "| output | peak RSS MiB | bytes a chapter over the split | status | README says |",
+        "|---|---|---|---|---|",
+    ]
+    for name, mib, per, status, claim in rows:
+        lines.append(f"| {name} | {mib:.1f} | {per:.0f} | {status} | {claim} |")
+    lines += ["", END]
+    section = "\n".join(lines) + "\n"
+    print()
+    print(section)
+    if args.write:
+        target = os.path.join(HERE, "RESULTS.md")
+        with open(target) as f:
+            old = f.read()
+        start, end = old.find(START), old.find(END)
+        if start >= 0 and end > start:
+            new = old[:start] + section.rstrip("\n") + old[end + len(END):]
+        else:
+            new = old.rstrip("\n") + "\n\n" + section
+        with open(target, "w") as f:
+            f.write(new)
+        print(f"written to {os.path.relpath(target, ROOT)}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
