@@ -7,7 +7,11 @@ per-chapter cost shows at once. Each run is measured by velloc_measure (peak RSS
 alone), one run per case: peak memory does not depend on the machine's load.
 
     bench/memory_chapters.py [--binary VELLOC_SPLIT] [--measure VELLOC_MEASURE]
-                             [--chapters N] [--work DIR] [--write]
+                             [--chapters N] [--work DIR] [--baseline BINARY [--baseline-name N]]
+                             [--write]
+
+--baseline runs another build of velloc-split (an older commit's, say) on every case as well, and
+the table gives both figures.
 
 --work is where the novel and its chapters go (a tmpfs such as /dev/shm makes the 400,000
 files quick to write and remove; a file's pages there are no part of the process's RSS).
@@ -72,6 +76,8 @@ def main():
     parser.add_argument("--measure", default=os.path.join(ROOT, "build/dev/bench/velloc_measure"))
     parser.add_argument("--chapters", type=int, default=400_000)
     parser.add_argument("--work", default=None)
+    parser.add_argument("--baseline", default=None)
+    parser.add_argument("--baseline-name", default="baseline")
     parser.add_argument("--write", action="store_true")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
@@ -84,22 +90,34 @@ def main():
         novel = os.path.join(work, "n.txt")
         make_novel(novel, args.chapters)
         size = os.path.getsize(novel)
-        baseline = None
+        binaries = [binary] + ([os.path.abspath(args.baseline)] if args.baseline else [])
+        first = {}
         for name, options, claim in CASES:
-            for leftover in ("n", "n.epub"):
-                target = os.path.join(work, leftover)
-                if os.path.isdir(target):
-                    shutil.rmtree(target)
-                elif os.path.exists(target):
-                    os.remove(target)
-            seconds, kib, status = measure(args.measure, binary, options + ["n.txt"], work)
-            mib = kib / 1024
-            if baseline is None:
-                baseline = kib
-            per = (kib - baseline) * 1024 / args.chapters
-            rows.append((name, mib, per, status, claim))
-            print(f"{name:40} {mib:7.1f} MiB  {per:+7.1f} B/chapter  status {status}",
-                  flush=True)
+            figures = []
+            for index, program in enumerate(binaries):
+                for leftover in ("n", "n.epub"):
+                    target = os.path.join(work, leftover)
+                    if os.path.isdir(target):
+                        shutil.rmtree(target)
+                    elif os.path.exists(target):
+                        os.remove(target)
+                seconds, kib, status = measure(args.measure, program, options + ["n.txt"], work)
+                first.setdefault(index, kib)
+                per = (kib - first[index]) * 1024 / args.chapters
+                figures.append((kib / 1024, per, status))
+                print(f"{name:40} {os.path.relpath(program, ROOT):40} {kib / 1024:7.1f} MiB"
+                      f"  {per:+7.1f} B/chapter  status {status}", flush=True)
+            rows.append((name, figures, claim))
+        # The split's own cost a chapter: the same novel with half the chapters. (Against a novel
+        # of very few chapters the read blocks and batches a long novel fills would count too.)
+        SMALL = args.chapters // 2
+        small_novel = os.path.join(work, "small", "n.txt")
+        os.makedirs(os.path.dirname(small_novel))
+        make_novel(small_novel, SMALL)
+        _, small_kib, _ = measure(args.measure, binary, ["n.txt"], os.path.dirname(small_novel))
+        split_kib = rows[0][1][0][0] * 1024
+        small = (small_kib / 1024, (split_kib - small_kib) * 1024 / (args.chapters - SMALL))
+        print(f"split of {SMALL} chapters: {small[0]:.1f} MiB; {small[1]:.1f} B/chapter")
     lines = [
         START,
         "",
@@ -111,12 +129,34 @@ def main():
         " heading and one line of text, a volume line every 1,000 chapters. Peak RSS of the"
         " process by `velloc_measure`; \"a chapter\" is the peak above the plain split's,"
         " divided by the chapters.",
-        "",
-        "| output | peak RSS MiB | bytes a chapter over the split | status | README says |",
-        "|---|---|---|---|---|",
     ]
-    for name, mib, per, status, claim in rows:
-        lines.append(f"| {name} | {mib:.1f} | {per:.0f} | {status} | {claim} |")
+    small_mib, small_per = small
+    lines[-1] += (f" The plain split of the same kind of novel with half the chapters peaks at"
+                  f" {small_mib:.1f} MiB: the split itself costs about {small_per:.0f} bytes a"
+                  " chapter.")
+    if args.baseline:
+        lines[-1] += (f" The baseline is `{args.baseline_name}`"
+                      f" (`{os.path.relpath(os.path.abspath(args.baseline), ROOT)}`).")
+        lines += [
+            "",
+            f"| output | peak RSS MiB | bytes a chapter over the split | status"
+            f" | {args.baseline_name}: peak RSS MiB | {args.baseline_name}: bytes a chapter"
+            " | README says |",
+            "|---|---|---|---|---|---|---|",
+        ]
+        for name, figures, claim in rows:
+            (mib, per, status), (old_mib, old_per, _) = figures
+            lines.append(f"| {name} | {mib:.1f} | {per:.0f} | {status} | {old_mib:.1f}"
+                         f" | {old_per:.0f} | {claim} |")
+    else:
+        lines += [
+            "",
+            "| output | peak RSS MiB | bytes a chapter over the split | status | README says |",
+            "|---|---|---|---|---|",
+        ]
+        for name, figures, claim in rows:
+            mib, per, status = figures[0]
+            lines.append(f"| {name} | {mib:.1f} | {per:.0f} | {status} | {claim} |")
     lines += ["", END]
     section = "\n".join(lines) + "\n"
     print()
