@@ -48,6 +48,13 @@ CASES = [
 ]
 
 
+def shown(path):
+    """A path inside the repository relative to it, any other as it is."""
+    path = os.path.abspath(path)
+    inside = os.path.commonpath([path, ROOT]) == ROOT
+    return os.path.relpath(path, ROOT) if inside else path
+
+
 def make_novel(path, chapters):
     """GBK: a line of preface, then per chapter 第N章 and one line of text; a volume line every
     1,000 chapters (read as a volume only with --volume-keywords)."""
@@ -105,7 +112,7 @@ def main():
                 first.setdefault(index, kib)
                 per = (kib - first[index]) * 1024 / args.chapters
                 figures.append((kib / 1024, per, status))
-                print(f"{name:40} {os.path.relpath(program, ROOT):40} {kib / 1024:7.1f} MiB"
+                print(f"{name:40} {shown(program):40} {kib / 1024:7.1f} MiB"
                       f"  {per:+7.1f} B/chapter  status {status}", flush=True)
             rows.append((name, figures, claim))
         # The split's own cost a chapter: the same novel with half the chapters. (Against a novel
@@ -125,7 +132,7 @@ def main():
         "",
         f"Written by `bench/memory_chapters.py`: velloc commit `{commit}`"
         + (" with local changes" if dirty else "")
-        + f", `{os.path.relpath(binary, ROOT)}`; a GBK novel of {size:,} bytes, each chapter a"
+        + f", `{shown(binary)}`; a GBK novel of {size:,} bytes, each chapter a"
         " heading and one line of text, a volume line every 1,000 chapters. Peak RSS of the"
         " process by `velloc_measure`; \"a chapter\" is the peak above the plain split's,"
         " divided by the chapters.",
@@ -136,7 +143,7 @@ def main():
                   " chapter.")
     if args.baseline:
         lines[-1] += (f" The baseline is `{args.baseline_name}`"
-                      f" (`{os.path.relpath(os.path.abspath(args.baseline), ROOT)}`).")
+                      f" (`{shown(args.baseline)}`).")
         lines += [
             "",
             f"| output | peak RSS MiB | bytes a chapter over the split | status"

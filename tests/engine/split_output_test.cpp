@@ -398,6 +398,16 @@ TEST_F(SplitOutputTest, VolumeFolderIsNotWrittenThroughALink)
     EXPECT_FALSE(fs::is_symlink(Out() / "1 第一卷"));
     EXPECT_EQ(ReadFileBytes(Out() / "1 第一卷" / "1 第一章 .txt"),
               Novel({u"第一卷", u"第一章", u"x"}));
+
+    // Cleaning neither: the link is replaced before the folder is cleaned, so what it led to
+    // keeps its chapter-pattern files.
+    fs::remove_all(Out() / "1 第一卷");
+    fs::create_directory_symlink(elsewhere, Out() / "1 第一卷");
+    WriteFileBytes(elsewhere / "5 别人的 .txt", "kept");
+    options.clean = true;
+    EXPECT_EQ(RunSplit(settings, options, m_host).status, SplitStatus::Completed);
+    EXPECT_EQ(ReadFileBytes(elsewhere / "5 别人的 .txt"), "kept");
+    EXPECT_FALSE(fs::is_symlink(Out() / "1 第一卷"));
 }
 
 // More text between a volume line and its first chapter than the sink holds goes to the chapter
