@@ -32,19 +32,22 @@ ROOT = os.path.dirname(HERE)
 START = "<!-- memory_chapters.py -->"
 END = "<!-- /memory_chapters.py -->"
 
-# case: (options, what README says of it)
+# case: (options, what README said of it before these figures, what it says now)
 CASES = [
-    ("split", [], "about 10 MiB peak, and 16 bytes a chapter (suspects' count)"),
+    ("split", [], "about 10 MiB peak, and 16 bytes a chapter (suspects' count)",
+     "about 10 MiB peak on the 200 MB novels; 16 bytes a chapter kept and 8 more at the end:"
+     " about 27 bytes a chapter, 19.9 MiB for 400,000"),
     ("split --strict (corrections)", ["--strict"],
-     "the same, and 8 bytes a chapter for the heading's line number"),
+     "8 bytes a chapter for the heading's line number", "8 bytes a chapter (measured 9 to 11)"),
     ("split --not-heading=1 (corrections)", ["--not-heading=1"],
-     "the same, and 8 bytes a chapter for the heading's line number"),
-    ("split --volume-keywords", ["--volume-keywords=第 卷"], "as the plain split"),
-    ("--epub", ["--epub"], "(the book's own figure; its writer is not changed here)"),
-    ("--epub-only", ["--epub-only"], "(the book's own figure)"),
-    ("--list", ["--list"], "the list's rows in memory, about 300 bytes a chapter"),
-    ("--list --format=tsv", ["--list", "--format=tsv"], "as --list"),
-    ("--list --format=json", ["--list", "--format=json"], "as --list"),
+     "8 bytes a chapter for the heading's line number", "8 bytes a chapter (measured 9 to 11)"),
+    ("split --volume-keywords", ["--volume-keywords=第 卷"], "nothing", "nothing"),
+    ("--epub", ["--epub"], "nothing", "about 100 bytes a chapter, 59 MiB for 400,000"),
+    ("--epub-only", ["--epub-only"], "nothing", "nothing"),
+    ("--list", ["--list"], "the rows in memory, about 300 bytes a chapter",
+     "about 270 bytes a chapter beyond the split's, 123 MiB for 400,000, in every format"),
+    ("--list --format=tsv", ["--list", "--format=tsv"], "as --list", "as --list"),
+    ("--list --format=json", ["--list", "--format=json"], "as --list", "as --list"),
 ]
 
 
@@ -99,7 +102,7 @@ def main():
         size = os.path.getsize(novel)
         binaries = [binary] + ([os.path.abspath(args.baseline)] if args.baseline else [])
         first = {}
-        for name, options, claim in CASES:
+        for name, options, said, says in CASES:
             figures = []
             for index, program in enumerate(binaries):
                 for leftover in ("n", "n.epub"):
@@ -114,7 +117,7 @@ def main():
                 figures.append((kib / 1024, per, status))
                 print(f"{name:40} {shown(program):40} {kib / 1024:7.1f} MiB"
                       f"  {per:+7.1f} B/chapter  status {status}", flush=True)
-            rows.append((name, figures, claim))
+            rows.append((name, figures, said, says))
         # The split's own cost a chapter: the same novel with half the chapters. (Against a novel
         # of very few chapters the read blocks and batches a long novel fills would count too.)
         SMALL = args.chapters // 2
@@ -148,22 +151,23 @@ def main():
             "",
             f"| output | peak RSS MiB | bytes a chapter over the split | status"
             f" | {args.baseline_name}: peak RSS MiB | {args.baseline_name}: bytes a chapter"
-            " | README says |",
-            "|---|---|---|---|---|---|---|",
+            " | README said | README says |",
+            "|---|---|---|---|---|---|---|---|",
         ]
-        for name, figures, claim in rows:
+        for name, figures, said, says in rows:
             (mib, per, status), (old_mib, old_per, _) = figures
             lines.append(f"| {name} | {mib:.1f} | {per:.0f} | {status} | {old_mib:.1f}"
-                         f" | {old_per:.0f} | {claim} |")
+                         f" | {old_per:.0f} | {said} | {says} |")
     else:
         lines += [
             "",
-            "| output | peak RSS MiB | bytes a chapter over the split | status | README says |",
-            "|---|---|---|---|---|",
+            "| output | peak RSS MiB | bytes a chapter over the split | status | README said"
+            " | README says |",
+            "|---|---|---|---|---|---|",
         ]
-        for name, figures, claim in rows:
+        for name, figures, said, says in rows:
             mib, per, status = figures[0]
-            lines.append(f"| {name} | {mib:.1f} | {per:.0f} | {status} | {claim} |")
+            lines.append(f"| {name} | {mib:.1f} | {per:.0f} | {status} | {said} | {says} |")
     lines += ["", END]
     section = "\n".join(lines) + "\n"
     print()
