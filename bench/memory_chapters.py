@@ -38,9 +38,9 @@ CASES = [
      "about 10 MiB peak on the 200 MB novels; 16 bytes a chapter kept and 8 more at the end:"
      " about 27 bytes a chapter, 19.9 MiB for 400,000"),
     ("split --strict (corrections)", ["--strict"],
-     "8 bytes a chapter for the heading's line number", "8 bytes a chapter (measured 9 to 11)"),
+     "8 bytes a chapter for the heading's line number", "8 bytes a chapter (measured 8 to 11)"),
     ("split --not-heading=1 (corrections)", ["--not-heading=1"],
-     "8 bytes a chapter for the heading's line number", "8 bytes a chapter (measured 9 to 11)"),
+     "8 bytes a chapter for the heading's line number", "8 bytes a chapter (measured 8 to 11)"),
     ("split --volume-keywords", ["--volume-keywords=第 卷"], "nothing", "nothing"),
     ("--epub", ["--epub"], "nothing", "about 100 bytes a chapter, 59 MiB for 400,000"),
     ("--epub-only", ["--epub-only"], "nothing", "nothing"),
