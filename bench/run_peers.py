@@ -293,13 +293,16 @@ def main():
     print(report)
     target = os.path.join(HERE, "RESULTS.md") if full else os.path.join(OUT, "RESULTS-partial.md")
     os.makedirs(os.path.dirname(target), exist_ok=True)
-    # The section of run_encodings.py is its own: it stays as that script last wrote it.
+    # The sections of run_encodings.py and memory_chapters.py are their own: they stay as those
+    # scripts last wrote them.
     if full and os.path.exists(target):
         with open(target) as f:
             old = f.read()
-        start, end = old.find(ENCODINGS_START), old.find(ENCODINGS_END)
-        if start >= 0 and end > start:
-            report = report.rstrip("\n") + "\n\n" + old[start:end + len(ENCODINGS_END)] + "\n"
+        for start_mark, end_mark in ((ENCODINGS_START, ENCODINGS_END),
+                                     (MEMORY_START, MEMORY_END)):
+            start, end = old.find(start_mark), old.find(end_mark)
+            if start >= 0 and end > start:
+                report = report.rstrip("\n") + "\n\n" + old[start:end + len(end_mark)] + "\n"
     with open(target, "w") as f:
         f.write(report)
     print(f"written to {os.path.relpath(target, ROOT)}")
@@ -307,6 +310,8 @@ def main():
 
 ENCODINGS_START = "<!-- run_encodings.py -->"
 ENCODINGS_END = "<!-- /run_encodings.py -->"
+MEMORY_START = "<!-- memory_chapters.py -->"  # bench/memory_chapters.py's section
+MEMORY_END = "<!-- /memory_chapters.py -->"
 
 
 def ratio_median(by_round, rounds, name, a, b):

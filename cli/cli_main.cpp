@@ -396,7 +396,8 @@ int ListNovel(const ParsedCommand& command, Console& console)
     }
     if (listing.status == SplitStatus::Completed || listing.status == SplitStatus::NoChapter)
     {
-        console.Out(FormatListing(listing, command.format));
+        WriteListing(listing, command.format,
+                     [&console](std::string_view piece) { console.Out(piece); });
     }
     if (listing.status == SplitStatus::NoChapter)
     {

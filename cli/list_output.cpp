@@ -1,6 +1,7 @@
-// Printing the chapter list. Every format is written into one string, field by field, without a
-// string of its own per cell: a list of 20,000 chapters is printed in about the time the scan
-// takes for a few megabytes (bench/list_vs_wc.sh).
+// Printing the chapter list. Every format is written field by field into one buffer, without a
+// string of its own per cell, and the buffer goes out in pieces of about 64 KiB: a list of
+// 20,000 chapters is printed in about the time the scan takes for a few megabytes
+// (bench/list_vs_wc.sh), and the printing costs no memory per chapter (bench/memory_chapters.py).
 #include "cli/list_output.h"
 
 #include "engine/text/utf8.h"
@@ -114,14 +115,105 @@ void AppendSpaces(std::string& out, std::size_t count)
     out.append(count, ' ');
 }
 
-// Tabs and line ends would break a TSV row; a title never holds them, but a rule may.
-void AppendTsvField(std::string& out, std::u16string_view text)
+// The UTF-8 of `text` with the bytes `needs` picks rewritten by `escape` (into `out`); a text
+// with none is appended as it is. `scratch` holds the UTF-8 of one that has some.
+template <typename Needs, typename Escape>
+void AppendEscaped(std::string& out, std::u16string_view text, std::string& scratch,
+                   const Needs& needs, const Escape& escape)
 {
     const std::size_t start = out.size();
     AppendUtf16AsUtf8(text, out);
-    std::replace_if(
-        out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-        [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
+    if (std::find_if(from, out.end(), needs) == out.end())
+    {
+        return;
+    }
+    scratch.assign(from, out.end());
+    out.resize(start);
+    for (std::size_t i = 0; i < scratch.size(); ++i)
+    {
+        i += escape(out, std::string_view(scratch).substr(i));
+    }
+}
+
+void AppendUnicodeEscape(std::string& out, unsigned code)
+{
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+    out += escaped;
+}
+
+// TSV's escapes: a TAB, CR or LF would break the row, so each is written as \t, \r or \n, and a
+// backslash as \\ (so that the escapes read back). A title may hold them: a rule may take any
+// line as a heading, and a file name keeps them on a system that allows them.
+void AppendTsvField(std::string& out, std::u16string_view text, std::string& scratch)
+{
+    AppendEscaped(
+        out, text, scratch, [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; },
+        [](std::string& to, std::string_view rest)
+        {
+            const char c = rest.front();
+            if (c == '\t' || c == '\n' || c == '\r' || c == '\\')
+            {
+                to += '\\';
+                to += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+            }
+            else
+            {
+                to += c;
+            }
+            return std::size_t{0};
+        });
+}
+
+// For people at a terminal: every control character is shown, not sent. TAB, CR and LF as \t,
+// \r and \n, a backslash as \\, any other C0 control, DEL and the C1 controls (U+0080 to
+// U+009F, some of which terminals obey) as \u001b and the like.
+bool IsTextEscapeStart(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || byte == 0xC2 || c == '\\';
+}
+
+std::size_t EscapeTextByte(std::string& to, std::string_view rest)
+{
+    const auto byte = static_cast<unsigned char>(rest.front());
+    if (byte == 0xC2 && rest.size() > 1 && static_cast<unsigned char>(rest[1]) >= 0x80 &&
+        static_cast<unsigned char>(rest[1]) <= 0x9F)
+    {
+        AppendUnicodeEscape(to, static_cast<unsigned char>(rest[1]));
+        return 1;
+    }
+    switch (rest.front())
+    {
+    case '\t':
+        to += "\\t";
+        break;
+    case '\r':
+        to += "\\r";
+        break;
+    case '\n':
+        to += "\\n";
+        break;
+    case '\\':
+        to += "\\\\";
+        break;
+    default:
+        if (byte < 0x20 || byte == 0x7F)
+        {
+            AppendUnicodeEscape(to, byte);
+        }
+        else
+        {
+            to += rest.front();
+        }
+    }
+    return 0;
+}
+
+void AppendTextField(std::string& out, std::u16string_view text, std::string& scratch)
+{
+    AppendEscaped(out, text, scratch, IsTextEscapeStart, EscapeTextByte);
 }
 
 bool NeedsJsonEscape(char c)
@@ -129,75 +221,118 @@ bool NeedsJsonEscape(char c)
     return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
 }
 
-// `text` as a JSON string. Most texts need no escape and are appended as they are; `scratch`
-// holds the UTF-8 of one that does.
+// `text` as a JSON string.
 void AppendJsonString(std::string& out, std::u16string_view text, std::string& scratch)
 {
     out += '"';
-    const std::size_t start = out.size();
-    AppendUtf16AsUtf8(text, out);
-    const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
-    if (std::find_if(from, out.end(), NeedsJsonEscape) != out.end())
-    {
-        scratch.assign(from, out.end());
-        out.resize(start);
-        for (const char c : scratch)
-        {
-            if (c == '"' || c == '\\')
-            {
-                out += '\\';
-                out += c;
-            }
-            else if (NeedsJsonEscape(c))
-            {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                              static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += escaped;
-            }
-            else
-            {
-                out += c;
-            }
-        }
-    }
+    AppendEscaped(out, text, scratch, NeedsJsonEscape,
+                  [](std::string& to, std::string_view rest)
+                  {
+                      const char c = rest.front();
+                      if (c == '"' || c == '\\')
+                      {
+                          to += '\\';
+                          to += c;
+                      }
+                      else if (NeedsJsonEscape(c))
+                      {
+                          AppendUnicodeEscape(to, static_cast<unsigned char>(c));
+                      }
+                      else
+                      {
+                          to += c;
+                      }
+                      return std::size_t{0};
+                  });
     out += '"';
 }
 
-// The title with its volume's folder and a separator before it, in UTF-8 (TitleInFolder).
-void AppendTitleInFolder(std::string& out, const ChapterRow& row)
+// The output buffer, handed on whenever it holds a piece's worth.
+class Pieces
+{
+public:
+    explicit Pieces(const ListingOutput& output) : m_output(output)
+    {
+        m_out.reserve(kPiece + 4096);
+    }
+    std::string& out() { return m_out; }
+    // After each row: a full piece goes out.
+    void RowDone()
+    {
+        if (m_out.size() >= kPiece)
+        {
+            Flush();
+        }
+    }
+    void Flush()
+    {
+        if (!m_out.empty())
+        {
+            m_output(m_out);
+            m_out.clear();
+        }
+    }
+
+private:
+    static constexpr std::size_t kPiece = 64 * 1024;
+    const ListingOutput& m_output;
+    std::string m_out;
+};
+
+// The title with its volume's folder and a separator before it, in UTF-8 (TitleInFolder),
+// escaped for people.
+void AppendTitleInFolder(std::string& out, const ChapterRow& row, std::string& scratch)
 {
     if (!row.folder.empty())
     {
-        AppendUtf16AsUtf8(std::u16string_view(row.file).substr(0, row.folder.size() + 1), out);
+        AppendTextField(out, std::u16string_view(row.file).substr(0, row.folder.size() + 1),
+                        scratch);
     }
-    AppendUtf16AsUtf8(row.title, out);
+    AppendTextField(out, row.title, scratch);
 }
 
-std::string Text(const ChapterListing& listing)
+// The number as the file's name writes it (NumberInName): ASCII digits, without a string of
+// its own.
+std::string_view NumberOf(const ChapterRow& row, std::string& digits)
+{
+    std::u16string_view name(row.file);
+    if (!row.folder.empty())
+    {
+        name.remove_prefix(std::min(name.size(), row.folder.size() + 1));
+    }
+    name = name.substr(0, name.find(u' '));
+    digits.clear();
+    if (name.empty())
+    {
+        AppendDecimal(digits, row.number); // a row made without a file
+    }
+    else
+    {
+        AppendUtf16AsUtf8(name, digits);
+    }
+    return digits;
+}
+
+void Text(const ChapterListing& listing, Pieces& pieces)
 {
     if (listing.rows.empty())
     {
-        return {};
+        return;
     }
     constexpr std::string_view kHeads[] = {"编号", "行号", "位置", "大小", "可疑", "标题"};
-    // The numbers as the names write them, in the rows' order; ASCII digits all.
-    std::vector<std::string> numbers;
-    numbers.reserve(listing.rows.size());
     std::size_t widths[5] = {Columns(kHeads[0]), Columns(kHeads[1]), Columns(kHeads[2]),
                              Columns(kHeads[3]), Columns(kHeads[4])};
+    std::string digits;
     for (const ChapterRow& row : listing.rows)
     {
-        numbers.push_back(Utf16ToUtf8(NumberInName(row)));
-        widths[0] = std::max(widths[0], numbers.back().size());
+        widths[0] = std::max(widths[0], NumberOf(row, digits).size());
         widths[1] = std::max(widths[1], DecimalWidth(row.line));
         widths[2] = std::max(widths[2], DecimalWidth(row.offset));
         widths[3] = std::max(widths[3], DecimalWidth(row.size));
         widths[4] = std::max(widths[4], FlagsWidth(row.flags));
     }
-    std::string out;
-    out.reserve((listing.rows.size() + 1) *
-                (widths[0] + widths[1] + widths[2] + widths[3] + widths[4] + 10 + 60));
+    std::string& out = pieces.out();
+    std::string scratch;
     // Each line ends without the spaces that padded it (or that ended its title).
     const auto endLine = [&out]
     {
@@ -218,11 +353,11 @@ std::string Text(const ChapterListing& listing)
     out += "  ";
     out += kHeads[5];
     endLine();
-    for (std::size_t i = 0; i < listing.rows.size(); ++i)
+    for (const ChapterRow& row : listing.rows)
     {
-        const ChapterRow& row = listing.rows[i];
-        AppendSpaces(out, widths[0] - numbers[i].size());
-        out += numbers[i];
+        const std::string_view number = NumberOf(row, digits);
+        AppendSpaces(out, widths[0] - number.size());
+        out += number;
         out += "  ";
         AppendSpaces(out, widths[1] - DecimalWidth(row.line));
         AppendDecimal(out, row.line);
@@ -236,17 +371,17 @@ std::string Text(const ChapterListing& listing)
         AppendFlags(out, row.flags, false, true);
         AppendSpaces(out, widths[4] - FlagsWidth(row.flags));
         out += "  ";
-        AppendTitleInFolder(out, row);
+        AppendTitleInFolder(out, row, scratch);
         endLine();
+        pieces.RowDone();
     }
-    return out;
 }
 
-std::string Tsv(const ChapterListing& listing)
+void Tsv(const ChapterListing& listing, Pieces& pieces)
 {
-    std::string out =
-        "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\tfolder\tfile\n";
-    out.reserve(out.size() + listing.rows.size() * 160);
+    std::string& out = pieces.out();
+    out += "number\tline\toffset\tsize\ttitle\tflags\theadingNumber\tvolume\tfolder\tfile\n";
+    std::string scratch;
     for (const ChapterRow& row : listing.rows)
     {
         AppendDecimal(out, row.number);
@@ -257,7 +392,7 @@ std::string Tsv(const ChapterListing& listing)
         out += '\t';
         AppendDecimal(out, row.size);
         out += '\t';
-        AppendTsvField(out, row.title);
+        AppendTsvField(out, row.title, scratch);
         out += '\t';
         AppendFlags(out, row.flags, false);
         out += '\t';
@@ -268,22 +403,23 @@ std::string Tsv(const ChapterListing& listing)
         out += '\t';
         out += row.volume ? "true" : "false";
         out += '\t';
-        AppendTsvField(out, row.folder);
+        AppendTsvField(out, row.folder, scratch);
         out += '\t';
-        AppendTsvField(out, row.file);
+        AppendTsvField(out, row.file, scratch);
         out += '\n';
+        pieces.RowDone();
     }
-    return out;
 }
 
-std::string Json(const ChapterListing& listing)
+void Json(const ChapterListing& listing, Pieces& pieces)
 {
+    std::string& out = pieces.out();
     if (listing.rows.empty())
     {
-        return "[]\n";
+        out += "[]\n";
+        return;
     }
-    std::string out = "[\n";
-    out.reserve(listing.rows.size() * 320);
+    out += "[\n";
     std::string scratch;
     for (std::size_t i = 0; i < listing.rows.size(); ++i)
     {
@@ -316,25 +452,36 @@ std::string Json(const ChapterListing& listing)
         out += ", \"file\": ";
         AppendJsonString(out, row.file, scratch);
         out += i + 1 < listing.rows.size() ? "},\n" : "}\n";
+        pieces.RowDone();
     }
     out += "]\n";
-    return out;
 }
 
 } // namespace
 
-std::string FormatListing(const ChapterListing& listing, ListFormat format)
+void WriteListing(const ChapterListing& listing, ListFormat format, const ListingOutput& output)
 {
+    Pieces pieces(output);
     switch (format)
     {
     case ListFormat::Tsv:
-        return Tsv(listing);
+        Tsv(listing, pieces);
+        break;
     case ListFormat::Json:
-        return Json(listing);
+        Json(listing, pieces);
+        break;
     case ListFormat::Text:
+        Text(listing, pieces);
         break;
     }
-    return Text(listing);
+    pieces.Flush();
+}
+
+std::string FormatListing(const ChapterListing& listing, ListFormat format)
+{
+    std::string all;
+    WriteListing(listing, format, [&all](std::string_view piece) { all += piece; });
+    return all;
 }
 
 } // namespace velloc::cli

@@ -4,7 +4,9 @@
 
 #include "engine/run/chapter_listing.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace velloc::cli
 {
@@ -22,7 +24,14 @@ enum class ListFormat
 // heading holds no number), volume, folder (the volume's sub-folder, empty when none) and file
 // (the chapter file's path inside the output folder). Text, for people, has Chinese heads and
 // shows the flags by Chinese labels, the number as the file's name writes it and the title after
-// its volume's folder.
+// its volume's folder. TSV writes a TAB, CR, LF and backslash in a field as \t, \r, \n and \\;
+// text shows those the same way and every other control character as \u001b and the like (C0,
+// DEL, C1); JSON escapes as JSON does.
 std::string FormatListing(const ChapterListing& listing, ListFormat format);
+
+// The same, handed to `output` in pieces of about 64 KiB as they are made, in order; the whole
+// list is never held as one string.
+using ListingOutput = std::function<void(std::string_view piece)>;
+void WriteListing(const ChapterListing& listing, ListFormat format, const ListingOutput& output);
 
 } // namespace velloc::cli

@@ -2,14 +2,17 @@
 #include "engine/output/chapter_folder.h"
 
 #include "engine/io/chapter_text_io.h"
+#include "engine/io/folder_handle.h"
 #include "engine/output/chapter_naming.h"
+#include "engine/output/leftover_chapters.h"
 
 namespace velloc
 {
 
 ChapterFolder::ChapterFolder(std::u16string path, const platform::FileIdentity* novel,
-                             FolderJournal* journal)
-    : m_path(std::move(path)), m_fullPath(platform::FullPath(m_path)), m_journal(journal)
+                             FolderJournal* journal, std::int64_t* cleanedInSubfolders)
+    : m_path(std::move(path)), m_fullPath(platform::FullPath(m_path)), m_journal(journal),
+      m_cleanedInSubfolders(cleanedInSubfolders)
 {
     if (novel != nullptr)
     {
@@ -35,19 +38,41 @@ std::error_code ChapterFolder::AddSubfolder(std::u16string_view name) const
     subfolder.error = platform::MakeFolderIn(
         m_handle, platform::IsOpen(m_handle) ? name : PathOf(name), subfolder.handle);
     const std::error_code error = subfolder.error;
-    if (!error && m_journal != nullptr)
+    if (!error)
     {
-        m_journal->AddFolder(name);
+        // Unknown, it matches no folder: a closed handle is then not opened again.
+        (void)platform::IdentifyFolder(subfolder.handle, subfolder.identity);
+        if (m_cleanedInSubfolders != nullptr)
+        {
+            *m_cleanedInSubfolders +=
+                RemoveChapterFilesIn(subfolder.handle, m_novel ? &*m_novel : nullptr);
+        }
+        if (m_journal != nullptr)
+        {
+            m_journal->AddFolder(name);
+        }
     }
     const std::lock_guard<std::mutex> lock(m_subfoldersMutex);
+    if (!m_subfolders.empty())
+    {
+        // Only the newest is ever unsealed.
+        Subfolder& previous = m_subfolders.back();
+        previous.sealed = true;
+        if (previous.users == 0)
+        {
+            platform::CloseFolder(previous.handle);
+        }
+    }
     m_subfolders.push_back(std::move(subfolder));
     return error;
 }
 
-const ChapterFolder::Subfolder* ChapterFolder::SubfolderOf(std::u16string_view& name) const
+ChapterFolder::Subfolder* ChapterFolder::SubfolderOf(std::u16string_view& name,
+                                                     bool& inSubfolder) const
 {
     const std::size_t separator = name.find(kPathSeparator);
-    if (separator == std::u16string_view::npos)
+    inSubfolder = separator != std::u16string_view::npos;
+    if (!inSubfolder)
     {
         return nullptr;
     }
@@ -61,9 +86,56 @@ const ChapterFolder::Subfolder* ChapterFolder::SubfolderOf(std::u16string_view& 
             return &*it;
         }
     }
-    static const Subfolder kMissing{
-        {}, platform::kNoFolder, std::make_error_code(std::errc::no_such_file_or_directory)};
-    return &kMissing;
+    return nullptr;
+}
+
+template <typename Use>
+std::error_code ChapterFolder::InSubfolder(Subfolder& subfolder, const Use& use) const
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_subfoldersMutex);
+        if (subfolder.error)
+        {
+            return subfolder.error;
+        }
+        if (!platform::IsOpen(subfolder.handle))
+        {
+            platform::FolderHandle again = platform::kNoFolder;
+            std::error_code error = platform::OpenFolderNoLinkIn(
+                m_handle, platform::IsOpen(m_handle) ? subfolder.name : PathOf(subfolder.name),
+                again);
+            platform::FileIdentity identity;
+            if (!error)
+            {
+                error = platform::IdentifyFolder(again, identity);
+            }
+            if (!error && !(identity == subfolder.identity))
+            {
+                error = std::make_error_code(std::errc::no_such_file_or_directory); // replaced
+            }
+            if (error)
+            {
+                platform::CloseFolder(again);
+                return error;
+            }
+            subfolder.handle = std::move(again);
+        }
+        ++subfolder.users;
+    }
+    // Not changed while it has a user: read without the lock.
+    const std::error_code error = use(subfolder.handle);
+    const std::lock_guard<std::mutex> lock(m_subfoldersMutex);
+    ReleaseLocked(subfolder);
+    return error;
+}
+
+void ChapterFolder::ReleaseLocked(Subfolder& subfolder) const
+{
+    --subfolder.users;
+    if (subfolder.sealed && subfolder.users == 0)
+    {
+        platform::CloseFolder(subfolder.handle);
+    }
 }
 
 std::u16string ChapterFolder::PathOf(std::u16string_view name) const
@@ -94,15 +166,19 @@ std::error_code ChapterFolder::MakeFile(std::u16string_view name, platform::Nati
         return std::make_error_code(std::errc::filename_too_long);
     }
     std::u16string_view inner = name;
-    if (const Subfolder* subfolder = SubfolderOf(inner))
+    bool inSubfolder = false;
+    if (Subfolder* subfolder = SubfolderOf(inner, inSubfolder))
     {
-        if (subfolder->error || !platform::IsOpen(subfolder->handle))
-        {
-            return subfolder->error ? subfolder->error
-                                    : std::make_error_code(std::errc::no_such_file_or_directory);
-        }
-        return platform::CreateChapterFileIn(subfolder->handle, inner,
-                                             m_novel ? &*m_novel : nullptr, scratch, file);
+        return InSubfolder(*subfolder,
+                           [&](const platform::FolderHandle& handle)
+                           {
+                               return platform::CreateChapterFileIn(
+                                   handle, inner, m_novel ? &*m_novel : nullptr, scratch, file);
+                           });
+    }
+    if (inSubfolder)
+    {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
     }
     if (platform::IsOpen(m_handle))
     {
@@ -115,12 +191,26 @@ std::error_code ChapterFolder::MakeFile(std::u16string_view name, platform::Nati
 void ChapterFolder::Remove(std::u16string_view name) const noexcept
 {
     std::u16string_view inner = name;
-    if (const Subfolder* subfolder = SubfolderOf(inner))
+    bool inSubfolder = false;
+    if (Subfolder* subfolder = SubfolderOf(inner, inSubfolder))
     {
-        if (platform::IsOpen(subfolder->handle))
+        try
         {
-            platform::RemoveFileIn(subfolder->handle, inner);
+            (void)InSubfolder(*subfolder,
+                              [&](const platform::FolderHandle& handle)
+                              {
+                                  platform::RemoveFileIn(handle, inner);
+                                  return std::error_code();
+                              });
         }
+        catch (...)
+        {
+            // Out of memory for the sub-folder's path: the file stays.
+        }
+        return;
+    }
+    if (inSubfolder)
+    {
         return;
     }
     if (platform::IsOpen(m_handle))

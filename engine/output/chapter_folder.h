@@ -5,6 +5,7 @@
 #include "engine/io/platform_file.h"
 #include "engine/output/folder_journal.h"
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -21,9 +22,12 @@ public:
     // `path` is the folder as the run names it; it exists. When the system will not hold it
     // open, files are created by their whole path instead, with the same results. `novel`, when
     // given, is the file being split: no chapter file is ever that file.
-    // With `journal`, every file and sub-folder made is recorded there.
+    // With `journal`, every file and sub-folder made is recorded there. With `cleanedInSubfolders`,
+    // every sub-folder is cleaned of the chapter files it holds from before (RemoveChapterFilesIn)
+    // when it is added, and their count added there.
     explicit ChapterFolder(std::u16string path, const platform::FileIdentity* novel = nullptr,
-                           FolderJournal* journal = nullptr);
+                           FolderJournal* journal = nullptr,
+                           std::int64_t* cleanedInSubfolders = nullptr);
     ~ChapterFolder();
     ChapterFolder(const ChapterFolder&) = delete;
     ChapterFolder& operator=(const ChapterFolder&) = delete;
@@ -47,7 +51,11 @@ public:
     // Makes the sub-folder `name` (with the safety of MakeFolderIn) for the files named
     // "<name><separator><file>" from now on; a folder that could not be made fails each of
     // them with this error. Called on one thread, before the names that use it are handed to
-    // others.
+    // others. The sub-folders added before get no new names from then on (a volume's chapters
+    // come in a row): the handle of each is closed once no file is being made in it, so the
+    // open handles do not grow with the number of volumes. A later name in one (a writer behind
+    // the scan) opens it again by its name, without following a link, and only if it is still
+    // the folder made.
     std::error_code AddSubfolder(std::u16string_view name) const;
 
 private:
@@ -56,17 +64,26 @@ private:
         std::u16string name;
         platform::FolderHandle handle = platform::kNoFolder;
         std::error_code error;
+        platform::FileIdentity identity{};
+        int users = 0;       // files being made or removed in it
+        bool sealed = false; // a later sub-folder was added
     };
+    // Runs `use` with the handle of the sub-folder, opened again if it was closed; closes it
+    // afterwards when it is sealed and nobody else uses it.
+    template <typename Use> std::error_code InSubfolder(Subfolder& subfolder, const Use& use) const;
+    void ReleaseLocked(Subfolder& subfolder) const;
     std::error_code MakeFile(std::u16string_view name, platform::NativeName& scratch,
                              platform::FileHandle& file) const;
     // The sub-folder a name is in and the name inside it; null for a name of the folder itself.
-    const Subfolder* SubfolderOf(std::u16string_view& name) const;
+    // `inSubfolder` tells a name of a sub-folder never added (null as well) from the folder's own.
+    Subfolder* SubfolderOf(std::u16string_view& name, bool& inSubfolder) const;
 
     std::u16string m_path;
     std::u16string m_fullPath;
     platform::FolderHandle m_handle = platform::kNoFolder;
     std::optional<platform::FileIdentity> m_novel;
     FolderJournal* m_journal = nullptr;
+    std::int64_t* m_cleanedInSubfolders = nullptr;
     mutable std::mutex m_subfoldersMutex;
     mutable std::deque<Subfolder> m_subfolders; // guarded; an element stays where it is once added
 };

@@ -1,6 +1,7 @@
 // Finding, and on request removing, the chapter files of an earlier split.
 #include "engine/output/leftover_chapters.h"
 
+#include "engine/io/folder_handle.h"
 #include "engine/text/utf8.h"
 
 #include <filesystem>
@@ -35,8 +36,7 @@ template <typename Char> bool HasVolumeFolderName(std::basic_string_view<Char> n
     return digits > 0 && name.size() > digits + 1 && name[digits] == Char(' ');
 }
 
-std::int64_t CountIn(const std::u16string& folder, const platform::FileIdentity* novel, bool remove,
-                     bool withVolumes);
+std::int64_t CountIn(const std::u16string& folder, bool withVolumes);
 
 } // namespace
 
@@ -45,17 +45,47 @@ bool IsChapterFileName(std::u16string_view name)
     return HasChapterFileName(name);
 }
 
-std::int64_t CountChapterFiles(const std::u16string& folder, const platform::FileIdentity* novel,
-                               bool remove)
+std::int64_t CountChapterFiles(const std::u16string& folder, bool withVolumeFolders)
 {
-    return CountIn(folder, novel, remove, true);
+    return CountIn(folder, withVolumeFolders);
+}
+
+std::int64_t RemoveChapterFilesIn(const platform::FolderHandle& folder,
+                                  const platform::FileIdentity* novel)
+{
+    std::int64_t count = 0;
+    (void)platform::ForEachEntry(folder,
+                                 [&](platform::NativeView name, platform::EntryKind kind)
+                                 {
+                                     if (kind == platform::EntryKind::RegularFile &&
+                                         HasChapterFileName(name) &&
+                                         platform::RemoveRegularFileIn(folder, name, novel))
+                                     {
+                                         ++count;
+                                     }
+                                 });
+    return count;
+}
+
+RemovedChapterFiles RemoveChapterFiles(const std::u16string& folder,
+                                       const platform::FileIdentity* novel)
+{
+    RemovedChapterFiles removed;
+    platform::FolderHandle handle = platform::kNoFolder;
+    if (platform::OpenFolderNoLink(folder, handle))
+    {
+        removed.refused = true;
+        return removed;
+    }
+    removed.count = RemoveChapterFilesIn(handle, novel);
+    platform::CloseFolder(handle);
+    return removed;
 }
 
 namespace
 {
 
-std::int64_t CountIn(const std::u16string& folder, const platform::FileIdentity* novel, bool remove,
-                     bool withVolumes)
+std::int64_t CountIn(const std::u16string& folder, bool withVolumes)
 {
     namespace fs = std::filesystem;
 #ifdef _WIN32
@@ -74,8 +104,11 @@ std::int64_t CountIn(const std::u16string& folder, const platform::FileIdentity*
         using Char = fs::path::value_type;
         std::error_code kindError;
         const bool isFolder = entries->symlink_status(kindError).type() == fs::file_type::directory;
-        if (withVolumes && isFolder && !kindError &&
-            HasVolumeFolderName(std::basic_string_view<Char>(native)))
+        if (kindError)
+        {
+            continue;
+        }
+        if (withVolumes && isFolder && HasVolumeFolderName(std::basic_string_view<Char>(native)))
         {
 #ifdef _WIN32
             const std::u16string sub =
@@ -83,34 +116,10 @@ std::int64_t CountIn(const std::u16string& folder, const platform::FileIdentity*
 #else
             const std::u16string sub = Utf8ToUtf16(path.string());
 #endif
-            count += CountIn(sub, novel, remove, false);
+            count += CountIn(sub, false);
             continue;
         }
-        if (!HasChapterFileName(std::basic_string_view<Char>(native)))
-        {
-            continue;
-        }
-        if (isFolder || kindError)
-        {
-            continue;
-        }
-        if (!remove)
-        {
-            ++count;
-            continue;
-        }
-#ifdef _WIN32
-        const std::u16string name(native.begin(), native.end());
-        const std::u16string full = folder + u'\\' + name;
-#else
-        const std::u16string full = Utf8ToUtf16(path.string());
-#endif
-        if (novel != nullptr && platform::IsFile(full, *novel))
-        {
-            continue;
-        }
-        std::error_code removeError;
-        if (fs::remove(path, removeError))
+        if (!isFolder && HasChapterFileName(std::basic_string_view<Char>(native)))
         {
             ++count;
         }

@@ -129,6 +129,7 @@ bool SizeIsJudged(const SuspectChapters& chapters, std::size_t i)
 void FlagSizes(SuspectChapters& chapters)
 {
     std::vector<std::uint64_t> sizes;
+    sizes.reserve(chapters.size()); // 8 bytes a chapter, not up to twice that while it grows
     for (std::size_t i = 0; i < chapters.size(); ++i)
     {
         if (SizeIsJudged(chapters, i))

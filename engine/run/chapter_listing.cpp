@@ -195,8 +195,10 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     // are still those a file would have; the book's pages go by the same headings.)
     const bool files = !options.epubOnly;
     std::size_t next = 0; // the judged chapter of the next row that has a heading
-    for (ListedChapter& chapter : chapters)
+    // Each chapter goes as its row comes, so the two are not held whole at once.
+    for (; !chapters.empty(); chapters.pop_front())
     {
+        ListedChapter& chapter = chapters.front();
         ChapterRow row;
         row.number = chapter.number;
         row.line = chapter.line;

@@ -34,6 +34,8 @@ inline constexpr std::u16string_view kLeftoversFound =
     u"\n文件夹里还有 %1 个以前留下的章节文件，不是这次写出的。";
 inline constexpr std::u16string_view kLeftoversRemoved =
     u"\n写出之前，先删除了文件夹里 %1 个以前留下的章节文件。";
+inline constexpr std::u16string_view kCleanRefusedLink =
+    u"\n输出文件夹的名字是一个链接，没有删除其中以前留下的章节文件。";
 inline constexpr std::u16string_view kLinesBeforeFirstHeading =
     u"\n第一个章节标题之前的 %1 行没有写入任何章节文件。";
 

@@ -134,6 +134,10 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         text += m::FormatText(outcome.cleaned ? m::kLeftoversRemoved : m::kLeftoversFound,
                               m::Decimal(outcome.leftovers));
     }
+    if (outcome.cleanRefused)
+    {
+        text += m::kCleanRefusedLink;
+    }
     if (outcome.linesBeforeFirstHeading > 0)
     {
         text +=
@@ -228,13 +232,15 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         return attempt;
     }
 
+    std::int64_t cleanedInVolumes = 0;
     if (options.clean && folderWasThere && !options.epubOnly)
     {
-        outcome.leftovers =
-            again != nullptr
-                ? again->cleanedLeftovers
-                : CountChapterFiles(outcome.outputFolder, &reader.identity(), /*remove=*/true);
-        outcome.cleaned = true;
+        // Before a second attempt this finds only what the first one did not take back.
+        const RemovedChapterFiles removed =
+            RemoveChapterFiles(outcome.outputFolder, &reader.identity());
+        outcome.leftovers = (again != nullptr ? again->cleanedLeftovers : 0) + removed.count;
+        outcome.cleaned = !removed.refused;
+        outcome.cleanRefused = removed.refused;
     }
     platform::ReportOversizedWrites();
     EncodingChoice& choice = novel.choice;
@@ -246,6 +252,10 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
     // unless only its sample was read: then this check is what tells.
     scan.countBadBytes = choice.provisional || (choice.encoding != SourceEncoding::Gbk &&
                                                 choice.basis != DetectionBasis::ValidUtf8);
+    if (outcome.cleaned && !options.volumeKeywords.empty())
+    {
+        folderOptions.cleanedInVolumes = &cleanedInVolumes;
+    }
     std::optional<FolderJournal> journal;
     if (choice.provisional)
     {
@@ -283,6 +293,7 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
     else
     {
         result = loop(reader, classifier, outcome.outputFolder, host, folderOptions);
+        outcome.leftovers += cleanedInVolumes;
     }
     if (choice.provisional && !result.cancelled && result.badBytes > 0)
     {
@@ -352,11 +363,11 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
             m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder), {});
         return attempt;
     }
-    if (folderWasThere && !options.clean && !options.epubOnly)
+    if (folderWasThere && !outcome.cleaned && !options.epubOnly)
     {
         // Every file this run wrote has a chapter file's name; any other such file is older.
         outcome.leftovers = std::max<std::int64_t>(
-            0, CountChapterFiles(outcome.outputFolder, nullptr, false) - chapters.written);
+            0, CountChapterFiles(outcome.outputFolder, result.volumes > 0) - chapters.written);
     }
     if (chapters.found == 0 && !folderWasThere && !options.epubOnly)
     {

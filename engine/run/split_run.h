@@ -41,6 +41,7 @@ struct SplitOutcome
     // Chapter files of an earlier split: left in the folder, or removed first when `cleaned`.
     std::int64_t leftovers = 0;
     bool cleaned = false;
+    bool cleanRefused = false; // asked to clean, but the output folder's name is a link
     SourceEncoding encodingRead = SourceEncoding::Gbk; // never Auto: what auto decided
     // When GBK was read, no heading was found and the novel looks like another encoding: that
     // encoding (the window offers a second run in it, the command line names the option).

@@ -54,7 +54,9 @@ enum class TargetEncoding
 struct SplitOptions
 {
     // Remove, before the run writes anything, the chapter files of an earlier split that stand
-    // in the output folder (numbered names of the chapter pattern, regular files only).
+    // in the output folder (numbered names of the chapter pattern, regular files only), and with
+    // volumes those in the sub-folders this run's volumes name, before it writes in each. Never
+    // through a link: an output folder whose name is a link is not cleaned.
     bool clean = false;
 
     // Reading and writing.

@@ -511,7 +511,8 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
                                  const FolderSplitOptions& options, std::size_t blockSize)
 {
     const ScanOptions& scan = options.scan;
-    const ChapterFolder folder(outputFolder, &reader.identity(), options.journal);
+    const ChapterFolder folder(outputFolder, &reader.identity(), options.journal,
+                               options.cleanedInVolumes);
     std::optional<WriteFailure> failure;
     LineLoopResult result;
     std::int64_t failedLine = 1;

@@ -69,6 +69,9 @@ struct FolderSplitOptions
     ChapterSink* alsoTo = nullptr;
     // Not null: what the split makes in the folder is recorded there.
     FolderJournal* journal = nullptr;
+    // Not null: each volume's sub-folder is cleaned of the chapter files it holds from before
+    // when the run first uses it, and their count added here.
+    std::int64_t* cleanedInVolumes = nullptr;
     // Not null: a sink that writes nothing and never fails sees the same chapters, in the
     // novel's own bytes (the suspects' view). Unlike a book it goes on into a scan that writes
     // on after a full disk, which starts again at a chapter it has seen.

@@ -510,6 +510,34 @@ TEST(CliTest, CleanRemovesTheChapterFilesOfAnEarlierSplit)
               std::vector<std::string>{"1 第二章　出门 .txt"});
 }
 
+// A volume's folder is held open only while its chapters are written: 1,200 volumes under the
+// common limit of 1,024 open files lose no chapter.
+TEST(CliTest, ManyVolumesUnderTheOpenFileLimitLoseNothing)
+{
+    TempFolder folder;
+    constexpr int kVolumes = 1200;
+    std::string novel;
+    for (int v = 1; v <= kVolumes; ++v)
+    {
+        novel += "第" + std::to_string(v) + "卷 远行\n第" + std::to_string(v) + "章\nbody\n";
+    }
+    WriteFileBytes(folder.path() / "n.txt", novel);
+    const Result result =
+        test::RunProgram("/bin/sh",
+                         {"-c", "ulimit -n 1024 && exec \"$0\" \"$@\"", VELLOC_SPLIT_BINARY, "-e",
+                          "utf-8", "--volume-keywords=第 卷", "n.txt"},
+                         folder.path());
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path() / "n"))
+    {
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(files, kVolumes);
+    EXPECT_EQ(ReadFileBytes(folder.path() / "n" / "1200 第1200卷 远行" / "1200 第1200章 .txt"),
+              "第1200卷 远行\r\n第1200章\r\nbody\r\n");
+}
+
 } // namespace
 } // namespace velloc
 

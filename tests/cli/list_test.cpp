@@ -104,6 +104,71 @@ TEST(ListTest, EveryFormatListsWhatASplitWritesAndWritesNothing)
 // With the options that shape the files, the list names them as the split does: chapter 0 of
 // the front matter, the volume's folder, padded numbers, numbers per volume. Once it ignored
 // them all and listed files that the split did not write. The text format still aligns.
+// The TSV escape of a field, undone: \t, \r, \n and \\ back to their characters.
+std::string UnescapeTsv(const std::string& field)
+{
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i)
+    {
+        if (field[i] != '\\' || i + 1 == field.size())
+        {
+            text += field[i];
+            continue;
+        }
+        const char c = field[++i];
+        text += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+    }
+    return text;
+}
+
+// Headings may hold TAB, CR, ESC and other controls (a file name on Linux keeps them): TSV
+// escapes TAB, CR, LF and backslash, so every row has its ten fields and `file` reads back as
+// the name the split writes; text shows every control character escaped, none reaches the
+// terminal.
+TEST(ListTest, ControlCharactersInHeadingsAreEscaped)
+{
+    TempFolder folder;
+    // 第1章<TAB>甲<CR>乙<ESC>[31m丙 and 第2章 <U+0085>x, in UTF-8.
+    const std::string title1 = "第1章\t甲\r乙\x1b[31m丙";
+    const std::string title2 = "第2章 \xC2\x85x";
+    WriteFileBytes(folder.path() / "n.txt", title1 + "\n正文\n" + title2 + "\n正文\n");
+    const Result tsv = RunBinary(folder, {"-e", "utf-8", "--list", "--format=tsv", "n.txt"});
+    ASSERT_EQ(tsv.status, 0) << tsv.err;
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(tsv.out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');)
+        {
+            cells.push_back(cell);
+        }
+        EXPECT_EQ(cells.size(), 10u) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+        rows.push_back(cells);
+    }
+    ASSERT_EQ(rows.size(), 3u) << tsv.out;
+    EXPECT_EQ(rows[1][4], "第1章\\t甲\\r乙\x1b[31m丙");
+    EXPECT_EQ(UnescapeTsv(rows[1][4]), title1);
+    EXPECT_EQ(UnescapeTsv(rows[2][4]), title2);
+
+    const Result text = RunBinary(folder, {"-e", "utf-8", "--list", "n.txt"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("第1章\\t甲\\r乙\\u001b[31m丙\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("第2章 \\u0085x\n"), std::string::npos) << text.out;
+    for (const char c : text.out)
+    {
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << text.out;
+    }
+    EXPECT_EQ(text.out.find("\xC2\x85"), std::string::npos);
+
+    // The file fields name the files a split writes, exactly.
+    ASSERT_EQ(RunBinary(folder, {"-e", "utf-8", "n.txt"}).status, 0);
+    EXPECT_EQ(ChapterFileNames(folder.path() / "n"),
+              (std::vector<std::string>{UnescapeTsv(rows[1][9]), UnescapeTsv(rows[2][9])}));
+}
+
 TEST(ListTest, EveryRowIsAFileOfTheSplitWithTheSameOptions)
 {
     TempFolder folder;

@@ -11,7 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace velloc
 {
@@ -252,24 +259,123 @@ TEST_F(SplitOutputTest, VolumesAreSubFoldersAndTheVolumeLineStartsItsFirstChapte
     }
 }
 
-// A split without volumes after one with them sees the chapter files in the volume folders as
-// leftovers, and --clean removes them (the folders stay).
-TEST_F(SplitOutputTest, ChapterFilesInVolumeFoldersAreLeftovers)
+// Chapter files in sub-folders are the run's business only where its own volumes go: a split
+// without volumes after one with them leaves the volume folders alone (neither counted nor
+// cleaned), and a folder of the user's with a volume-like name ("2024 备份") is never touched,
+// not even with volumes. With volumes, --clean empties the folders its volumes name first.
+TEST_F(SplitOutputTest, CleanTouchesOnlyTheVolumeFoldersOfTheRun)
 {
     SplitOptions volumes;
     volumes.volumeKeywords = u"第  卷";
     const std::string novel = Novel({u"第一卷", u"第一章", u"第二章", u"第二卷", u"第三章"});
     ASSERT_EQ(Split(novel, volumes).chaptersWritten, 3);
+    fs::create_directory(Out() / "2024 备份");
+    WriteFileBytes(Out() / "2024 备份" / "1 合同 .txt", "mine");
+    WriteFileBytes(Out() / "2 第二卷" / "7 旧的 .txt", "old");
     WriteFileBytes(m_folder.path() / "凡人.txt", Novel({u"第一章"}));
     SplitSettings settings;
     settings.keywordText = u"第  章";
     settings.sourcePath = m_folder.U16("凡人.txt");
     settings.headingLimit = 15;
-    EXPECT_EQ(RunSplit(settings, m_host).leftovers, 3);
+    EXPECT_EQ(RunSplit(settings, m_host).leftovers, 0);
     SplitOptions clean;
     clean.clean = true;
-    EXPECT_EQ(RunSplit(settings, clean, m_host).leftovers, 1 + 3);
-    EXPECT_EQ(Tree(), (std::vector<std::string>{"1 第一卷/", "1 第一章 .txt", "2 第二卷/"}));
+    EXPECT_EQ(RunSplit(settings, clean, m_host).leftovers, 1);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{
+                          "1 第一卷/", "1 第一卷/1 第一章 .txt", "1 第一卷/2 第二章 .txt",
+                          "1 第一章 .txt", "2 第二卷/", "2 第二卷/3 第三章 .txt",
+                          "2 第二卷/7 旧的 .txt", "2024 备份/", "2024 备份/1 合同 .txt"}));
+
+    // With volumes again: the old file in "2 第二卷" goes, the folder of the user's stays.
+    WriteFileBytes(m_folder.path() / "凡人.txt", novel);
+    SplitOptions cleanVolumes = volumes;
+    cleanVolumes.clean = true;
+    const SplitOutcome again = RunSplit(settings, cleanVolumes, m_host);
+    EXPECT_EQ(again.status, SplitStatus::Completed);
+    // 1 top-level file, and the three earlier chapters with the old one in the volume folders.
+    EXPECT_EQ(again.leftovers, 1 + 2 + 2);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"1 第一卷/", "1 第一卷/1 第一章 .txt",
+                                                "1 第一卷/2 第二章 .txt", "2 第二卷/",
+                                                "2 第二卷/3 第三章 .txt", "2024 备份/",
+                                                "2024 备份/1 合同 .txt"}));
+    EXPECT_EQ(ReadFileBytes(Out() / "2024 备份" / "1 合同 .txt"), "mine");
+}
+
+// --clean removes regular files only: a FIFO, a socket, a link to a file outside and a link to
+// a folder under chapter-pattern names stay, and what the links lead to stays as it was.
+TEST_F(SplitOutputTest, CleanLeavesEverythingButRegularFiles)
+{
+    ASSERT_EQ(Split(Novel({u"第一章", u"x"}), {}).chaptersWritten, 1);
+    const fs::path victim = m_folder.path() / "passwd";
+    WriteFileBytes(victim, "root:x:0:0");
+    const fs::path victimFolder = m_folder.path() / "keep";
+    fs::create_directory(victimFolder);
+    WriteFileBytes(victimFolder / "1 a .txt", "kept");
+    ASSERT_EQ(::mkfifo((Out() / "2 fifo .txt").c_str(), 0644), 0);
+    fs::create_symlink(victim, Out() / "3 link .txt");
+    fs::create_directory_symlink(victimFolder, Out() / "4 folder .txt");
+    // A socket's path must be short: made in a short folder, then moved in.
+    const std::string socketPath = "/tmp/velloc-clean-" + std::to_string(::getpid());
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(listening);
+    fs::rename(socketPath, Out() / "5 socket .txt");
+    WriteFileBytes(Out() / "6 old .txt", "old");
+
+    SplitOptions clean;
+    clean.clean = true;
+    SplitSettings settings;
+    settings.keywordText = u"第  章";
+    settings.sourcePath = m_folder.U16("凡人.txt");
+    settings.headingLimit = 15;
+    const SplitOutcome outcome = RunSplit(settings, clean, m_host);
+    EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_EQ(outcome.leftovers, 2); // the earlier "1 第一章 .txt" and "6 old .txt"
+    EXPECT_FALSE(fs::exists(Out() / "6 old .txt"));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Out() / "2 fifo .txt")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Out() / "3 link .txt")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Out() / "4 folder .txt")));
+    EXPECT_TRUE(fs::is_socket(fs::symlink_status(Out() / "5 socket .txt")));
+    EXPECT_EQ(ReadFileBytes(victim), "root:x:0:0");
+    EXPECT_EQ(ReadFileBytes(victimFolder / "1 a .txt"), "kept");
+}
+
+// An output folder whose name is a link is written through, as ever, but never cleaned through:
+// the files of the link's target and of its volume-like sub-folders stay, and the message says
+// why they are still there.
+TEST_F(SplitOutputTest, CleanDoesNotRemoveThroughALinkedOutputFolder)
+{
+    const fs::path target = m_folder.path() / "target";
+    fs::create_directories(target / "1 第一卷");
+    WriteFileBytes(target / "7 旧的 .txt", "old");
+    WriteFileBytes(target / "1 第一卷" / "8 旧的 .txt", "old");
+    fs::create_directory_symlink(target, Out());
+    WriteFileBytes(m_folder.path() / "凡人.txt", Novel({u"第一卷", u"第一章", u"x"}));
+    SplitSettings settings;
+    settings.keywordText = u"第  章";
+    settings.sourcePath = m_folder.U16("凡人.txt");
+    settings.headingLimit = 15;
+    SplitOptions clean;
+    clean.clean = true;
+    clean.volumeKeywords = u"第  卷";
+    const SplitOutcome outcome = RunSplit(settings, clean, m_host);
+    EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_FALSE(outcome.cleaned);
+    EXPECT_EQ(ReadFileBytes(target / "7 旧的 .txt"), "old");
+    EXPECT_EQ(ReadFileBytes(target / "1 第一卷" / "8 旧的 .txt"), "old");
+    EXPECT_TRUE(fs::exists(target / "1 第一卷" / "1 第一章 .txt"));
+    EXPECT_EQ(outcome.leftovers, 2);
+    const std::u16string message = Message();
+    EXPECT_NE(message.find(u"\n文件夹里还有 2 个以前留下的章节文件，不是这次写出的。"),
+              std::u16string::npos)
+        << Printable(message);
+    EXPECT_NE(message.find(u"\n输出文件夹的名字是一个链接，没有删除其中以前留下的章节文件。"),
+              std::u16string::npos)
+        << Printable(message);
 }
 
 // The volume's sub-folder is never written through: a link standing at its name is replaced by
@@ -292,6 +398,16 @@ TEST_F(SplitOutputTest, VolumeFolderIsNotWrittenThroughALink)
     EXPECT_FALSE(fs::is_symlink(Out() / "1 第一卷"));
     EXPECT_EQ(ReadFileBytes(Out() / "1 第一卷" / "1 第一章 .txt"),
               Novel({u"第一卷", u"第一章", u"x"}));
+
+    // Cleaning neither: the link is replaced before the folder is cleaned, so what it led to
+    // keeps its chapter-pattern files.
+    fs::remove_all(Out() / "1 第一卷");
+    fs::create_directory_symlink(elsewhere, Out() / "1 第一卷");
+    WriteFileBytes(elsewhere / "5 别人的 .txt", "kept");
+    options.clean = true;
+    EXPECT_EQ(RunSplit(settings, options, m_host).status, SplitStatus::Completed);
+    EXPECT_EQ(ReadFileBytes(elsewhere / "5 别人的 .txt"), "kept");
+    EXPECT_FALSE(fs::is_symlink(Out() / "1 第一卷"));
 }
 
 // More text between a volume line and its first chapter than the sink holds goes to the chapter

@@ -3,6 +3,8 @@
 // silently growing with the input. Counts the bytes allocated
 // through operator new (the engine allocates nothing else, its read blocks included) and
 // compares the peak with the bound.
+#include "cli/list_output.h"
+#include "engine/run/chapter_listing.h"
 #include "engine/run/split_run.h"
 #ifdef VELLOC_HAVE_EPUB
 #include "engine/output/book_output.h"
@@ -295,6 +297,46 @@ TEST(MemoryTest, ManyChaptersInOneBlockStayBounded)
     EXPECT_EQ(outcome.status, SplitStatus::Completed);
     EXPECT_EQ(outcome.chaptersFound, kChapters);
     EXPECT_LT(peak, kBound) << peak;
+}
+
+// The chapter list of many tiny chapters: the scan's chapters go as the rows are made (the two
+// were held whole at once), and printing it in any format costs no memory a chapter (the whole
+// output was one string: 320 bytes a chapter reserved for JSON).
+TEST(MemoryTest, ListOfManyChaptersCostsItsRowsOnly)
+{
+    test::TempFolder folder;
+    constexpr int kChapters = 100000;
+    {
+        std::ofstream novel(folder.path() / "n.txt", std::ios::binary);
+        for (int i = 1; i <= kChapters; ++i)
+        {
+            novel << "\xB5\xDA" << i << "\xD5\xC2\r\nx\r\n"; // 第<i>章
+        }
+    }
+    test::FakeHost host;
+    g_peak = g_current.load();
+    std::size_t before = g_current.load();
+    const ChapterListing listing = ListChapters({u"第  章", folder.U16("n.txt"), 15}, {}, host);
+    const std::size_t listed = g_peak.load() - before;
+    ASSERT_EQ(listing.rows.size(), std::size_t{kChapters});
+    // The rows themselves: sizeof(ChapterRow) and the title's and the file name's text. At the
+    // peak the room for all rows is taken while the scan's last chapters still wait (about 90
+    // bytes a chapter); a copy of the names instead of moving them would pass it.
+    const std::size_t rows = g_current.load() - before;
+    EXPECT_LT(listed, rows + rows / 2 + (std::size_t{4} << 20))
+        << listed << " for rows of " << rows;
+    for (const cli::ListFormat format :
+         {cli::ListFormat::Text, cli::ListFormat::Tsv, cli::ListFormat::Json})
+    {
+        std::size_t bytes = 0;
+        g_peak = g_current.load();
+        before = g_current.load();
+        cli::WriteListing(listing, format,
+                          [&bytes](std::string_view piece) { bytes += piece.size(); });
+        const std::size_t printing = g_peak.load() - before;
+        EXPECT_GT(bytes, std::size_t{kChapters} * 20);
+        EXPECT_LT(printing, std::size_t{1} << 20) << printing;
+    }
 }
 
 // Every other chapter's path is 260 units or more, so its file cannot be created. A worker whose
