@@ -11,6 +11,11 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 if(VELLOC_WXMSW_PREFIX)
     list(APPEND CMAKE_FIND_ROOT_PATH ${VELLOC_WXMSW_PREFIX})
 endif()
+# PCRE2's 16-bit library for the expression rules, built by scripts/build-pcre2-mingw (the
+# windows-cross presets name its prefix).
+if(VELLOC_PCRE2_MINGW_PREFIX)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${VELLOC_PCRE2_MINGW_PREFIX})
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

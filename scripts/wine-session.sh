@@ -4,7 +4,9 @@
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder is off: the Start-menu link the setup program makes must not become a menu
+# entry, nor its associations mime types, of this machine's own desktop.
+export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # Wine takes its code page from the locale, which must exist on this machine.
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then

@@ -381,13 +381,28 @@ void RemoveEmptyFolder(const std::u16string& path) noexcept
     }
 }
 
+// The system's own reading of the path: a share (\\server\share\...) and the forms that start
+// with \\?\ or \\.\ keep their prefix; a drive-relative path takes its drive's current
+// folder. (The library's lexical form turns \\server\share into a folder of the current drive.)
 std::u16string FullPath(const std::u16string& path)
 {
-    std::error_code ignored;
-    const std::filesystem::path full =
-        std::filesystem::absolute(std::filesystem::path(Wide(path)), ignored).lexically_normal();
-    const std::wstring wide = full.native();
-    return std::u16string(wide.begin(), wide.end());
+    const std::wstring wide = Wide(path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;)
+    {
+        const DWORD size =
+            ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (size == 0)
+        {
+            return path; // an empty path, or one the system cannot read: shown as given
+        }
+        if (size < full.size())
+        {
+            full.resize(size);
+            return std::u16string(full.begin(), full.end());
+        }
+        full.resize(size);
+    }
 }
 
 #else

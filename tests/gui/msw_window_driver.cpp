@@ -6,6 +6,7 @@
 //                                         prints the text of the box that reports the run and
 //                                         closes the box
 //   msw_window_driver wait                waits for the main window to appear
+//   msw_window_driver field               prints the text of the novel's field
 //   msw_window_driver app-menu            presses the application button, waits for its menu
 //                                         and closes the menu with Escape
 //   msw_window_driver close exit|caption  sends the exit command, or the caption button's close
@@ -177,7 +178,8 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
     {
-        return Fail("usage: msw_window_driver split PATH | wait | app-menu | close exit|caption");
+        return Fail(
+            "usage: msw_window_driver split PATH | wait | field | app-menu | close exit|caption");
     }
     HWND frame = WaitForTopLevel(0, nullptr, 60);
     if (frame == nullptr)
@@ -193,6 +195,16 @@ int wmain(int argc, wchar_t** argv)
     }
     if (command == L"wait")
     {
+        return 0;
+    }
+    if (command == L"field")
+    {
+        HWND field = FindControl(frame, kSourcePathEdit);
+        if (field == nullptr)
+        {
+            return Fail("the form has no novel field");
+        }
+        PrintUtf8(TextOf(field));
         return 0;
     }
     if (command == L"app-menu")
