@@ -71,8 +71,9 @@ TEST_F(RuleSplitTest, ExpressionThatDoesNotCompileIsRefused)
     Type(IDC_HEADING_EXPRESSION_EDIT, L"^卷(");
     EXPECT_TRUE(Split().empty());
     ASSERT_EQ(recorder.Dialogs().size(), 1u);
-    // PCRE2's own words for the fault, not the refusal of a build without an expression engine.
-    EXPECT_NE(recorder.Dialogs()[0].message.Find("missing closing parenthesis"), wxNOT_FOUND)
+    // The compiler's reason for the fault, not the refusal of a build without an expression engine.
+    EXPECT_NE(recorder.Dialogs()[0].message.Find(wxString::FromUTF8("缺少对应的右括号")),
+              wxNOT_FOUND)
         << recorder.Dialogs()[0].message.utf8_string();
 }
 
