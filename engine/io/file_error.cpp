@@ -1,7 +1,8 @@
 // The file error and its user text.
 #include "engine/io/file_error.h"
 
-#include "engine/run/messages.h"
+#include "engine/io/file_error_texts.h"
+#include "engine/text/format_text.h"
 #include "engine/text/utf8.h"
 
 #include <cerrno>
@@ -27,7 +28,7 @@ std::u16string_view TextOf(FileErrorCause cause)
 
 std::string NarrowWhat(FileErrorCause cause, const std::u16string& path)
 {
-    return Utf16ToUtf8(messages::FormatText(TextOf(cause), path));
+    return Utf16ToUtf8(FormatText(TextOf(cause), path));
 }
 
 } // namespace
@@ -40,7 +41,7 @@ FileError::FileError(FileErrorCause cause, int systemError, std::u16string fullP
 
 std::u16string FileError::Message() const
 {
-    return messages::FormatText(TextOf(m_cause), m_fullPath) + m_notes;
+    return FormatText(TextOf(m_cause), m_fullPath) + m_notes;
 }
 
 FileErrorCause CauseOfWriteError(int systemError) noexcept

@@ -8,6 +8,7 @@
 #include "engine/output/tee_sink.h"
 #include "engine/run/chapter_flags.h"
 #include "engine/run/chapter_watch.h"
+#include "engine/run/encoding_choice.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/open_novel.h"

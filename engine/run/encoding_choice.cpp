@@ -89,6 +89,13 @@ std::vector<EncodingCandidate> DetectIn(ChapterTextReader& reader)
     return detector.Candidates();
 }
 
+EncodingGuess GuessOtherEncoding(ChapterTextReader& reader)
+{
+    std::vector<unsigned char> bytes(kEncodingGuessSample);
+    const std::size_t size = reader.ReadAt(0, bytes.data(), bytes.size());
+    return GuessOtherEncoding(bytes.data(), size);
+}
+
 EncodingChoice ChooseEncoding(ChapterTextReader& reader, SourceEncoding asked,
                               TargetEncoding target, EncodingProbe probe)
 {

@@ -5,6 +5,7 @@
 #include "engine/io/chapter_text_io.h"
 #include "engine/run/split_settings.h"
 #include "engine/text/encoding_detection.h"
+#include "engine/text/encoding_guess.h"
 
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ enum class EncodingProbe
 // Ranks the encodings of the open novel, feeding the detector block by block for as long as
 // it wants more (the whole novel when it is valid UTF-8).
 std::vector<EncodingCandidate> DetectIn(ChapterTextReader& reader);
+
+// The second look at the start of the open novel (without moving the reader).
+EncodingGuess GuessOtherEncoding(ChapterTextReader& reader);
 
 // The encoding asked for, or with Auto the detector's first candidate; with UpToSample, maybe
 // a provisional UTF-8.

@@ -2,6 +2,9 @@
 // FormatText; "\n" separates lines.
 #pragma once
 
+#include "engine/io/file_error_texts.h"
+#include "engine/text/format_text.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -114,10 +117,8 @@ inline constexpr std::u16string_view kFolderUnusable = u"无法创建文件夹 %
 // The limit field and the limit option.
 inline constexpr std::u16string_view kNotAnInteger = u"请输入一个整数。";
 
-// File errors, by cause.
-inline constexpr std::u16string_view kFileErrorGeneric = u"访问 %1 时发生了未知错误。";
-inline constexpr std::u16string_view kFileErrorDiskFull = u"访问 %1 时磁盘已满。";
-inline constexpr std::u16string_view kFileErrorTooLarge = u"访问 %1 时文件太大。";
+// File errors, by cause: kFileErrorGeneric, kFileErrorDiskFull, kFileErrorTooLarge, in
+// io/file_error_texts.h (the file error makes its own text).
 
 // What the command line adds to a run's messages, where a terminal shows them: the count of
 // chapter files, how to remove the leftovers of an earlier split, what a run that found no
@@ -134,9 +135,8 @@ inline constexpr std::u16string_view kLookedForRulesFile =
 inline constexpr std::u16string_view kSingleKeywordHint =
     u"\n只有一个词时在它后面加一个空格，例如 -k '章 '。";
 
-// Replaces %1, %2 and %3 in `pattern` by the arguments given (missing ones stay as written).
-std::u16string FormatText(std::u16string_view pattern, std::u16string_view arg1 = {},
-                          std::u16string_view arg2 = {}, std::u16string_view arg3 = {});
+// Replaces %1, %2 and %3 in `pattern` by the arguments given (text/format_text.h).
+using velloc::FormatText;
 
 // `value` in decimal digits.
 std::u16string Decimal(std::int64_t value);

@@ -3,16 +3,13 @@
 #pragma once
 
 #include "engine/run/split_settings.h"
-#include "engine/text/decoder.h"
+#include "engine/text/encodings.h"
 
 #include <optional>
 #include <string_view>
 
 namespace velloc
 {
-
-// The decoder of an encoding; Auto has none of its own (the run decides first).
-const Decoder& DecoderFor(SourceEncoding encoding);
 
 // The byte order mark of an encoding, in static storage; empty for GBK and Big5, which have
 // none (GB 18030's is U+FEFF in four bytes).

@@ -1,6 +1,8 @@
 // The three values that the user gives a split run, their defaults, and the options beside them.
 #pragma once
 
+#include "engine/text/encodings.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,30 +29,6 @@ struct SplitSettings
 
 // What a run may do beyond the three settings. Every default leaves the run as it has always
 // been.
-// The encodings a novel is read in. Gbk is code page 936, the design's encoding.
-enum class SourceEncoding
-{
-    Gbk,
-    Gb18030,
-    Big5, // code page 950
-    Utf8,
-    Utf16Le,
-    Utf16Be,
-    Auto, // decided from the novel's bytes
-};
-
-// The encodings chapter files are written in. Same writes the novel's own bytes.
-enum class TargetEncoding
-{
-    Same,
-    Gbk,
-    Gb18030,
-    Big5,
-    Utf8,
-    Utf16Le,
-    Utf16Be,
-};
-
 struct SplitOptions
 {
     // Remove, before the run writes anything, the chapter files of an earlier split that stand

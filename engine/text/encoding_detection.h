@@ -9,7 +9,7 @@
 // make no character. docs/encoding-detection.md gives the method's accuracy.
 #pragma once
 
-#include "engine/run/split_settings.h"
+#include "engine/text/encodings.h"
 #include "engine/text/utf8_validation.h"
 
 #include <cstddef>

@@ -5,17 +5,14 @@
 #include "engine/text/encoding_detection.h"
 #include "engine/text/utf8_validation.h"
 
-#include <vector>
+#include <string_view>
 
 namespace velloc
 {
 
-EncodingGuess GuessOtherEncoding(ChapterTextReader& reader)
+EncodingGuess GuessOtherEncoding(const unsigned char* bytes, std::size_t size)
 {
-    constexpr std::size_t kSample = std::size_t{64} << 10;
-    std::vector<unsigned char> bytes(kSample);
-    const std::size_t size = reader.ReadAt(0, bytes.data(), bytes.size());
-    if (StartsWithUtf32Mark(std::string_view(reinterpret_cast<const char*>(bytes.data()), size)))
+    if (StartsWithUtf32Mark(std::string_view(reinterpret_cast<const char*>(bytes), size)))
     {
         return EncodingGuess::Utf32;
     }
@@ -28,17 +25,17 @@ EncodingGuess GuessOtherEncoding(ChapterTextReader& reader)
     // Valid UTF-8 with at least one multi-byte character. A sequence cut by the end of a full
     // sample does not count against it; cut by the end of the file, it is no character.
     Utf8Validation whole;
-    whole.Feed(bytes.data(), size);
+    whole.Feed(bytes, size);
     if (!whole.valid() || !whole.sawMultiByte())
     {
         return EncodingGuess::Gbk;
     }
-    if (!whole.open() || size == kSample)
+    if (!whole.open() || size == kEncodingGuessSample)
     {
         return EncodingGuess::Utf8;
     }
     Utf8Validation before;
-    before.Feed(bytes.data(), size - Utf8Decoder().OpenTail(bytes.data(), size));
+    before.Feed(bytes, size - Utf8Decoder().OpenTail(bytes, size));
     return before.sawMultiByte() ? EncodingGuess::Utf8 : EncodingGuess::Gbk;
 }
 

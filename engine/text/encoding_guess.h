@@ -1,7 +1,7 @@
 // A second look at a novel in which no heading was found: is it in another encoding?
 #pragma once
 
-#include "engine/io/chapter_text_io.h"
+#include <cstddef>
 
 namespace velloc
 {
@@ -14,7 +14,11 @@ enum class EncodingGuess
     Utf32, // a UTF-32 byte order mark, which no encoding of Velloc's reads
 };
 
-// Looks at the start of the open novel (without moving the reader).
-EncodingGuess GuessOtherEncoding(ChapterTextReader& reader);
+// How much of the novel's start the guess looks at.
+inline constexpr std::size_t kEncodingGuessSample = std::size_t{64} << 10;
+
+// Looks at the novel's first `size` bytes: kEncodingGuessSample of them, or the whole novel
+// when it is shorter.
+EncodingGuess GuessOtherEncoding(const unsigned char* bytes, std::size_t size);
 
 } // namespace velloc
