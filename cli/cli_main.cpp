@@ -93,6 +93,8 @@ constexpr const char* kHelp =
     "      --not-heading=LINE[,LINE...]\n"
     "                        those lines (numbered from 1) are ordinary text: they join\n"
     "                        the chapter before them\n"
+    "      --auto-headings   decide the heading form from the novel (第…回, Chapter 12, 12、…,\n"
+    "                        楔子 …: numbered in sequence, not a contents page) in place of -k\n"
     "      --strict          every heading that reads like a sentence is ordinary text\n"
     "\n"
     "      --list            write nothing: list the chapters a split would write, with\n"
@@ -426,6 +428,9 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
     app.add_flag_callback("--sections", [&] { command.options.sections = true; })
         ->disable_flag_override()
         ->trigger_on_parse();
+    app.add_flag_callback("--auto-headings", [&] { command.options.autoHeadings = true; })
+        ->disable_flag_override()
+        ->trigger_on_parse();
     app.add_flag_callback("--strict", [&] { command.options.strict = true; })
         ->disable_flag_override()
         ->trigger_on_parse();
@@ -649,6 +654,10 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
         {
             const SplitOutcome outcome = RunSplit(settings, command.options, host);
             novelStatus = StatusOf(outcome.status);
+            if (!outcome.suggestion.empty())
+            {
+                console.Err(std::string(kProgram) + ": " + Narrow(outcome.suggestion) + '\n');
+            }
             if (outcome.looksLike)
             {
                 // The window asks whether to split again; here the option to do it is named.

@@ -107,17 +107,6 @@ bool IsSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\u3000';
 }
 
-// The length of the numeral that starts `text` (0 when none does).
-std::size_t NumeralLength(std::u16string_view text)
-{
-    std::size_t n = 0;
-    while (n < text.size() && IsNumeralUnit(text[n]))
-    {
-        ++n;
-    }
-    return n;
-}
-
 std::optional<std::int64_t> PlaceByPlace(std::u16string_view text)
 {
     std::int64_t value = 0;
@@ -239,6 +228,16 @@ bool IsOpening(char16_t c)
 }
 
 } // namespace
+
+std::size_t NumeralLength(std::u16string_view text)
+{
+    std::size_t n = 0;
+    while (n < text.size() && IsNumeralUnit(text[n]))
+    {
+        ++n;
+    }
+    return n;
+}
 
 std::optional<std::int64_t> ParseNumeral(std::u16string_view text)
 {

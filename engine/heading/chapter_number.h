@@ -15,6 +15,10 @@ namespace velloc
 // numeral, or its value passes 10^15.
 std::optional<std::int64_t> ParseNumeral(std::u16string_view text);
 
+// The length of the run of numeral characters (digits of any form, Chinese and financial
+// numerals with their units) that starts `text`.
+std::size_t NumeralLength(std::u16string_view text);
+
 // The chapter number of a heading: the numeral after 第 that a chapter word follows (章 回 节
 // 话 集), else the first numeral after 第 that no volume word (卷 部 篇) follows, else a numeral
 // that starts the line (after spaces, brackets or a word such as "Chapter"). Nothing when the

@@ -192,6 +192,14 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     const HeadingClassifier::Undecided& undecided = novel.classifier->undecided();
     const std::u16string undecidedText =
         UndecidedText(undecided.count, undecided.firstLine, undecided.firstText);
+    if (novel.decision)
+    {
+        listing.headingDecision = DecisionText(*novel.decision);
+        for (ChapterRow& row : listing.rows)
+        {
+            row.headingForm = FormOfLine(*novel.decision, row.line);
+        }
+    }
     if (listing.rows.empty())
     {
         listing.status = SplitStatus::NoChapter;
@@ -204,7 +212,8 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
         {
             text += m::kLooksLikeUtf16;
         }
-        host.ShowMessage(MessageKind::Completion, text + undecidedText, {});
+        host.ShowMessage(MessageKind::Completion, text + listing.headingDecision + undecidedText,
+                         {});
         return listing;
     }
     listing.status = SplitStatus::Completed;
@@ -214,7 +223,7 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     {
         text += m::FormatText(m::kSuspectsAmong, m::GroupedDecimal(listing.suspects));
     }
-    host.ShowMessage(MessageKind::Completion, text + undecidedText, {});
+    host.ShowMessage(MessageKind::Completion, text + listing.headingDecision + undecidedText, {});
     return listing;
 }
 

@@ -126,7 +126,7 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         {
             text += m::FormatText(m::kLooksLikeEncoding, DisplayName(other));
         }
-        return text + EncodingText(outcome, choice);
+        return text + outcome.headingDecision + EncodingText(outcome, choice);
     }
     if (bookOnly && !outcome.bookPath.empty())
     {
@@ -162,7 +162,8 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         text +=
             m::FormatText(m::kLinesBeforeFirstHeading, m::Decimal(outcome.linesBeforeFirstHeading));
     }
-    return text + SuspectsText(chapters.found, outcome.suspects, listCommand) +
+    return text + outcome.headingDecision +
+           SuspectsText(chapters.found, outcome.suspects, listCommand) +
            EncodingText(outcome, choice);
 }
 
@@ -341,6 +342,19 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         {
             outcome.looksLike = best.encoding;
         }
+    }
+    if (novel.decision)
+    {
+        outcome.headingDecision = DecisionText(*novel.decision);
+    }
+    if (chapters.found == 0 && !result.cancelled)
+    {
+        // One more pass over the novel for the heading forms it has: what would find them.
+        const HeadingDecision forms =
+            novel.decision ? *novel.decision
+                           : FindHeadingForm(reader, decoder, mark,
+                                             2 * std::int64_t{settings.headingLimit}, host);
+        outcome.suggestion = SuggestionText(forms);
     }
     outcome.unconverted = static_cast<std::int64_t>(result.unconverted.count);
     outcome.firstUnconvertedFile = result.unconverted.firstFile;
