@@ -1,6 +1,7 @@
 // The user's corrections.
 #include "engine/heading/heading_corrections.h"
 
+#include "engine/heading/chapter_number.h"
 #include "engine/heading/sentence_test.h"
 
 #include <algorithm>
@@ -21,7 +22,32 @@ bool HeadingCorrections::Keeps(std::int64_t line, std::u16string_view heading)
     {
         return false;
     }
-    return !(m_strict && ReadsLikeSentence(heading, m_keywords));
+    if (line <= m_lastLine)
+    {
+        m_lastNumber = -1; // asked again from an earlier line: another scan
+    }
+    m_lastLine = line;
+    const std::optional<std::int64_t> number = ReadChapterNumber(heading);
+    bool keep = true;
+    if (m_strict && ReadsLikeSentence(heading, m_keywords))
+    {
+        const auto asked = std::lower_bound(m_sentences.begin(), m_sentences.end(),
+                                            std::pair<std::int64_t, bool>(line, false));
+        if (asked != m_sentences.end() && asked->first == line)
+        {
+            keep = asked->second;
+        }
+        else
+        {
+            keep = number && (*number == m_lastNumber + 1 || (m_lastNumber < 0 && *number <= 1));
+            m_sentences.insert(asked, {line, keep});
+        }
+    }
+    if (keep && number)
+    {
+        m_lastNumber = *number;
+    }
+    return keep;
 }
 
 } // namespace velloc

@@ -37,6 +37,7 @@ public:
     std::uint32_t flags() const { return static_cast<std::uint32_t>(m_info & kFlagMask); }
     void AddFlags(std::uint32_t flags) { m_info |= flags & kFlagMask; }
     void ClearFlags() { m_info &= ~kFlagMask; }
+    void RemoveFlags(std::uint32_t flags) { m_info &= ~(std::uint64_t{flags} & kFlagMask); }
 
 private:
     friend SuspectChapter JudgeHeading(std::u16string_view heading, std::u16string_view previous,
