@@ -25,6 +25,7 @@ bool HeadingCorrections::Keeps(std::int64_t line, std::u16string_view heading)
     if (line <= m_lastLine)
     {
         m_lastNumber = -1; // asked again from an earlier line: another scan
+        m_unnumbered = 0;
     }
     m_lastLine = line;
     const std::optional<std::int64_t> number = ReadChapterNumber(heading);
@@ -39,13 +40,20 @@ bool HeadingCorrections::Keeps(std::int64_t line, std::u16string_view heading)
         }
         else
         {
-            keep = number && (*number == m_lastNumber + 1 || (m_lastNumber < 0 && *number <= 1));
+            keep = number && (m_lastNumber < 0 ? *number <= 1
+                                               : *number > m_lastNumber &&
+                                                     *number <= m_lastNumber + 1 + m_unnumbered);
             m_sentences.insert(asked, {line, keep});
         }
     }
     if (keep && number)
     {
         m_lastNumber = *number;
+        m_unnumbered = 0;
+    }
+    else if (keep)
+    {
+        ++m_unnumbered; // a heading without a number holds one
     }
     return keep;
 }

@@ -31,6 +31,7 @@ private:
     // again.
     std::int64_t m_lastNumber = -1;
     std::int64_t m_lastLine = 0;
+    std::int64_t m_unnumbered = 0; // headings kept without a number since m_lastNumber
     std::vector<std::pair<std::int64_t, bool>> m_sentences;
     const HeadingPattern& m_keywords;
 };

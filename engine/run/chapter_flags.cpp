@@ -93,7 +93,7 @@ void FlagNumbering(SuspectChapters& chapters)
         SuspectChapter& chapter = chapters[i];
         const std::int64_t n = chapter.headingNumber();
         if ((chapter.flags() & kSuspectSentence) != 0 && (chapter.flags() & kNotCounted) == 0 &&
-            n >= 0 && (n == previous + 1 || (previous < 0 && n <= 1)))
+            n >= 0 && (previous < 0 ? n <= 1 : n > previous && n <= previous + 1 + unnumbered))
         {
             chapter.RemoveFlags(kSuspectSentence);
         }

@@ -115,7 +115,7 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
         const std::int64_t last = before == nullptr ? -1 : before->number;
         if (line.number >= 0)
         {
-            const bool next = line.number == last + 1 || (line.number == 1 && last != 1);
+            const bool next = line.number == last + 1 || (line.number == 1 && last < 0);
             if (next && sized)
             {
                 ++score.inSequence;
@@ -133,9 +133,12 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
         const FormKind kind = HeadingFormKey::Unpacked(form).kind;
         // A bare number is weaker evidence than a heading word.
         score.weight = kind == FormKind::Numbered || kind == FormKind::Bracketed ? 0.8 : 1.0;
+        // Numbers that start again at 1 often are sections inside chapters: the evidence is
+        // the runs' length, not their sum.
         const auto value = [](const FormScore& s)
         {
-            return s.weight * static_cast<double>(s.inSequence);
+            return s.weight * static_cast<double>(s.inSequence) /
+                   static_cast<double>(1 + s.restarts);
         };
         if (main == nullptr || value(score) > value(*main) ||
             (value(score) == value(*main) && form < main->form))
