@@ -17,15 +17,15 @@ namespace velloc
 class FormHeadingRule final : public HeadingRule
 {
 public:
-    explicit FormHeadingRule(std::vector<std::uint16_t> forms = {}) : m_forms(std::move(forms)) {}
+    explicit FormHeadingRule(std::vector<std::uint16_t> forms = {});
 
     HeadingKind Classify(std::u16string_view line) override;
-    const std::vector<std::u16string>& RequiredTexts() const override { return m_none; }
+    const std::vector<std::u16string>& RequiredTexts() const override { return m_required; }
     bool CanMatchWithin(std::int64_t maxUnits) const override { return maxUnits > 0; }
 
 private:
-    std::vector<std::uint16_t> m_forms; // packed keys
-    std::vector<std::u16string> m_none;
+    std::vector<std::uint16_t> m_forms;     // packed keys
+    std::vector<std::u16string> m_required; // the texts every line of every form holds
 };
 
 // Keeps the headings at the decided lines, then asks `next` (null: nothing more).

@@ -380,6 +380,11 @@ std::optional<HeadingFormMatch> MatchBracketed(std::u16string_view text)
 // A section word at the start, its characters perhaps spaced apart (尾 声, 序 章).
 std::optional<HeadingFormMatch> MatchSection(std::u16string_view text)
 {
+    constexpr std::u16string_view kFirst = u"楔序引缘緣尾终終后後番PpEe";
+    if (kFirst.find(text[0]) == std::u16string_view::npos)
+    {
+        return std::nullopt;
+    }
     for (std::size_t w = 0; w < kSectionCount; ++w)
     {
         const std::u16string_view word = kSectionWords[w].text;

@@ -8,6 +8,8 @@
 #include "engine/scan/split_lines.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -204,6 +206,7 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
             continue;
         }
         kept.emplace_back(line.line, line.form);
+        decision.longestUnits = std::max<std::int64_t>(decision.longestUnits, line.rawUnits);
         if (line.number >= 0)
         {
             lastKept[line.form] = line.number;
@@ -247,6 +250,7 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
             continue;
         }
         kept.emplace_back(line.line, line.form);
+        decision.longestUnits = std::max<std::int64_t>(decision.longestUnits, line.rawUnits);
         if (std::find(sections.begin(), sections.end(), line.form) == sections.end())
         {
             sections.push_back(line.form);
@@ -271,7 +275,12 @@ class FormLineSink final : public ChapterSink
 public:
     void StartChapter(const ChapterStart& start) override
     {
-        const std::optional<HeadingFormMatch> match = MatchHeadingForm(start.heading);
+        Add(start.line, start.offset, start.heading);
+    }
+
+    void Add(std::int64_t lineNumber, std::uint64_t offset, std::u16string_view text)
+    {
+        const std::optional<HeadingFormMatch> match = MatchHeadingForm(text);
         if (!match)
         {
             return;
@@ -282,11 +291,12 @@ public:
             return;
         }
         FormLine line;
-        line.line = start.line;
-        line.offset = start.offset;
+        line.line = lineNumber;
+        line.offset = offset;
         line.number = match->number;
         line.form = form;
         line.units = static_cast<std::uint16_t>(std::min<std::size_t>(match->units, 0xFFFF));
+        line.rawUnits = static_cast<std::uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF));
         m_lines.push_back(line);
         if (m_lines.size() >= kMaxFormLines)
         {
@@ -326,15 +336,222 @@ private:
     std::vector<std::uint16_t> m_flooded;
 };
 
+// The pass in an encoding of bytes, where a line feed is the byte 0x0A and nothing else: lines
+// counted as the scan counts them, and only those decoded whose first character after the
+// blanks may start a heading form, which is what keeps the pass cheap beside the split.
+class BytePass
+{
+public:
+    BytePass(const Decoder& decoder, FormLineSink& sink)
+        : m_decoder(decoder), m_sink(sink),
+          m_maxBytes(static_cast<std::size_t>(kLongHeadingUnits) * decoder.MaxCharBytes()),
+          m_units(m_maxBytes)
+    {
+        for (const char16_t c : std::u16string_view(u"第【0123456789０１２３４５６７８９"
+                                                    u"CcPpLlBbVvAaEe楔序引缘緣尾终終后後番"))
+        {
+            std::string bytes;
+            if (!m_decoder.Encode(std::u16string_view(&c, 1), bytes) || bytes.empty())
+            {
+                continue;
+            }
+            if (bytes.size() == 1)
+            {
+                m_singleStarts[static_cast<unsigned char>(bytes[0])] = true;
+            }
+            else
+            {
+                m_pairStarts[PairOf(reinterpret_cast<const unsigned char*>(bytes.data()))] = true;
+                m_starts.push_back(std::move(bytes));
+            }
+        }
+        for (const char16_t c : std::u16string_view(u"　 ﻿"))
+        {
+            std::string bytes;
+            if (m_decoder.Encode(std::u16string_view(&c, 1), bytes) && bytes.size() > 1)
+            {
+                m_blankFirst[static_cast<unsigned char>(bytes[0])] = true;
+                m_blanks.push_back(std::move(bytes));
+            }
+        }
+    }
+
+    // False when the host cancelled.
+    bool Run(ChapterTextReader& reader, std::uint64_t start, RunHost& host)
+    {
+        constexpr std::size_t kChunk = std::size_t{1} << 20;
+        std::vector<unsigned char> buffer(kChunk);
+        std::string carry;         // the start of a line that goes on past the chunk
+        bool carryLong = false;    // that line is too long to be a heading
+        std::uint64_t carryAt = 0; // where it starts
+        std::int64_t line = 1;
+        std::uint64_t offset = start;
+        for (;;)
+        {
+            if (host.CancelRequested())
+            {
+                return false;
+            }
+            const std::size_t got = reader.ReadAt(offset, buffer.data(), buffer.size());
+            if (got == 0)
+            {
+                break;
+            }
+            const unsigned char* p = buffer.data();
+            const unsigned char* const end = p + got;
+            while (const auto* lf = static_cast<const unsigned char*>(
+                       std::memchr(p, '\n', static_cast<std::size_t>(end - p))))
+            {
+                const auto size = static_cast<std::size_t>(lf - p);
+                if (carryLong || !carry.empty())
+                {
+                    if (!carryLong && carry.size() + size <= m_maxBytes + 1)
+                    {
+                        carry.append(reinterpret_cast<const char*>(p), size);
+                        Consider(reinterpret_cast<const unsigned char*>(carry.data()), carry.size(),
+                                 carryAt, line);
+                    }
+                    carry.clear();
+                    carryLong = false;
+                }
+                else
+                {
+                    Consider(p, size, offset + static_cast<std::uint64_t>(p - buffer.data()), line);
+                }
+                ++line;
+                p = lf + 1;
+            }
+            if (p < end)
+            {
+                if (carry.empty() && !carryLong)
+                {
+                    carryAt = offset + static_cast<std::uint64_t>(p - buffer.data());
+                }
+                const auto size = static_cast<std::size_t>(end - p);
+                if (!carryLong && carry.size() + size <= m_maxBytes + 2)
+                {
+                    carry.append(reinterpret_cast<const char*>(p), size);
+                }
+                else
+                {
+                    carry.clear();
+                    carryLong = true;
+                }
+            }
+            offset += got;
+        }
+        if (!carry.empty())
+        {
+            if (carry.back() == '\x1A')
+            {
+                carry.pop_back(); // an end mark, no part of the last line
+            }
+            Consider(reinterpret_cast<const unsigned char*>(carry.data()), carry.size(), carryAt,
+                     line);
+        }
+        return true;
+    }
+
+private:
+    void Consider(const unsigned char* bytes, std::size_t size, std::uint64_t offset,
+                  std::int64_t line)
+    {
+        if (size > 0 && bytes[size - 1] == '\r')
+        {
+            --size;
+        }
+        if (size == 0 || size > m_maxBytes)
+        {
+            return;
+        }
+        std::size_t i = 0;
+        for (bool blank = true; blank && i < size;)
+        {
+            blank = bytes[i] == ' ' || bytes[i] == '\t';
+            if (blank)
+            {
+                ++i;
+                continue;
+            }
+            if (!m_blankFirst[bytes[i]])
+            {
+                break;
+            }
+            for (const std::string& b : m_blanks)
+            {
+                if (size - i >= b.size() && std::memcmp(bytes + i, b.data(), b.size()) == 0)
+                {
+                    i += b.size();
+                    blank = true;
+                    break;
+                }
+            }
+        }
+        if (i >= size)
+        {
+            return;
+        }
+        if (!m_singleStarts[bytes[i]])
+        {
+            if (size - i < 2 || !m_pairStarts[PairOf(bytes + i)])
+            {
+                return;
+            }
+            bool starts = false;
+            for (const std::string& s : m_starts)
+            {
+                starts = starts ||
+                         (size - i >= s.size() && std::memcmp(bytes + i, s.data(), s.size()) == 0);
+            }
+            if (!starts)
+            {
+                return;
+            }
+        }
+        const std::size_t units = m_decoder.Decode(bytes, size, m_units.data());
+        if (units <= static_cast<std::size_t>(kLongHeadingUnits))
+        {
+            m_sink.Add(line, offset, std::u16string_view(m_units.data(), units));
+        }
+    }
+
+    const Decoder& m_decoder;
+    FormLineSink& m_sink;
+    std::size_t m_maxBytes;
+    std::vector<char16_t> m_units;
+    static std::size_t PairOf(const unsigned char* bytes)
+    {
+        return std::size_t{bytes[0]} << 8 | bytes[1];
+    }
+
+    // The characters a form may start with: those of one byte, and the first two bytes of the
+    // others, then their whole bytes.
+    bool m_singleStarts[256] = {};
+    std::bitset<65536> m_pairStarts;
+    std::vector<std::string> m_starts;
+    bool m_blankFirst[256] = {};
+    std::vector<std::string> m_blanks;
+};
+
 } // namespace
 
 HeadingDecision FindHeadingForm(ChapterTextReader& reader, const Decoder& decoder,
                                 std::string_view byteOrderMark, std::int64_t shortUnits,
                                 RunHost& host)
 {
+    FormLineSink sink;
+    if (decoder.LineFeed().size() == 1)
+    {
+        BytePass pass(decoder, sink);
+        if (!pass.Run(reader, byteOrderMark.size(), host))
+        {
+            return {};
+        }
+        return DecideHeadings(sink.lines(), shortUnits);
+    }
+    // UTF-16: the scan's own reading, which knows its line feeds.
     FormHeadingRule anyForm;
     HeadingClassifier classifier(anyForm, decoder, kLongHeadingUnits / 2);
-    FormLineSink sink;
     ScanOptions scan;
     scan.byteOrderMark = byteOrderMark;
     if (ScanChapters(reader, classifier, sink, host, kDefaultBlockSize, scan).cancelled)

@@ -26,6 +26,7 @@ struct FormLine
     std::int64_t number = -1; // -1: none, or a numeral that does not read
     std::uint16_t form = 0;   // HeadingFormKey::Packed
     std::uint16_t units = 0;  // the line without its surrounding spaces, at most 65535
+    std::uint16_t rawUnits = 0; // the whole line
 };
 
 struct HeadingDecision
@@ -40,6 +41,7 @@ struct HeadingDecision
     std::int64_t inSequence = 0;
     std::int64_t firstNumber = 0;
     std::int64_t lastNumber = 0;
+    std::int64_t longestUnits = 0; // of the heading lines, whole
     // The form with most lines in sequence, decided or not, and that count: what a run that
     // found no heading suggests.
     std::uint16_t bestForm = 0;

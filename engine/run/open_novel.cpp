@@ -121,7 +121,11 @@ OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
             headings.rule = std::make_unique<FormHeadingRule>(decision.forms);
             novel->decidedLines = std::make_unique<DecidedLines>(decision.lines, filter);
             filter = novel->decidedLines.get();
-            headingLimit = std::max(headingLimit, kLongHeadingUnits / 2);
+            // Long enough for the longest heading decided, and no longer: the scan decodes
+            // every line within the limit that holds the forms' common texts.
+            headingLimit = std::max<std::int32_t>(
+                headingLimit, static_cast<std::int32_t>(std::min<std::int64_t>(
+                                  kLongHeadingUnits / 2, (decision.longestUnits + 1) / 2)));
         }
     }
     if (!scanPlan.volumePattern.pieces.empty())
