@@ -142,6 +142,13 @@ bool SizeIsJudged(const SuspectChapters& chapters, std::size_t i)
 
 void FlagSizes(SuspectChapters& chapters)
 {
+    for (std::size_t i = 0; i < chapters.size(); ++i)
+    {
+        if (chapters[i].missedInside() && SizeIsJudged(chapters, i))
+        {
+            chapters[i].AddFlags(kSuspectHuge);
+        }
+    }
     std::vector<std::uint64_t> sizes;
     for (std::size_t i = 0; i < chapters.size(); ++i)
     {
@@ -168,7 +175,7 @@ void FlagSizes(SuspectChapters& chapters)
         {
             chapters[i].AddFlags(kSuspectTiny);
         }
-        else if (median > 0 && size > median * kSizeFactor)
+        else if (median > 0 && size > median * kSizeFactor && !chapters[i].missedInside())
         {
             chapters[i].AddFlags(kSuspectHuge);
         }

@@ -128,6 +128,10 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     LineLoopResult result;
     std::optional<ChapterListSink> sink;
     SuspectSink suspects(novel.keywords(), novel.decoder().LineFeed());
+    if (novel.decision)
+    {
+        suspects.SetMissedInside(&novel.decision->missedInside);
+    }
     if (!NamingOf(options, novel, host, naming))
     {
         result.cancelled = true;

@@ -91,6 +91,55 @@ bool IsNumberedForm(std::uint16_t form)
     return HeadingFormKey::Unpacked(form).kind != FormKind::Section;
 }
 
+// Where a heading was likely missed: a chapter at least twice the mean of its neighbours that
+// holds a line of a chosen numbered form's family that is no heading.
+void FindMissedInside(const std::vector<FormLine>& lines, const std::vector<bool>& contents,
+                      HeadingDecision& decision)
+{
+    std::vector<std::uint16_t> families;
+    for (const std::uint16_t form : decision.forms)
+    {
+        if (IsNumberedForm(form))
+        {
+            families.push_back(HeadingFormKey::Unpacked(form).Family());
+        }
+    }
+    // The decided headings with their offsets, and the lines of those families that are not.
+    std::vector<std::uint64_t> offsets;
+    std::vector<std::int64_t> strays;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const FormLine& line = lines[i];
+        if (std::binary_search(decision.lines.begin(), decision.lines.end(), line.line))
+        {
+            offsets.push_back(line.offset);
+        }
+        else if (!contents[i] &&
+                 std::find(families.begin(), families.end(),
+                           HeadingFormKey::Unpacked(line.form).Family()) != families.end())
+        {
+            strays.push_back(line.line);
+        }
+    }
+    if (strays.empty() || offsets.size() != decision.lines.size() || offsets.size() < 3)
+    {
+        return;
+    }
+    // The last chapter's end is not known here: it is judged by the median as any other.
+    for (std::size_t i = 1; i + 2 < offsets.size(); ++i)
+    {
+        const std::uint64_t size = offsets[i + 1] - offsets[i];
+        const std::uint64_t neighbours =
+            (offsets[i] - offsets[i - 1]) + (offsets[i + 2] - offsets[i + 1]);
+        const auto stray = std::upper_bound(strays.begin(), strays.end(), decision.lines[i]);
+        // About twice their mean: at least 0.9 of the two together.
+        if (size * 10 >= neighbours * 9 && stray != strays.end() && *stray < decision.lines[i + 1])
+        {
+            decision.missedInside.push_back(decision.lines[i]);
+        }
+    }
+}
+
 } // namespace
 
 HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t shortUnits)
@@ -263,6 +312,7 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
         decision.lines.push_back(at);
         decision.lineForms.push_back(form);
     }
+    FindMissedInside(lines, contents, decision);
     return decision;
 }
 

@@ -21,11 +21,11 @@ namespace velloc
 // A line of the novel with a heading form, as the pass found it.
 struct FormLine
 {
-    std::int64_t line = 0;    // from 1
-    std::uint64_t offset = 0; // of the line's start, in bytes
-    std::int64_t number = -1; // -1: none, or a numeral that does not read
-    std::uint16_t form = 0;   // HeadingFormKey::Packed
-    std::uint16_t units = 0;  // the line without its surrounding spaces, at most 65535
+    std::int64_t line = 0;      // from 1
+    std::uint64_t offset = 0;   // of the line's start, in bytes
+    std::int64_t number = -1;   // -1: none, or a numeral that does not read
+    std::uint16_t form = 0;     // HeadingFormKey::Packed
+    std::uint16_t units = 0;    // the line without its surrounding spaces, at most 65535
     std::uint16_t rawUnits = 0; // the whole line
 };
 
@@ -35,6 +35,10 @@ struct HeadingDecision
     std::vector<std::uint16_t> forms;     // the chosen forms, the main one first, sections last
     std::vector<std::int64_t> lines;      // the heading lines, sorted
     std::vector<std::uint16_t> lineForms; // the form of each of `lines`
+    // Heading lines whose chapters are about twice their neighbours and hold a line of a
+    // chosen form's family that is no heading (out of sequence, too long, in other digits):
+    // where a heading was likely missed. Sorted.
+    std::vector<std::int64_t> missedInside;
     // The main form's headings: how many, how many of them in sequence, their first and last
     // numbers.
     std::int64_t mainHeadings = 0;

@@ -293,6 +293,10 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
     // The chapters as the suspects' analysis sees them, kept while the scan goes on: 16 bytes a
     // chapter.
     SuspectSink suspects(novel.keywords(), decoder.LineFeed());
+    if (novel.decision)
+    {
+        suspects.SetMissedInside(&novel.decision->missedInside);
+    }
     folderOptions.watch = &suspects;
     LineLoopResult result;
     if (!NamingOf(options, novel, host, folderOptions.naming))

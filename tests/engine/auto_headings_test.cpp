@@ -311,6 +311,33 @@ TEST_F(AutoHeadingsTest, SuspectsOnRealTitles)
     EXPECT_EQ(Lines(novel, options), (std::vector<std::int64_t>{1, 5, 9, 13, 17, 21}));
 }
 
+// A chapter about twice its neighbours with a line of the decided form inside it (in other
+// digits) is where a heading was likely missed: huge, though the median would not say so.
+TEST_F(AutoHeadingsTest, HugeWhereAHeadingWasLikelyMissed)
+{
+    std::u16string novel;
+    for (const std::u16string heading :
+         {u"第一章 甲", u"第二章 乙", u"第三章 丙", u"第4章 丁", u"第五章 戊", u"第六章 己"})
+    {
+        novel += heading + u"\n" + Body(6);
+    }
+    EXPECT_EQ(Lines(novel), (std::vector<std::int64_t>{1, 8, 15, 29, 36}));
+    std::vector<std::uint32_t> flags;
+    for (const ChapterRow& row : m_listing.rows)
+    {
+        flags.push_back(row.flags);
+    }
+    EXPECT_EQ(flags, (std::vector<std::uint32_t>{0, 0, kSuspectHuge, kSuspectNumberGap, 0}));
+    // Without the option, the same chapters are judged by the median alone.
+    SplitOptions plain;
+    plain.sourceEncoding = SourceEncoding::Utf8;
+    Lines(novel, plain);
+    for (const ChapterRow& row : m_listing.rows)
+    {
+        EXPECT_EQ(row.flags & kSuspectHuge, 0u);
+    }
+}
+
 TEST(ChapterNumberTest, NumeralsThatDoNotReadAndLaterOrdinals)
 {
     EXPECT_FALSE(ReadChapterNumber(u"第三五十六章 …（第三更）").has_value());
