@@ -61,7 +61,7 @@ HeadingKind FormHeadingRule::Classify(std::u16string_view line)
         return HeadingKind::None;
     }
     if (!m_forms.empty() &&
-        std::find(m_forms.begin(), m_forms.end(), match->key.Packed()) == m_forms.end())
+        std::find(m_forms.begin(), m_forms.end(), match->key.Family()) == m_forms.end())
     {
         return HeadingKind::None;
     }

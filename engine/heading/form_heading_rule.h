@@ -13,7 +13,7 @@
 namespace velloc
 {
 
-// Every line of any form (forms empty), or of the forms given.
+// Every line of any form (forms empty), or of the form families given (HeadingFormKey::Family).
 class FormHeadingRule final : public HeadingRule
 {
 public:

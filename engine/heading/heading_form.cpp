@@ -153,6 +153,18 @@ std::optional<HeadingFormMatch> MatchOrdinal(std::u16string_view text)
     {
         return std::nullopt;
     }
+    // 第一卷 第三章 …: the chapter's form and number, the volume's name before them.
+    if (text[after] == u'卷' || text[after] == u'部' || text[after] == u'篇')
+    {
+        const std::size_t next = SkipSpaces(text, after + 1);
+        if (next < text.size() && text[next] == u'第')
+        {
+            if (std::optional<HeadingFormMatch> inner = MatchOrdinal(text.substr(next)))
+            {
+                return inner;
+            }
+        }
+    }
     HeadingFormMatch match;
     match.key.kind = FormKind::Ordinal;
     match.key.word = static_cast<std::uint8_t>(word);
@@ -433,7 +445,12 @@ HeadingFormKey HeadingFormKey::Unpacked(std::uint16_t packed)
 
 std::optional<HeadingFormMatch> MatchHeadingForm(std::u16string_view line)
 {
-    const std::u16string_view text = Trimmed(line);
+    std::u16string_view text = Trimmed(line);
+    // Download sites put 正文 before the headings of the text proper.
+    if (text.substr(0, 2) == u"正文" && text.size() > 2 && (IsSpace(text[2]) || text[2] == u'第'))
+    {
+        text = Trimmed(text.substr(2));
+    }
     if (text.empty())
     {
         return std::nullopt;

@@ -41,22 +41,8 @@ bool Close(const FormLine& a, const FormLine& b)
 std::vector<bool> ContentsLines(const std::vector<FormLine>& lines)
 {
     const std::size_t n = lines.size();
-    std::vector<bool> inRun(n, false);
-    std::size_t runStart = 0;
-    for (std::size_t i = 1; i <= n; ++i)
-    {
-        if (i < n && Close(lines[i - 1], lines[i]))
-        {
-            continue;
-        }
-        if (i - runStart >= kContentsRun)
-        {
-            std::fill(inRun.begin() + static_cast<std::ptrdiff_t>(runStart),
-                      inRun.begin() + static_cast<std::ptrdiff_t>(i), true);
-        }
-        runStart = i;
-    }
-    std::vector<bool> contents(n, false);
+    // Which lines are listed again later.
+    std::vector<bool> repeated(n, false);
     std::unordered_set<std::uint64_t> later; // family << 48 | number + 1
     for (std::size_t i = n; i-- > 0;)
     {
@@ -64,15 +50,42 @@ std::vector<bool> ContentsLines(const std::vector<FormLine>& lines)
         const HeadingFormKey key = HeadingFormKey::Unpacked(line.form);
         const std::uint64_t id = std::uint64_t{key.Family()} << 48 |
                                  (static_cast<std::uint64_t>(line.number + 1) & 0xFFFFFFFFFFFFull);
-        const bool named = line.number >= 0 || key.kind == FormKind::Section;
-        if (inRun[i] && named && later.count(id) > 0)
+        if (line.number >= 0 || key.kind == FormKind::Section)
         {
-            contents[i] = true;
-        }
-        if (named)
-        {
+            repeated[i] = later.count(id) > 0;
             later.insert(id);
         }
+    }
+    // A run of close lines is a contents page when at least half of it is listed again. Its
+    // lines that are not (a chapter the text lost or numbers otherwise) are on the page too when
+    // they go on with its numbers; one that does not (第1章 after 第50章, an unnumbered 緣起)
+    // is where the text begins.
+    std::vector<bool> contents(n, false);
+    std::size_t runStart = 0;
+    for (std::size_t i = 1; i <= n; ++i)
+    {
+        if (i < n && Close(lines[i - 1], lines[i]))
+        {
+            continue;
+        }
+        const std::size_t size = i - runStart;
+        const auto listedAgain = static_cast<std::size_t>(
+            std::count(repeated.begin() + static_cast<std::ptrdiff_t>(runStart),
+                       repeated.begin() + static_cast<std::ptrdiff_t>(i), true));
+        if (size >= kContentsRun && 2 * listedAgain >= size)
+        {
+            std::int64_t previous = -1;
+            for (std::size_t j = runStart; j < i; ++j)
+            {
+                const std::int64_t number = lines[j].number;
+                contents[j] = repeated[j] || (number >= 0 && previous >= 0 && number > previous);
+                if (number >= 0)
+                {
+                    previous = number;
+                }
+            }
+        }
+        runStart = i;
     }
     return contents;
 }
@@ -254,6 +267,13 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
         {
             continue;
         }
+        // A heading written twice, right below itself, starts one chapter.
+        if (line.number >= 0 && line.number == last && !kept.empty() &&
+            HeadingFormKey::Unpacked(kept.back().second).Family() == line.form &&
+            line.line - kept.back().first <= kContentsLines)
+        {
+            continue;
+        }
         kept.emplace_back(line.line, line.form);
         decision.longestUnits = std::max<std::int64_t>(decision.longestUnits, line.rawUnits);
         if (line.number >= 0)
@@ -335,7 +355,8 @@ public:
         {
             return;
         }
-        const std::uint16_t form = match->key.Packed();
+        // Counted by family: 第1章 and 第二章, 【第3章】 and 第3章 number the same chapters.
+        const std::uint16_t form = match->key.Family();
         if (std::find(m_flooded.begin(), m_flooded.end(), form) != m_flooded.end())
         {
             return;
@@ -398,7 +419,7 @@ public:
           m_units(m_maxBytes)
     {
         for (const char16_t c : std::u16string_view(u"第【0123456789０１２３４５６７８９"
-                                                    u"CcPpLlBbVvAaEe楔序引缘緣尾终終后後番"))
+                                                    u"CcPpLlBbVvAaEe楔序引缘緣尾终終后後番正"))
         {
             std::string bytes;
             if (!m_decoder.Encode(std::u16string_view(&c, 1), bytes) || bytes.empty())

@@ -200,6 +200,33 @@ TEST_F(AutoHeadingsTest, LongTitlesInSequenceAndRepeatedLabels)
     EXPECT_EQ(Lines(novel), expected);
 }
 
+// What download sites do to headings: a contents page the first chapter follows at once, 正文
+// before a heading, the volume's name before the chapter's, digits in one heading and Chinese
+// numerals in the next, a heading written twice.
+TEST_F(AutoHeadingsTest, HeadingsAsDownloadSitesWriteThem)
+{
+    std::u16string novel = u"目录\n第1章 甲\n第2章 乙\n第3章 丙\n第4章 丁\n";
+    const std::u16string headings[] = {u"第1章 甲", u"正文 第二章 乙", u"第一卷 第3章 丙",
+                                       u"第4章 丁"};
+    std::vector<std::int64_t> expected;
+    std::int64_t line = 6;
+    for (const std::u16string& heading : headings)
+    {
+        novel += heading + u"\n";
+        expected.push_back(line);
+        if (line == 6 + 4) // the third is written twice
+        {
+            novel += heading + u"\n";
+            ++line;
+        }
+        novel += Body();
+        line += 4;
+    }
+    EXPECT_EQ(Lines(novel), expected);
+    EXPECT_NE(m_host.messages.back().text.find(u"4 个标题依次编号 1–4"), std::u16string::npos)
+        << Printable(m_host.messages.back().text);
+}
+
 // Letters, then chapters numbered from 1 again: both forms, in the order of the text.
 TEST_F(AutoHeadingsTest, MixedFormsAndNumberedLines)
 {
@@ -311,13 +338,16 @@ TEST_F(AutoHeadingsTest, SuspectsOnRealTitles)
     EXPECT_EQ(Lines(novel, options), (std::vector<std::int64_t>{1, 5, 9, 13, 17, 21}));
 }
 
-// A chapter about twice its neighbours with a line of the decided form inside it (in other
-// digits) is where a heading was likely missed: huge, though the median would not say so.
+// A chapter about twice its neighbours with a line of the decided form inside it (too long
+// for a heading out of sequence) is where a heading was likely missed: huge, though the median
+// would not say so.
 TEST_F(AutoHeadingsTest, HugeWhereAHeadingWasLikelyMissed)
 {
     std::u16string novel;
     for (const std::u16string heading :
-         {u"第一章 甲", u"第二章 乙", u"第三章 丙", u"第4章 丁", u"第五章 戊", u"第六章 己"})
+         {u"第一章 甲", u"第二章 乙", u"第三章 丙",
+          u"第十四章 丁 这一行的标题很长很长，超过了标题的字数限制，编号又不接着前面的章节",
+          u"第五章 戊", u"第六章 己"})
     {
         novel += heading + u"\n" + Body(6);
     }
