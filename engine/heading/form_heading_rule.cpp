@@ -72,7 +72,14 @@ bool DecidedLines::Keeps(std::int64_t line, std::u16string_view heading)
 {
     if (!std::binary_search(m_lines.begin(), m_lines.end(), line))
     {
-        return false;
+        // A line of a decided form that the decision left out is text; a line that another
+        // rule found (a volume's) is its heading.
+        const std::optional<HeadingFormMatch> match = MatchHeadingForm(heading);
+        if (match &&
+            std::find(m_forms.begin(), m_forms.end(), match->key.Family()) != m_forms.end())
+        {
+            return false;
+        }
     }
     return m_next == nullptr || m_next->Keeps(line, heading);
 }

@@ -28,18 +28,21 @@ private:
     std::vector<std::u16string> m_required; // the texts every line of every form holds
 };
 
-// Keeps the headings at the decided lines, then asks `next` (null: nothing more).
+// Keeps the headings of the decided forms at the decided lines, and the headings of other
+// rules beside them (volume lines); then asks `next` (null: nothing more).
 class DecidedLines final : public HeadingFilter
 {
 public:
-    DecidedLines(std::vector<std::int64_t> lines, HeadingFilter* next)
-        : m_lines(std::move(lines)), m_next(next)
+    DecidedLines(std::vector<std::int64_t> lines, std::vector<std::uint16_t> forms,
+                 HeadingFilter* next)
+        : m_lines(std::move(lines)), m_forms(std::move(forms)), m_next(next)
     {
     }
     bool Keeps(std::int64_t line, std::u16string_view heading) override;
 
 private:
-    std::vector<std::int64_t> m_lines; // sorted
+    std::vector<std::int64_t> m_lines;  // sorted
+    std::vector<std::uint16_t> m_forms; // families
     HeadingFilter* m_next;
 };
 

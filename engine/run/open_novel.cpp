@@ -119,7 +119,8 @@ OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
             *headings.ownKeywords =
                 ParseHeadingPattern(FormKeywords(HeadingFormKey::Unpacked(decision.forms.front())));
             headings.rule = std::make_unique<FormHeadingRule>(decision.forms);
-            novel->decidedLines = std::make_unique<DecidedLines>(decision.lines, filter);
+            novel->decidedLines =
+                std::make_unique<DecidedLines>(decision.lines, decision.forms, filter);
             filter = novel->decidedLines.get();
             // Long enough for the longest heading decided, and no longer: the scan decodes
             // every line within the limit that holds the forms' common texts.

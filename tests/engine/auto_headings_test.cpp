@@ -227,6 +227,32 @@ TEST_F(AutoHeadingsTest, HeadingsAsDownloadSitesWriteThem)
         << Printable(m_host.messages.back().text);
 }
 
+// With volume keywords the volume lines stay volumes beside the decided chapters.
+TEST_F(AutoHeadingsTest, VolumesBesideTheDecidedForm)
+{
+    std::u16string novel = u"上卷 风\n";
+    for (int n = 1; n <= 4; ++n)
+    {
+        if (n == 3)
+        {
+            novel += u"下卷 雨\n";
+        }
+        novel += u"第" + Chinese(n) + u"回 甲乙\n" + Body();
+    }
+    SplitOptions options = Auto();
+    options.volumeKeywords = u" 卷";
+    const std::vector<std::int64_t> lines = Lines(novel, options);
+    std::vector<std::u16string> files;
+    for (const ChapterRow& row : m_listing.rows)
+    {
+        files.push_back(row.file);
+    }
+    EXPECT_EQ(lines, (std::vector<std::int64_t>{2, 6, 11, 15}));
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0].substr(0, 4), u"1 上卷");
+    EXPECT_EQ(files[2].substr(0, 4), u"2 下卷");
+}
+
 // Letters, then chapters numbered from 1 again: both forms, in the order of the text.
 TEST_F(AutoHeadingsTest, MixedFormsAndNumberedLines)
 {
