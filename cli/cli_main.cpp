@@ -321,6 +321,10 @@ int ListNovel(const ParsedCommand& command, Console& console)
     {
         console.Out(FormatListing(listing, command.format));
     }
+    if (!listing.suggestion.empty())
+    {
+        console.Err(std::string(kProgram) + ": " + Narrow(listing.suggestion) + '\n');
+    }
     if (!host.summary.empty())
     {
         if (forPeople)

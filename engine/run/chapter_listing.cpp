@@ -154,6 +154,15 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     const EncodingGuess guess = result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk
                                     ? GuessOtherEncoding(novel.reader)
                                     : EncodingGuess::Gbk;
+    if (result.chapters.found == 0 && !result.cancelled)
+    {
+        // As a split does: the form that would have found headings.
+        listing.suggestion = SuggestionText(
+            novel.decision
+                ? *novel.decision
+                : FindHeadingForm(novel.reader, novel.decoder(), novel.scan.byteOrderMark,
+                                  2 * std::int64_t{settings.headingLimit}, host));
+    }
     novel.reader.Close();
 
     std::deque<ListedChapter> chapters = sink ? sink->TakeChapters() : std::deque<ListedChapter>();

@@ -58,6 +58,8 @@ struct ChapterListing
     std::int64_t suspects = 0;                 // rows with any flag
     // With --auto-headings: the decision, as the summary says it; empty otherwise.
     std::u16string headingDecision;
+    // When no heading was found: the form that would find some, as a split says it.
+    std::u16string suggestion;
 };
 
 // Reads the novel once and lists its chapters; refusals and failures go to `host` as in a split,

@@ -408,6 +408,10 @@ TEST(AutoHeadingsCliTest, DecidedFormSplitListedAndSuggested)
               std::string::npos)
         << result.err;
 
+    result = RunBinary(folder, {"-e", "utf-8", "--list", "n.txt"});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_NE(result.err.find("velloc-split: 有 3 行形如“第…回”"), std::string::npos) << result.err;
+
     result = RunBinary(folder, {"-e", "utf-8", "--auto-headings", "n.txt"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("\n按“第…回”识别章节标题（自动识别：3 个标题依次编号 1–3）。"),
