@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -41,25 +42,41 @@ bool Close(const FormLine& a, const FormLine& b)
 std::vector<bool> ContentsLines(const std::vector<FormLine>& lines)
 {
     const std::size_t n = lines.size();
-    // Which lines are listed again later.
-    std::vector<bool> repeated(n, false);
-    std::unordered_set<std::uint64_t> later; // family << 48 | number + 1
+    // Which lines are listed again later, and which were listed before: the same number in a
+    // form of the same family, or the same section word.
+    std::vector<bool> later(n, false);
+    std::vector<bool> earlier(n, false);
+    const auto idOf = [](const FormLine& line) -> std::optional<std::uint64_t>
+    {
+        const HeadingFormKey key = HeadingFormKey::Unpacked(line.form);
+        if (line.number < 0 && key.kind != FormKind::Section)
+        {
+            return std::nullopt;
+        }
+        return std::uint64_t{key.Family()} << 48 |
+               (static_cast<std::uint64_t>(line.number + 1) & 0xFFFFFFFFFFFFull);
+    };
+    std::unordered_set<std::uint64_t> seen;
     for (std::size_t i = n; i-- > 0;)
     {
-        const FormLine& line = lines[i];
-        const HeadingFormKey key = HeadingFormKey::Unpacked(line.form);
-        const std::uint64_t id = std::uint64_t{key.Family()} << 48 |
-                                 (static_cast<std::uint64_t>(line.number + 1) & 0xFFFFFFFFFFFFull);
-        if (line.number >= 0 || key.kind == FormKind::Section)
+        if (const std::optional<std::uint64_t> id = idOf(lines[i]))
         {
-            repeated[i] = later.count(id) > 0;
-            later.insert(id);
+            later[i] = !seen.insert(*id).second;
         }
     }
-    // A run of close lines is a contents page when at least half of it is listed again. Its
-    // lines that are not (a chapter the text lost or numbers otherwise) are on the page too when
-    // they go on with its numbers; one that does not (第1章 after 第50章, an unnumbered 緣起)
-    // is where the text begins.
+    seen.clear();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (const std::optional<std::uint64_t> id = idOf(lines[i]))
+        {
+            earlier[i] = !seen.insert(*id).second;
+        }
+    }
+    // A run of close lines is a contents page when at least half of it is listed elsewhere:
+    // later (a page at the start) or before (a page at the end). All its lines are on the page,
+    // even those the text lost or numbers otherwise, except the one at the text's side that
+    // breaks the page: where the text begins (第1章 right after 第50章; a section word not
+    // listed again, such as 緣起) or ends.
     std::vector<bool> contents(n, false);
     std::size_t runStart = 0;
     for (std::size_t i = 1; i <= n; ++i)
@@ -69,21 +86,27 @@ std::vector<bool> ContentsLines(const std::vector<FormLine>& lines)
             continue;
         }
         const std::size_t size = i - runStart;
-        const auto listedAgain = static_cast<std::size_t>(
-            std::count(repeated.begin() + static_cast<std::ptrdiff_t>(runStart),
-                       repeated.begin() + static_cast<std::ptrdiff_t>(i), true));
-        if (size >= kContentsRun && 2 * listedAgain >= size)
+        std::size_t listedLater = 0;
+        std::size_t listedBefore = 0;
+        for (std::size_t j = runStart; j < i; ++j)
         {
-            std::int64_t previous = -1;
-            for (std::size_t j = runStart; j < i; ++j)
-            {
-                const std::int64_t number = lines[j].number;
-                contents[j] = repeated[j] || (number >= 0 && previous >= 0 && number > previous);
-                if (number >= 0)
-                {
-                    previous = number;
-                }
-            }
+            listedLater += later[j] ? 1u : 0u;
+            listedBefore += earlier[j] ? 1u : 0u;
+        }
+        if (size >= kContentsRun && 2 * std::max(listedLater, listedBefore) >= size)
+        {
+            std::fill(contents.begin() + static_cast<std::ptrdiff_t>(runStart),
+                      contents.begin() + static_cast<std::ptrdiff_t>(i), true);
+            const bool atStart = listedLater >= listedBefore;
+            const std::size_t edge = atStart ? i - 1 : runStart;
+            const std::size_t inner = atStart ? i - 2 : runStart + 1;
+            const FormLine& line = lines[edge];
+            const std::int64_t other = lines[inner].number;
+            const bool breaks = HeadingFormKey::Unpacked(line.form).kind == FormKind::Section
+                                    ? !(atStart ? later[edge] : earlier[edge])
+                                    : line.number >= 0 && other >= 0 &&
+                                          (atStart ? line.number <= other : line.number >= other);
+            contents[edge] = !breaks;
         }
         runStart = i;
     }
@@ -293,7 +316,8 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
                 {
                     decision.firstNumber = line.number;
                 }
-                if (line.number == last + 1 || (line.number == 1 && decision.inSequence == 0))
+                // Numbers that start again at 1 (in each volume) are in sequence too.
+                if (line.number == last + 1 || line.number == 1)
                 {
                     ++decision.inSequence;
                 }

@@ -225,6 +225,8 @@ TEST_F(AutoHeadingsTest, HeadingsAsDownloadSitesWriteThem)
     EXPECT_EQ(Lines(novel), expected);
     EXPECT_NE(m_host.messages.back().text.find(u"4 个标题依次编号 1–4"), std::u16string::npos)
         << Printable(m_host.messages.back().text);
+    // A contents page at the end is no heading either.
+    EXPECT_EQ(Lines(novel + u"目录\n第1章 甲\n第2章 乙\n第3章 丙\n第4章 丁\n"), expected);
 }
 
 // With volume keywords the volume lines stay volumes beside the decided chapters.
