@@ -3,6 +3,7 @@
 
 #include "engine/heading/form_heading_rule.h"
 #include "engine/heading/heading_form.h"
+#include "engine/heading/sentence_test.h"
 #include "engine/output/chapter_sink.h"
 #include "engine/run/messages.h"
 #include "engine/scan/split_lines.h"
@@ -290,6 +291,11 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
         {
             continue;
         }
+        // Out of sequence and punctuated as a sentence: a line of the story (“第三章写完了。”).
+        if (line.sentence && line.number >= 0 && line.number != last + 1 && line.number != 1)
+        {
+            continue;
+        }
         // A heading written twice, right below itself, starts one chapter.
         if (line.number >= 0 && line.number == last && !kept.empty() &&
             HeadingFormKey::Unpacked(kept.back().second).Family() == line.form &&
@@ -392,6 +398,8 @@ public:
         line.form = form;
         line.units = static_cast<std::uint16_t>(std::min<std::size_t>(match->units, 0xFFFF));
         line.rawUnits = static_cast<std::uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF));
+        static const HeadingPattern kPunctuationOnly;
+        line.sentence = ReadsLikeSentence(text, kPunctuationOnly);
         m_lines.push_back(line);
         if (m_lines.size() >= kMaxFormLines)
         {

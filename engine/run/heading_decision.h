@@ -27,6 +27,7 @@ struct FormLine
     std::uint16_t form = 0;     // HeadingFormKey::Packed
     std::uint16_t units = 0;    // the line without its surrounding spaces, at most 65535
     std::uint16_t rawUnits = 0; // the whole line
+    bool sentence = false;      // reads like a sentence of the story (its punctuation)
 };
 
 struct HeadingDecision

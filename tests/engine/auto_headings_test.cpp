@@ -197,6 +197,7 @@ TEST_F(AutoHeadingsTest, LongTitlesInSequenceAndRepeatedLabels)
         line += 5;
     }
     novel += u"第九章 这一行也很长，超过了标题的字数限制，而且编号不接着前面的章节，所以是正文\n";
+    novel += u"第三章写得不好。\n"; // short, but a sentence out of sequence
     EXPECT_EQ(Lines(novel), expected);
 }
 
