@@ -22,11 +22,11 @@ namespace
 
 // Two lines of forms this close stand on a contents page, not at the heads of chapters.
 constexpr std::int64_t kContentsLines = 2;
-constexpr std::uint64_t kContentsBytes = 256;
+constexpr std::uint64_t kContentsBytes = 192;
 // A contents page lists at least this many.
 constexpr std::size_t kContentsRun = 3;
 // A chapter shorter than this is no chapter for the numbering's evidence.
-constexpr std::uint64_t kPlausibleChapterBytes = 256;
+constexpr std::uint64_t kPlausibleChapterBytes = 192;
 // Forms the pass stops counting beyond: far more lines than a novel has headings (a form on
 // every line of a list is no heading form), 32 bytes each.
 constexpr std::size_t kMaxFormLines = std::size_t{1} << 17;

@@ -177,6 +177,25 @@ TEST_F(AutoHeadingsTest, ChapteredNovelWithContentsAndSections)
         << Printable(m_host.messages.back().text);
     EXPECT_EQ(m_listing.rows[1].headingForm, u"第…回");
     EXPECT_EQ(m_listing.rows[0].headingForm, u"楔子");
+
+    // In UTF-16 the pass reads as the scan does, and decides the same.
+    std::string wide = "\xFF\xFE";
+    for (const char16_t unit : novel)
+    {
+        wide += static_cast<char>(unit & 0xFF);
+        wide += static_cast<char>(unit >> 8);
+    }
+    WriteFileBytes(m_folder.path() / "宽.txt", wide);
+    SplitSettings settings = Settings(novel);
+    settings.sourcePath = m_folder.U16("宽.txt");
+    SplitOptions options = Auto();
+    options.sourceEncoding = SourceEncoding::Utf16Le;
+    std::vector<std::int64_t> lines;
+    for (const ChapterRow& row : ListChapters(settings, options, m_host).rows)
+    {
+        lines.push_back(row.line);
+    }
+    EXPECT_EQ(lines, expected);
 }
 
 // A numbered line is a heading even with a long title (an English subtitle, a site address)
