@@ -169,6 +169,10 @@ void OptionPages::CreateOptionsPage(wxRibbonBar* bar)
     ticks->Add(m_sections, wxSizerFlags().CentreVertical());
     ticks->AddSpacer(12);
     ticks->Add(m_strict, wxSizerFlags().CentreVertical());
+    // The heading form decided from the novel in place of the keywords (off: the keywords).
+    m_autoHeadings = new wxCheckBox(headings, wxID_ANY, L"自动识别章节标题");
+    ticks->AddSpacer(12);
+    ticks->Add(m_autoHeadings, wxSizerFlags().CentreVertical());
     headingBox->Add(ticks, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 4));
     auto* ruleGrid = new wxFlexGridSizer(4, wxSize(6, 4));
     AddLabel(headings, ruleGrid, texts::kHeadingExpressionLabel);
@@ -243,6 +247,7 @@ void OptionPages::ShowOptions(const velloc::SplitOptions& options)
     m_targetEncoding->SetSelection(TargetEncodingIndex(options.targetEncoding));
     m_sections->SetValue(options.sections);
     m_strict->SetValue(options.strict);
+    m_autoHeadings->SetValue(options.autoHeadings);
     m_expression->ChangeValue(ToWx(options.headingExpression));
     m_rulesFile->ChangeValue(ToWx(options.rulesFile));
     m_ruleName->ChangeValue(ToWx(options.ruleName));
@@ -272,6 +277,7 @@ velloc::SplitOptions OptionPages::ReadOptions(const velloc::SplitOptions& base) 
     options.targetEncoding = TargetEncodingAt(m_targetEncoding->GetSelection());
     options.sections = m_sections->GetValue();
     options.strict = m_strict->GetValue();
+    options.autoHeadings = m_autoHeadings->GetValue();
     options.headingExpression = ToU16(m_expression->GetValue());
     options.rulesFile = ToU16(m_rulesFile->GetValue());
     options.ruleName = ToU16(m_ruleName->GetValue());

@@ -55,6 +55,7 @@ private:
     wxChoice* m_targetEncoding = nullptr;
     wxCheckBox* m_sections = nullptr;
     wxCheckBox* m_strict = nullptr;
+    wxCheckBox* m_autoHeadings = nullptr;
     wxTextCtrl* m_expression = nullptr;
     wxTextCtrl* m_rulesFile = nullptr;
     wxTextCtrl* m_ruleName = nullptr;

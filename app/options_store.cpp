@@ -121,6 +121,7 @@ velloc::SplitOptions ReadSplitOptions(const wxConfigBase& config)
                                  .value_or(velloc::TargetEncoding::Same);
     options.sections = config.ReadBool(kSectionsKey, false);
     options.strict = config.ReadBool(kStrictKey, false);
+    options.autoHeadings = config.ReadBool(kAutoHeadingsKey, false);
     options.headingExpression = ReadText(config, kHeadingExpressionKey);
     options.rulesFile = ReadText(config, kRulesFileKey);
     options.ruleName = ReadText(config, kRuleNameKey);
@@ -144,6 +145,7 @@ void WriteSplitOptions(wxConfigBase& config, const velloc::SplitOptions& options
     config.Write(kOutputEncodingKey, TargetEncodingName(options.targetEncoding));
     config.Write(kSectionsKey, options.sections);
     config.Write(kStrictKey, options.strict);
+    config.Write(kAutoHeadingsKey, options.autoHeadings);
     config.Write(kHeadingExpressionKey, ToWx(options.headingExpression));
     config.Write(kRulesFileKey, ToWx(options.rulesFile));
     config.Write(kRuleNameKey, ToWx(options.ruleName));

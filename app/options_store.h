@@ -17,7 +17,7 @@ namespace velloc::app
 //   Clean            0 or 1: remove an earlier split's chapter files first
 //   SourceEncoding   gbk (default), auto, gb18030, utf-8, utf-16le, utf-16be, big5
 //   OutputEncoding   same (default), utf-8, gbk, gb18030, utf-16le
-//   Sections, Strict, KeepFront, NumberPerVolume   0 or 1
+//   Sections, Strict, AutoHeadings, KeepFront, NumberPerVolume   0 or 1
 //   HeadingExpression, RulesFile, RuleName, VolumeKeywords, BookTitle, BookAuthor   text
 //   Pad              0 (default, no padding), -1 (the digits of the chapter count), or a width
 //   Epub             none (default), also, only
@@ -26,6 +26,7 @@ inline constexpr wchar_t kSourceEncodingKey[] = L"/Options/SourceEncoding";
 inline constexpr wchar_t kOutputEncodingKey[] = L"/Options/OutputEncoding";
 inline constexpr wchar_t kSectionsKey[] = L"/Options/Sections";
 inline constexpr wchar_t kStrictKey[] = L"/Options/Strict";
+inline constexpr wchar_t kAutoHeadingsKey[] = L"/Options/AutoHeadings";
 inline constexpr wchar_t kHeadingExpressionKey[] = L"/Options/HeadingExpression";
 inline constexpr wchar_t kRulesFileKey[] = L"/Options/RulesFile";
 inline constexpr wchar_t kRuleNameKey[] = L"/Options/RuleName";

@@ -404,6 +404,10 @@ int ListNovel(const ParsedCommand& command, Console& console)
         InsertAfterLine(host.summary, messages::kNoHeadingFound.substr(1),
                         LookedFor(settings, command.options));
     }
+    if (!listing.suggestion.empty())
+    {
+        console.Err(std::string(kProgram) + ": " + Narrow(listing.suggestion) + '\n');
+    }
     if (!host.summary.empty())
     {
         if (forPeople)
@@ -626,6 +630,10 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
             const SplitOutcome outcome = RunSplit(settings, command.options, host);
             host.Print(&outcome, settings, command.options);
             novelStatus = StatusOf(outcome.status);
+            if (!outcome.suggestion.empty())
+            {
+                console.Err(prefix + Narrow(outcome.suggestion) + '\n');
+            }
             if (outcome.looksLike)
             {
                 // The window asks whether to split again; here the option to do it is named.

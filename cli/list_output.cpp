@@ -451,6 +451,12 @@ void Json(const ChapterListing& listing, Pieces& pieces)
         AppendJsonString(out, row.folder, scratch);
         out += ", \"file\": ";
         AppendJsonString(out, row.file, scratch);
+        if (!listing.headingDecision.empty())
+        {
+            // Only with --auto-headings: the form the run decided this heading has.
+            out += ", \"headingForm\": ";
+            AppendJsonString(out, row.headingForm, scratch);
+        }
         out += i + 1 < listing.rows.size() ? "},\n" : "}\n";
         pieces.RowDone();
     }

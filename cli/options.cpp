@@ -260,7 +260,10 @@ std::vector<OptionSpec> MakeOptions()
          "以 序章 序言 前言 楔子 引子 尾声 后记 终章 番外 外传\n"
          "完本感言 上架感言（或 【序章】 …）开头的行也是标题",
          &SetFlag<&SplitOptions::sections>},
-        // A heading option that is a flag goes here, beside --sections and --strict.
+        {"auto-headings", '\0', K::None, "", V::None, G::Headings, A::Set,
+         "从小说本身判断标题的样式（第…回、Chapter 12、12、…、\n"
+         "楔子 …：依次编号、不是目录），代替 -k",
+         &SetFlag<&SplitOptions::autoHeadings>},
         {"rule", '\0', K::Required, "REGEX", V::Free, G::Headings, A::Set,
          "正则表达式（PCRE2）匹配的行是标题，代替关键词；\n"
          "LIMIT 仍然限定要试哪些行",

@@ -107,17 +107,6 @@ bool IsSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\u3000';
 }
 
-// The length of the numeral that starts `text` (0 when none does).
-std::size_t NumeralLength(std::u16string_view text)
-{
-    std::size_t n = 0;
-    while (n < text.size() && IsNumeralUnit(text[n]))
-    {
-        ++n;
-    }
-    return n;
-}
-
 std::optional<std::int64_t> PlaceByPlace(std::u16string_view text)
 {
     std::int64_t value = 0;
@@ -187,9 +176,10 @@ std::optional<std::int64_t> WithUnits(std::u16string_view text)
     return value <= kMaxValue ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
-bool IsChapterWord(char16_t c)
+// Typed in a numeral's place by mistake (第八十—回): the numeral does not read.
+bool IsDash(char16_t c)
 {
-    return c == u'章' || c == u'回' || c == u'节' || c == u'話' || c == u'话' || c == u'集';
+    return c == u'—' || c == u'－' || c == u'-' || c == u'─';
 }
 
 bool IsVolumeWord(char16_t c)
@@ -202,6 +192,8 @@ struct Ordinal
 {
     std::u16string_view numeral;
     char16_t after = 0;
+    std::size_t start = 0; // of the 第
+    std::size_t end = 0;   // after the character that follows the numeral
 };
 
 template <typename Visit> void ForEachOrdinal(std::u16string_view heading, Visit visit)
@@ -225,7 +217,8 @@ template <typename Visit> void ForEachOrdinal(std::u16string_view heading, Visit
             ++next;
         }
         if (visit(Ordinal{heading.substr(start, length),
-                          next < heading.size() ? heading[next] : char16_t{0}}))
+                          next < heading.size() ? heading[next] : char16_t{0}, i,
+                          std::min(next + 1, heading.size())}))
         {
             return;
         }
@@ -239,6 +232,16 @@ bool IsOpening(char16_t c)
 }
 
 } // namespace
+
+std::size_t NumeralLength(std::u16string_view text)
+{
+    std::size_t n = 0;
+    while (n < text.size() && IsNumeralUnit(text[n]))
+    {
+        ++n;
+    }
+    return n;
+}
 
 std::optional<std::int64_t> ParseNumeral(std::u16string_view text)
 {
@@ -258,29 +261,46 @@ std::optional<std::int64_t> ParseNumeral(std::u16string_view text)
 
 std::optional<std::int64_t> ReadChapterNumber(std::u16string_view heading)
 {
-    std::optional<std::int64_t> chapter;
-    std::optional<std::int64_t> other;
+    // The first 第 decides, or the one right after a volume's (第二卷 第三章); a later 第 stands
+    // in the title (第三五十六章 …（第三更）) and is never the chapter's number. A numeral that
+    // does not read gives no number.
+    std::optional<std::int64_t> number;
+    bool decided = false;
+    bool first = true;
+    std::size_t volumeEnd = std::u16string_view::npos;
     ForEachOrdinal(heading,
                    [&](const Ordinal& ordinal)
                    {
-                       if (IsChapterWord(ordinal.after))
+                       if (!first)
                        {
-                           chapter = ParseNumeral(ordinal.numeral);
-                           return chapter.has_value();
+                           if (volumeEnd == std::u16string_view::npos || ordinal.start < volumeEnd)
+                           {
+                               return true;
+                           }
+                           for (std::size_t i = volumeEnd; i < ordinal.start; ++i)
+                           {
+                               if (!IsSpace(heading[i]))
+                               {
+                                   return true;
+                               }
+                           }
                        }
-                       if (!other && !IsVolumeWord(ordinal.after))
+                       first = false;
+                       if (IsVolumeWord(ordinal.after))
                        {
-                           other = ParseNumeral(ordinal.numeral);
+                           volumeEnd = ordinal.end;
+                           return false;
                        }
-                       return false;
+                       decided = true;
+                       if (!IsDash(ordinal.after))
+                       {
+                           number = ParseNumeral(ordinal.numeral);
+                       }
+                       return true;
                    });
-    if (chapter)
+    if (decided)
     {
-        return chapter;
-    }
-    if (other)
-    {
-        return other;
+        return number;
     }
     // A numeral at the start: "12 xx", "【12】", "Chapter 12", "chapter12".
     std::size_t i = 0;

@@ -1,11 +1,13 @@
 // The user's corrections to the headings: lines named as ordinary text, and, when strict, every
-// heading that reads like a sentence.
+// heading that reads like a sentence unless its number is the one expected next (第34章 你想干
+// 啥？ after 第33章 is a heading).
 #pragma once
 
 #include "engine/heading/heading_filter.h"
 #include "engine/heading/heading_pattern.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velloc
@@ -24,6 +26,13 @@ public:
 private:
     std::vector<std::int64_t> m_lines; // sorted
     bool m_strict;
+    // Along the headings kept: the last number, and the last line asked (a scan that asks an
+    // earlier line again starts over); the answers on sentence-like lines, for a scan that asks
+    // again.
+    std::int64_t m_lastNumber = -1;
+    std::int64_t m_lastLine = 0;
+    std::int64_t m_unnumbered = 0; // headings kept without a number since m_lastNumber
+    std::vector<std::pair<std::int64_t, bool>> m_sentences;
     const HeadingPattern& m_keywords;
 };
 

@@ -19,6 +19,7 @@ bool EndsSentence(char16_t c)
     switch (c)
     {
     case u'。':
+    case u'．': // the full-width full stop of texts typed on some input methods
     case u'！':
     case u'？':
     case u'…':

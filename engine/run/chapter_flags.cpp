@@ -78,36 +78,50 @@ void FlagRepeatedTitles(SuspectChapters& chapters)
 }
 
 // Along the chapters that are headings beyond doubt. A number of 1, and a volume, start a new
-// part; after a repeat or a step back the next number may also take the slot the odd one held.
+// part; after a repeat or a step back the next number may also take the slot the odd one held,
+// and a chapter whose heading gives no number (a numeral that does not read, 番外) holds one.
+// A heading that reads like a sentence but carries the number expected next is a heading of
+// the sequence (第34章 你想干啥？): it loses the flag and counts.
 void FlagNumbering(SuspectChapters& chapters)
 {
-    constexpr std::uint32_t kNotCounted =
-        kSuspectSentence | kSuspectContents | kSuspectRepeatedTitle;
+    constexpr std::uint32_t kNotCounted = kSuspectContents | kSuspectRepeatedTitle;
     std::int64_t previous = -1;
     bool slack = false;
+    std::int64_t unnumbered = 0; // chapters without a number since `previous`
     for (std::size_t i = 0; i < chapters.size(); ++i)
     {
         SuspectChapter& chapter = chapters[i];
         const std::int64_t n = chapter.headingNumber();
-        if ((chapter.flags() & kNotCounted) != 0 || n < 0)
+        if ((chapter.flags() & kSuspectSentence) != 0 && (chapter.flags() & kNotCounted) == 0 &&
+            n >= 0 && (previous < 0 ? n <= 1 : n > previous && n <= previous + 1 + unnumbered))
+        {
+            chapter.RemoveFlags(kSuspectSentence);
+        }
+        if ((chapter.flags() & (kNotCounted | kSuspectSentence)) != 0 || n < 0)
         {
             if (chapter.volume())
             {
                 previous = -1;
             }
+            else if (n < 0 && (chapter.flags() & kNotCounted) == 0)
+            {
+                ++unnumbered;
+            }
             continue;
         }
         if (chapter.volume() || n <= 1 || previous < 0 || n == previous + 1 ||
-            (slack && n == previous + 2))
+            (slack && n == previous + 2) || (n > previous && n <= previous + 1 + unnumbered))
         {
             previous = n;
             slack = false;
+            unnumbered = 0;
         }
         else if (n > previous + 1)
         {
             chapter.AddFlags(kSuspectNumberGap);
             previous = n;
             slack = false;
+            unnumbered = 0;
         }
         else
         {
@@ -128,6 +142,13 @@ bool SizeIsJudged(const SuspectChapters& chapters, std::size_t i)
 
 void FlagSizes(SuspectChapters& chapters)
 {
+    for (std::size_t i = 0; i < chapters.size(); ++i)
+    {
+        if (chapters[i].missedInside() && SizeIsJudged(chapters, i))
+        {
+            chapters[i].AddFlags(kSuspectHuge);
+        }
+    }
     std::vector<std::uint64_t> sizes;
     sizes.reserve(chapters.size()); // 8 bytes a chapter, not up to twice that while it grows
     for (std::size_t i = 0; i < chapters.size(); ++i)
@@ -155,7 +176,7 @@ void FlagSizes(SuspectChapters& chapters)
         {
             chapters[i].AddFlags(kSuspectTiny);
         }
-        else if (median > 0 && size > median * kSizeFactor)
+        else if (median > 0 && size > median * kSizeFactor && !chapters[i].missedInside())
         {
             chapters[i].AddFlags(kSuspectHuge);
         }

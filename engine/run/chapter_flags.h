@@ -32,23 +32,29 @@ public:
     bool volume() const { return (m_info & kVolume) != 0; }       // the heading names a volume
     bool sentence() const { return (m_info & kSentence) != 0; }   // reads like a sentence
     bool sameTitle() const { return (m_info & kSameTitle) != 0; } // as the heading before
+    // A heading of the decided form is likely missing inside the chapter (--auto-headings): it
+    // is flagged huge whatever the median says.
+    bool missedInside() const { return (m_info & kMissedInside) != 0; }
+    void MarkMissedInside() { m_info |= kMissedInside; }
 
     // SuspectFlag bits, set by FlagSuspects.
     std::uint32_t flags() const { return static_cast<std::uint32_t>(m_info & kFlagMask); }
     void AddFlags(std::uint32_t flags) { m_info |= flags & kFlagMask; }
     void ClearFlags() { m_info &= ~kFlagMask; }
+    void RemoveFlags(std::uint32_t flags) { m_info &= ~(std::uint64_t{flags} & kFlagMask); }
 
 private:
     friend SuspectChapter JudgeHeading(std::u16string_view heading, std::u16string_view previous,
                                        const HeadingPattern& keywords);
 
-    // m_info: the flags in bits 0-7, the marks in 8-10, the heading's number plus one above
+    // m_info: the flags in bits 0-7, the marks in 8-11, the heading's number plus one above
     // (numbers are at most 10^15: ParseNumeral).
     static constexpr std::uint64_t kFlagMask = 0xFF;
     static constexpr std::uint64_t kVolume = 1u << 8;
     static constexpr std::uint64_t kSentence = 1u << 9;
     static constexpr std::uint64_t kSameTitle = 1u << 10;
-    static constexpr int kNumberShift = 11;
+    static constexpr std::uint64_t kMissedInside = 1u << 11;
+    static constexpr int kNumberShift = 12;
 
     std::uint64_t m_body = 0;
     std::uint64_t m_info = 0;

@@ -143,6 +143,10 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     LineLoopResult result;
     std::optional<ChapterListSink> sink;
     SuspectSink suspects(novel.keywords(), novel.decoder().LineFeed());
+    if (novel.decision)
+    {
+        suspects.SetMissedInside(&novel.decision->missedInside);
+    }
     if (!NamingOf(options, novel, host, naming))
     {
         result.cancelled = true;
@@ -186,6 +190,15 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     const EncodingGuess guess = result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk
                                     ? GuessOtherEncoding(novel.reader)
                                     : EncodingGuess::Gbk;
+    if (result.chapters.found == 0 && !result.cancelled)
+    {
+        // As a split does: the form that would have found headings.
+        listing.suggestion = SuggestionText(
+            novel.decision
+                ? *novel.decision
+                : FindHeadingForm(novel.reader, novel.decoder(), novel.scan.byteOrderMark,
+                                  2 * std::int64_t{settings.headingLimit}, host));
+    }
     novel.reader.Close();
 
     std::deque<ListedChapter> chapters = sink ? sink->TakeChapters() : std::deque<ListedChapter>();
@@ -230,6 +243,14 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     const HeadingClassifier::Undecided& undecided = novel.classifier->undecided();
     const std::u16string undecidedText =
         UndecidedText(undecided.count, undecided.firstLine, undecided.firstText);
+    if (novel.decision)
+    {
+        listing.headingDecision = DecisionText(*novel.decision);
+        for (ChapterRow& row : listing.rows)
+        {
+            row.headingForm = FormOfLine(*novel.decision, row.line);
+        }
+    }
     if (listing.rows.empty())
     {
         listing.status = SplitStatus::NoChapter;
@@ -247,7 +268,9 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
             text += m::kLooksLikeUtf32;
         }
         host.ShowMessage(MessageKind::Completion,
-                         text + encodingText + undecidedText + novel.plan.headings.note, {});
+                         text + listing.headingDecision + encodingText + undecidedText +
+                             novel.plan.headings.note,
+                         {});
         return listing;
     }
     listing.status = SplitStatus::Completed;
@@ -258,7 +281,9 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
         text += m::FormatText(m::kSuspectsAmong, m::GroupedDecimal(listing.suspects));
     }
     host.ShowMessage(MessageKind::Completion,
-                     text + encodingText + undecidedText + novel.plan.headings.note, {});
+                     text + listing.headingDecision + encodingText + undecidedText +
+                         novel.plan.headings.note,
+                     {});
     return listing;
 }
 

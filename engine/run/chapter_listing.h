@@ -47,6 +47,8 @@ struct ChapterRow
     // writes no chapter file.
     std::u16string file;
     std::u16string folder; // the volume's sub-folder the file is in; empty: none
+    // With --auto-headings: the decided form the heading has (第…回, 楔子); empty otherwise.
+    std::u16string headingForm;
 };
 
 struct ChapterListing
@@ -54,6 +56,10 @@ struct ChapterListing
     SplitStatus status = SplitStatus::Refused; // Completed when the novel was read to its end
     std::vector<ChapterRow> rows;              // in number order
     std::int64_t suspects = 0;                 // rows with any flag
+    // With --auto-headings: the decision, as the summary says it; empty otherwise.
+    std::u16string headingDecision;
+    // When no heading was found: the form that would find some, as a split says it.
+    std::u16string suggestion;
 };
 
 // Reads the novel once and lists its chapters; refusals and failures go to `host` as in a split,

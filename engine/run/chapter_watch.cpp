@@ -1,6 +1,8 @@
 // Keeping the suspects analysis' view of each chapter while a scan goes on.
 #include "engine/run/chapter_watch.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace velloc
@@ -36,6 +38,11 @@ void SuspectSink::StartChapter(const ChapterStart& start)
     else
     {
         m_chapters.push_back(JudgeHeading(start.heading, m_previous, m_keywords));
+        if (m_missedInside != nullptr &&
+            std::binary_search(m_missedInside->begin(), m_missedInside->end(), start.line))
+        {
+            m_chapters.back().MarkMissedInside();
+        }
     }
     m_previous.assign(start.heading);
     m_inChapter = true;

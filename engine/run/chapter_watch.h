@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velloc
 {
@@ -33,6 +34,10 @@ public:
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow) override;
 
+    // The heading lines (sorted) whose chapters likely hide a missed heading (--auto-headings);
+    // null: none. Must outlive the sink.
+    void SetMissedInside(const std::vector<std::int64_t>* lines) { m_missedInside = lines; }
+
     // Chapter 1 first; 16 bytes a chapter.
     SuspectChapters& chapters() { return m_chapters; }
 
@@ -40,6 +45,7 @@ private:
     void Take(const unsigned char* data, std::size_t size);
 
     const HeadingPattern& m_keywords;
+    const std::vector<std::int64_t>* m_missedInside = nullptr;
     const std::string_view m_lineFeed;
     SuspectChapters m_chapters;
     std::u16string m_previous;        // the last chapter's heading, for the next one's judgement

@@ -185,6 +185,11 @@ std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
         return std::nullopt;
     }
 
+    if (options.autoHeadings && (!options.headingExpression.empty() || !options.rulesFile.empty()))
+    {
+        Refuse(host, std::u16string(m::kAutoHeadingsWithRule));
+        return std::nullopt;
+    }
     if (!options.headingExpression.empty())
     {
         setup.rule = CompileExpression(options.headingExpression, host);
@@ -193,8 +198,14 @@ std::optional<HeadingSetup> PrepareHeadings(const SplitSettings& settings,
     {
         setup.rule = RuleFromFile(options, host, setup.note);
     }
-    if (setup.rule)
+    if (setup.rule || options.autoHeadings)
     {
+        // With --auto-headings the keyword rule may give way to the decided form: the pattern
+        // the sentence test reads stays where it is.
+        if (!setup.rule)
+        {
+            setup.rule = std::make_unique<KeywordHeadingRule>(keywords);
+        }
         setup.ownKeywords = std::make_unique<HeadingPattern>(std::move(keywords));
         setup.keywordPattern = setup.ownKeywords.get();
     }

@@ -114,6 +114,23 @@ inline constexpr std::u16string_view kCancelled =
 inline constexpr std::u16string_view kSourceNotOpened = u"无法打开txt文件 %1\n%2";
 inline constexpr std::u16string_view kFolderUnusable = u"无法创建文件夹 %1\n%2";
 
+// The heading form decided from the novel (--auto-headings): %1 the forms, %2 the main form's
+// headings, %3 their numbers ("1–120").
+inline constexpr std::u16string_view kAutoHeadingsDecided =
+    u"\n按%1识别章节标题（自动识别：%2 个标题依次编号 %3）。";
+inline constexpr std::u16string_view kAutoHeadingsDecidedGaps =
+    u"\n按%1识别章节标题（自动识别：%2 个标题，编号 %3，不全是依次编号）。";
+inline constexpr std::u16string_view kAutoHeadingsNone =
+    u"\n自动识别没有找到依次编号的章节标题，按章节名称包含字符识别。";
+inline constexpr std::u16string_view kAutoHeadingsWithRule =
+    u"设置不合理\n自动识别章节标题（--auto-headings）不能与 --rule 或 --rules 同时使用";
+// A run that found no heading, when lines of a heading form are there: %1 lines, %2 the form,
+// %3 the keywords that find it.
+inline constexpr std::u16string_view kSuggestKeywords =
+    u"有 %1 行形如%2：可以用 -k \"%3\" 或 --auto-headings 再分割一次。";
+inline constexpr std::u16string_view kSuggestAutoHeadings =
+    u"有 %1 行形如%2：可以用 --auto-headings 再分割一次。";
+
 // The limit field and the limit option.
 inline constexpr std::u16string_view kNotAnInteger = u"请输入一个整数。";
 

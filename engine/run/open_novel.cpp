@@ -1,6 +1,8 @@
 // The shared opening of a split and of the chapter list.
 #include "engine/run/open_novel.h"
 
+#include "engine/heading/form_heading_rule.h"
+#include "engine/heading/heading_form.h"
 #include "engine/io/platform_file.h"
 #include "engine/io/system_reason.h"
 #include "engine/output/chapter_count_sink.h"
@@ -108,14 +110,39 @@ OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
         }
     }
     ScanPlan& scanPlan = novel->plan;
+    std::int32_t headingLimit = settings.headingLimit;
+    HeadingFilter* filter = scanPlan.headings.corrections.get();
+    if (options.autoHeadings)
+    {
+        QuietHost quiet(host);
+        novel->decision = FindHeadingForm(novel->reader, decoder, novel->scan.byteOrderMark,
+                                          2 * std::int64_t{settings.headingLimit}, quiet);
+        const HeadingDecision& decision = *novel->decision;
+        if (decision.decided)
+        {
+            HeadingSetup& headings = scanPlan.headings;
+            // The sentence test reads the decided form's words, or only the punctuation.
+            *headings.ownKeywords =
+                ParseHeadingPattern(FormKeywords(HeadingFormKey::Unpacked(decision.forms.front())));
+            headings.rule = std::make_unique<FormHeadingRule>(decision.forms);
+            novel->decidedLines =
+                std::make_unique<DecidedLines>(decision.lines, decision.forms, filter);
+            filter = novel->decidedLines.get();
+            // Long enough for the longest heading decided, and no longer: the scan decodes
+            // every line within the limit that holds the forms' common texts.
+            headingLimit = std::max<std::int32_t>(
+                headingLimit, static_cast<std::int32_t>(std::min<std::int64_t>(
+                                  kLongHeadingUnits / 2, (decision.longestUnits + 1) / 2)));
+        }
+    }
     if (!scanPlan.volumePattern.pieces.empty())
     {
         novel->volumeRule.emplace(*scanPlan.headings.rule, std::move(scanPlan.volumePattern));
     }
     HeadingRule& rule =
         novel->volumeRule ? static_cast<HeadingRule&>(*novel->volumeRule) : *scanPlan.headings.rule;
-    novel->classifier.emplace(rule, decoder, settings.headingLimit);
-    novel->classifier->SetFilter(scanPlan.headings.corrections.get());
+    novel->classifier.emplace(rule, decoder, headingLimit);
+    novel->classifier->SetFilter(filter);
     if (options.keepFront)
     {
         novel->frontTitle = FrontMatterTitle(novel->reader, *novel->classifier, decoder);

@@ -10,6 +10,7 @@
 #include "engine/io/chapter_text_io.h"
 #include "engine/output/txt_layout.h"
 #include "engine/run/encoding_choice.h"
+#include "engine/run/heading_decision.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/run_host.h"
 #include "engine/run/split_run.h"
@@ -50,6 +51,9 @@ public:
     std::optional<VolumeHeadingRule> volumeRule; // with volume keywords
     std::optional<HeadingClassifier> classifier; // once the encoding is chosen
     std::u16string frontTitle;                   // with --keep-front
+    // With --auto-headings: what the novel's lines decided, and the filter of its lines.
+    std::optional<HeadingDecision> decision;
+    std::unique_ptr<HeadingFilter> decidedLines;
     // The byte order mark, the front matter's title with --keep-front and the output encoding
     // with its mark and replacement; the rest is the caller's. With an output encoding the
     // chapters go through a ConvertingSink made of these.

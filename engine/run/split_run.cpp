@@ -103,7 +103,7 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         {
             text += m::FormatText(m::kLooksLikeEncoding, DisplayName(other));
         }
-        return text + EncodingText(outcome, choice);
+        return text + outcome.headingDecision + EncodingText(outcome, choice);
     }
     if (bookOnly && !outcome.bookPath.empty())
     {
@@ -143,7 +143,8 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
         text +=
             m::FormatText(m::kLinesBeforeFirstHeading, m::Decimal(outcome.linesBeforeFirstHeading));
     }
-    return text + SuspectsText(chapters.found, outcome.suspects, listCommand) +
+    return text + outcome.headingDecision +
+           SuspectsText(chapters.found, outcome.suspects, listCommand) +
            EncodingText(outcome, choice);
 }
 
@@ -279,6 +280,10 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
     // The chapters as the suspects' analysis sees them, kept while the scan goes on: 16 bytes a
     // chapter.
     SuspectSink suspects(novel.keywords(), decoder.LineFeed());
+    if (novel.decision)
+    {
+        suspects.SetMissedInside(&novel.decision->missedInside);
+    }
     folderOptions.watch = &suspects;
     LineLoopResult result;
     if (!NamingOf(options, novel, host, folderOptions.naming))
@@ -329,6 +334,19 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         {
             outcome.looksLike = best.encoding;
         }
+    }
+    if (novel.decision)
+    {
+        outcome.headingDecision = DecisionText(*novel.decision);
+    }
+    if (chapters.found == 0 && !result.cancelled)
+    {
+        // One more pass over the novel for the heading forms it has: what would find them.
+        const HeadingDecision forms =
+            novel.decision ? *novel.decision
+                           : FindHeadingForm(reader, decoder, mark,
+                                             2 * std::int64_t{settings.headingLimit}, host);
+        outcome.suggestion = SuggestionText(forms);
     }
     outcome.unconverted = static_cast<std::int64_t>(result.unconverted.count);
     outcome.firstUnconvertedFile = result.unconverted.firstFile;

@@ -52,6 +52,12 @@ struct SplitOutcome
     std::int64_t unconverted = 0;
     std::u16string firstUnconvertedFile; // the chapter file's name
     std::int64_t firstUnconvertedLine = 0;
+    // With --auto-headings: how the headings were decided (the completion message's line);
+    // empty otherwise.
+    std::u16string headingDecision;
+    // When no heading was found and lines of a heading form are there: which, and the options
+    // that would find them (the command line prints it on standard error); empty otherwise.
+    std::u16string suggestion;
 };
 
 // Runs one split. Messages go to `host`; a read, write or close failure of the system leaves the

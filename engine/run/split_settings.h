@@ -48,6 +48,7 @@ struct SplitOptions
     std::u16string ruleName;          // the rule of rulesFile to use
     std::vector<std::int64_t> notHeadingLines; // line numbers (from 1) that are ordinary text
     bool strict = false;                       // lines that read like sentences are ordinary text
+    bool autoHeadings = false; // the heading form decided from the novel, not the keywords
 
     // What is written.
     bool keepFront = false;        // the lines before the first heading become chapter 0

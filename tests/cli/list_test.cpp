@@ -493,3 +493,62 @@ TEST(ListTest, ReaderAppRulesFileIsTakenAsPublished)
 
 } // namespace
 } // namespace velloc
+
+namespace velloc
+{
+namespace
+{
+
+// --auto-headings on a 回 novel: the default keywords find nothing and the run names what would;
+// with the option the split and the list go by the form found, and say so.
+TEST(AutoHeadingsCliTest, DecidedFormSplitListedAndSuggested)
+{
+    TempFolder folder;
+    std::string novel = "某某传\n";
+    for (const char* number : {"一", "二", "三"})
+    {
+        novel += std::string("第") + number + "回　甲乙丙丁　戊己庚辛\n";
+        for (int i = 0; i < 4; ++i)
+        {
+            novel += "　　天刚亮，他走出了山村的门，回头看了一眼，又往前走去，路上没有人。\n";
+        }
+    }
+    WriteFileBytes(folder.path() / "n.txt", novel);
+
+    Result result = RunBinary(folder, {"-e", "utf-8", "n.txt"});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_NE(result.err.find("velloc-split: 有 3 行形如“第…回”：可以用 -k \"第 回\" 或 "
+                              "--auto-headings 再分割一次。\n"),
+              std::string::npos)
+        << result.err;
+
+    result = RunBinary(folder, {"-e", "utf-8", "--list", "n.txt"});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_NE(result.err.find("velloc-split: 有 3 行形如“第…回”"), std::string::npos) << result.err;
+
+    result = RunBinary(folder, {"-e", "utf-8", "--auto-headings", "n.txt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\n按“第…回”识别章节标题（自动识别：3 个标题依次编号 1–3）。"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(ChapterFileNames(folder.path() / "n").size(), 3u);
+
+    result =
+        RunBinary(folder, {"-e", "utf-8", "--auto-headings", "--list", "--format=json", "n.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("\"file\": \"1 第一回　甲乙丙丁　戊己庚辛 .txt\", "
+                              "\"headingForm\": \"第…回\"}"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.err.find("3 个章节\n按“第…回”识别章节标题"), std::string::npos);
+    // Without the option the rows have no such field.
+    result = RunBinary(folder, {"-e", "utf-8", "-k", "第 回", "--list", "--format=json", "n.txt"});
+    EXPECT_EQ(result.out.find("headingForm"), std::string::npos);
+
+    result = RunBinary(folder, {"--auto-headings", "--rule=^x", "n.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("--auto-headings"), std::string::npos);
+}
+
+} // namespace
+} // namespace velloc
