@@ -24,6 +24,7 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__WXMSW__)
 #include <wx/msw/wrapwin.h>
@@ -57,6 +58,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& 
 
     InstallAccelerators();
     Bind(wxEVT_BUTTON, &CMainFrame::OnAppButton, this, ID_APP_BUTTON);
+    Bind(wxEVT_MENU, &CMainFrame::OnAppButton, this, ID_APP_BUTTON);
+    Bind(wxEVT_MENU, &CMainFrame::OnPaneCommand, this, ID_NEXT_PANE);
+    Bind(wxEVT_MENU, &CMainFrame::OnPaneCommand, this, ID_PREV_PANE);
     Bind(wxEVT_MENU, &CMainFrame::OnAppExit, this, ID_APP_EXIT);
     for (const int edit : {wxID_UNDO, wxID_CUT, wxID_COPY, wxID_PASTE})
     {
@@ -94,6 +98,7 @@ void CMainFrame::CreateRibbon()
         new wxRibbonPanel(home, wxID_ANY, texts::kChaptersPanel, wxNullBitmap, wxDefaultPosition,
                           wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
     auto* commands = new wxRibbonButtonBar(chapters);
+    m_commands = commands;
     commands->AddButton(ID_PREVIEW_CHAPTERS, texts::kPreviewCommand,
                         wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR, wxSize(32, 32)),
                         texts::kPreviewCommandHelp);
@@ -143,15 +148,33 @@ void CMainFrame::InstallAccelerators()
     // The clipboard and undo keys become commands that OnEditCommand hands to the focused field,
     // so they keep working there; F6 and Shift+F6 move between panes, and there are none.
     wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'N', wxID_NEW},           {wxACCEL_CTRL, 'O', wxID_OPEN},
-        {wxACCEL_CTRL, 'S', wxID_SAVE},          {wxACCEL_CTRL, 'Z', wxID_UNDO},
-        {wxACCEL_CTRL, 'X', wxID_CUT},           {wxACCEL_CTRL, 'C', wxID_COPY},
-        {wxACCEL_CTRL, 'V', wxID_PASTE},         {wxACCEL_ALT, WXK_BACK, wxID_UNDO},
-        {wxACCEL_SHIFT, WXK_DELETE, wxID_CUT},   {wxACCEL_CTRL, WXK_INSERT, wxID_COPY},
-        {wxACCEL_SHIFT, WXK_INSERT, wxID_PASTE}, {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
+        {wxACCEL_CTRL, 'N', wxID_NEW},
+        {wxACCEL_CTRL, 'O', wxID_OPEN},
+        {wxACCEL_CTRL, 'S', wxID_SAVE},
+        {wxACCEL_CTRL, 'Z', wxID_UNDO},
+        {wxACCEL_CTRL, 'X', wxID_CUT},
+        {wxACCEL_CTRL, 'C', wxID_COPY},
+        {wxACCEL_CTRL, 'V', wxID_PASTE},
+        {wxACCEL_ALT, WXK_BACK, wxID_UNDO},
+        {wxACCEL_SHIFT, WXK_DELETE, wxID_CUT},
+        {wxACCEL_CTRL, WXK_INSERT, wxID_COPY},
+        {wxACCEL_SHIFT, WXK_INSERT, wxID_PASTE},
+        {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
         {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
+        {wxACCEL_CTRL, 'L', ID_PREVIEW_CHAPTERS},
+        {wxACCEL_NORMAL, WXK_F5, ID_PREVIEW_CHAPTERS},
+        {wxACCEL_ALT, 'F', ID_APP_BUTTON},
     };
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
+}
+
+void CMainFrame::EnablePreviewCommand(bool enabled)
+{
+    m_previewEnabled = enabled;
+    if (m_commands != nullptr)
+    {
+        m_commands->EnableButton(ID_PREVIEW_CHAPTERS, enabled);
+    }
 }
 
 void CMainFrame::UpdateCaption(const wxString& documentTitle)
@@ -210,6 +233,60 @@ void CMainFrame::OnAppButton(wxCommandEvent&)
     menu.Append(ID_APP_EXIT, texts::kExitCommand);
     const wxRect button = m_appButton->GetRect();
     m_ribbon->PopupMenu(&menu, button.GetBottomLeft());
+}
+
+void CMainFrame::OnPaneCommand(wxCommandEvent& event)
+{
+    // The panes in the order F6 visits them: the form, then each option page of the ribbon
+    // (the 开始 page's command has its own keys, Ctrl+L and F5). The pane that holds the focus
+    // is found by its window; one that is none of them counts as the form.
+    std::vector<wxWindow*> panes{m_formHost};
+    if (m_optionPages)
+    {
+        panes.push_back(m_optionPages->GetOptionsPage());
+        panes.push_back(m_optionPages->GetOutputPage());
+    }
+    std::size_t current = 0;
+    for (wxWindow* focus = FindFocus(); focus != nullptr && focus != this;
+         focus = focus->GetParent())
+    {
+        const auto found = std::find(panes.begin(), panes.end(), focus);
+        if (found != panes.end())
+        {
+            current = static_cast<std::size_t>(found - panes.begin());
+            break;
+        }
+    }
+    const std::size_t count = panes.size();
+    const std::size_t next =
+        event.GetId() == ID_NEXT_PANE ? (current + 1) % count : (current + count - 1) % count;
+    FocusPane(panes[next]);
+}
+
+void CMainFrame::FocusPane(wxWindow* pane)
+{
+    if (auto* page = dynamic_cast<wxRibbonPage*>(pane))
+    {
+        m_ribbon->SetActivePage(page);
+    }
+    // The first control of the pane that takes the focus from the keyboard.
+    std::vector<wxWindow*> pending{pane};
+    while (!pending.empty())
+    {
+        wxWindow* window = pending.front();
+        pending.erase(pending.begin());
+        if (window != pane && window->IsShownOnScreen() && window->IsEnabled() &&
+            window->CanAcceptFocusFromKeyboard())
+        {
+            window->SetFocus();
+            return;
+        }
+        for (wxWindow* child : window->GetChildren())
+        {
+            pending.push_back(child);
+        }
+    }
+    pane->SetFocus();
 }
 
 void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)

@@ -8,6 +8,7 @@
 
 class wxBitmapButton;
 class wxRibbonBar;
+class wxRibbonButtonBar;
 class wxScrolledWindow;
 class wxToolBar;
 class wxRibbonButtonBarEvent;
@@ -37,6 +38,9 @@ public:
     // small screen the form scrolls).
     void FitFormInWorkArea(const wxSize& formSize);
 
+    // 预览章节 on the ribbon and its key.
+    void EnablePreviewCommand(bool enabled);
+
     wxRibbonBar* GetRibbonBar() const { return m_ribbon; }
     wxToolBar* GetQuickAccessBar() const { return m_quickAccess; }
     wxBitmapButton* GetAppButton() const { return m_appButton; }
@@ -54,8 +58,13 @@ private:
     void OnAppExit(wxCommandEvent& event);
     void OnEditCommand(wxCommandEvent& event);
     void OnRibbonButton(wxRibbonButtonBarEvent& event);
+    // F6 and Shift+F6: the focus goes to the next or the previous pane.
+    void OnPaneCommand(wxCommandEvent& event);
+    void FocusPane(wxWindow* pane);
 
     wxRibbonBar* m_ribbon = nullptr;
+    wxRibbonButtonBar* m_commands = nullptr;
+    bool m_previewEnabled = true;
     wxBitmapButton* m_appButton = nullptr;
     wxToolBar* m_quickAccess = nullptr;
     wxScrolledWindow* m_formHost = nullptr;

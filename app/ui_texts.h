@@ -85,6 +85,13 @@ inline constexpr wchar_t kPreviewTicked[] = L"；已勾选 %s 行不算标题";
 inline constexpr wchar_t kPreviewSuspectsOnly[] = L"只看可疑(&S)";
 inline constexpr wchar_t kPreviewNote[] =
     L"勾选的行不算章节标题，作为正文并入上一章。可疑的章节以底色标出。";
+inline constexpr wchar_t kPreviewFirstNote[] =
+    L"勾选第一个标题时，它的正文写入第 0 章：这次分割会打开 “保留正文前的内容”。";
+inline constexpr wchar_t kPreviewFirstNoteKept[] =
+    L"勾选第一个标题时，它的正文并入第 0 章（正文前的内容）。";
+inline constexpr wchar_t kPreviewJoins[] = L"不算标题，并入第 %s 章";
+inline constexpr wchar_t kPreviewJoinsFront[] = L"不算标题，写入第 0 章（正文前的内容）";
+inline constexpr wchar_t kPreviewChanged[] = L"小说在预览之后被修改了，请重新预览。";
 inline constexpr wchar_t kPreviewNumberColumn[] = L"章节";
 inline constexpr wchar_t kPreviewLineColumn[] = L"行号";
 inline constexpr wchar_t kPreviewSizeColumn[] = L"大小（字节）";

@@ -272,16 +272,24 @@ void CVellocView::WrapLabels()
 
 void CVellocView::ApplySystemColours()
 {
-    // Static texts have no background of their own and stand on the painted form; under high
-    // contrast they take the window-text colour.
+    // Static texts have no background of their own and stand on the painted form, which is
+    // light: they are dark in every theme (a dark theme's light text would vanish on it), and
+    // under high contrast they take the window-text colour.
     const bool highContrast = SystemIsHighContrast();
     for (wxWindow* child : m_form->GetChildren())
     {
         if (auto* text = dynamic_cast<wxStaticText*>(child))
         {
             text->SetForegroundColour(
-                highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT) : wxNullColour);
+                highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT) : kFormText);
         }
+    }
+    if (m_companionLink != nullptr)
+    {
+        m_companionLink->SetNormalColour(
+            highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT) : kFormLink);
+        m_companionLink->SetVisitedColour(
+            highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT) : kFormVisitedLink);
     }
 }
 
@@ -400,8 +408,9 @@ void CVellocView::StartSplit(const velloc::SplitSettings& settings,
     m_runOptions = options;
     m_closeWhenStopped = false;
     m_runReported = false;
+    m_listing = false;
     m_completion.clear();
-    m_readyButton->Disable();
+    SetRunControlsEnabled(false);
     m_job = std::make_unique<SplitJob>(
         [settings, options](velloc::RunHost& host)
         { return CallRunSplit(settings, options, host); },
@@ -446,7 +455,13 @@ void CVellocView::StartListing(const velloc::SplitSettings& settings,
     m_runOptions = options;
     m_closeWhenStopped = false;
     m_runReported = false;
-    m_readyButton->Disable();
+    m_listing = true;
+    m_listingStamp = StampOf(settings.sourcePath);
+    SetRunControlsEnabled(false);
+    // The corrections of a split the list is made for are shown as ticked rows: the list itself
+    // holds every line the rules take for a heading.
+    velloc::SplitOptions listOptions = options;
+    listOptions.notHeadingLines.clear();
     // Filled on the run's thread, read on this one after the job's end has come through the
     // application's queue.
     auto listing = std::make_shared<velloc::ChapterListing>();
@@ -454,9 +469,9 @@ void CVellocView::StartListing(const velloc::SplitSettings& settings,
     // a box of its own; refusals and failures are shown as a split's are.
     auto summary = std::make_shared<std::u16string>();
     m_job = std::make_unique<SplitJob>(
-        [settings, options, listing](velloc::RunHost& host)
+        [settings, listOptions, listing](velloc::RunHost& host)
         {
-            *listing = CallListChapters(settings, options, host);
+            *listing = CallListChapters(settings, listOptions, host);
             velloc::SplitOutcome outcome;
             outcome.status = listing->status;
             return outcome;
@@ -485,12 +500,20 @@ void CVellocView::OpenPreview()
         return;
     }
     CChapterPreviewDlg preview(GetFrame(), *doc);
-    if (preview.ShowModal() == IDC_PREVIEW_SPLIT_BUTTON)
+    if (preview.ShowModal() != IDC_PREVIEW_SPLIT_BUTTON)
     {
-        velloc::SplitOptions options = doc->GetListingOptions();
-        options.notHeadingLines = preview.GetNotHeadingLines();
-        StartSplit(doc->GetListingSettings(), options);
+        return;
     }
+    // The ticks are line numbers: in a novel changed since, they would name other lines.
+    if (StampOf(doc->GetListingSettings().sourcePath) != doc->GetListingStamp())
+    {
+        ShowMessageBox(GetFrame(), texts::kPreviewChanged, wxString(), wxICON_EXCLAMATION);
+        return;
+    }
+    velloc::SplitOptions options = doc->GetListingOptions();
+    options.notHeadingLines = preview.GetNotHeadingLines();
+    options.keepFront = preview.KeepsFrontForSplit();
+    StartSplit(doc->GetListingSettings(), options);
 }
 
 void CVellocView::CancelRun()
@@ -524,7 +547,16 @@ void CVellocView::EndJob()
     m_job.reset();
     m_progressTimer.Stop();
     m_progress->Show(false);
-    m_readyButton->Enable();
+    SetRunControlsEnabled(true);
+}
+
+void CVellocView::SetRunControlsEnabled(bool enabled)
+{
+    m_readyButton->Enable(enabled);
+    if (CMainFrame* frame = GetMainFrame())
+    {
+        frame->EnablePreviewCommand(enabled);
+    }
 }
 
 void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error)
@@ -610,6 +642,7 @@ void CVellocView::OnListingFinished(const velloc::ChapterListing& listing,
         return;
     }
     doc->SetListing(listing, m_runSettings, m_runOptions, summary);
+    doc->SetListingStamp(m_listingStamp);
     OpenPreview();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app_settings.h"
+#include "app/velloc_doc.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/split_run.h"
 #include "engine/run/split_settings.h"
@@ -132,6 +133,8 @@ private:
     bool TakeRunSettings(velloc::SplitSettings& settings);
     void StartSplit(const velloc::SplitSettings& settings, const velloc::SplitOptions& options);
     void StartListing(const velloc::SplitSettings& settings, const velloc::SplitOptions& options);
+    // 准备好了 and 预览章节 start nothing while a run goes on.
+    void SetRunControlsEnabled(bool enabled);
     // What every run's end does first: the job goes, the progress too, the button comes back.
     void EndJob();
     void OnListingFinished(const velloc::ChapterListing& listing, const std::u16string& summary,
@@ -156,6 +159,8 @@ private:
     std::u16string m_completion;         // a split's completion text, shown when it has ended
     velloc::SplitSettings m_runSettings; // of the run that goes on or went last
     velloc::SplitOptions m_runOptions;
+    bool m_listing = false;                 // the run that goes on or went last lists chapters
+    velloc::app::NovelStamp m_listingStamp; // of the novel a list is being made of
 
     velloc::app::WebSettings m_web;
     wxScrolledWindow* m_host = nullptr;

@@ -85,6 +85,26 @@ TEST(PreviewRowsTest, FlagsReadAsTheirExplanationsInBitOrder)
     EXPECT_EQ(both, gap + L"；" + tiny);
 }
 
+// Presses `key` in the list with `row` as its focused row, as the keyboard delivers it.
+void PressKeyOnRow(wxListCtrl& list, long row, int key)
+{
+    list.SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                      wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = key;
+    press.SetEventObject(&list);
+    list.HandleWindowEvent(press);
+}
+
+// The box a row shows: 1 ticked, 0 not, -1 none.
+int BoxOf(const wxListCtrl& list, long row)
+{
+    wxListItem item;
+    item.SetId(row);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    return list.GetItem(item) ? item.GetImage() : -2;
+}
+
 class PreviewTest : public GuiSession
 {
 protected:
@@ -165,18 +185,10 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
             EXPECT_EQ(list->GetItemCount(), 2);
             EXPECT_EQ(list->GetItemText(0, 1), wxString("20"));
             EXPECT_FALSE(list->GetItemText(1, 4).empty()) << "the flags are explained";
-            // The box of the second suspect, as the list reports a click on it.
-            wxListEvent checked(wxEVT_LIST_ITEM_CHECKED, IDC_PREVIEW_LIST);
-            checked.SetEventObject(list);
-            checked.SetIndex(1);
-            list->HandleWindowEvent(checked);
+            // Space on the second suspect ticks it.
+            PressKeyOnRow(*list, 1, WXK_SPACE);
             EXPECT_EQ(preview->GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
-#ifndef __WXMSW__
-            // What a row shows comes from the rows (OnGetItemIsChecked). Under Wine the native
-            // control's own check state, which IsItemChecked reads there, did not follow the
-            // refill below (it reported row 2 ticked), so there only the rows are checked.
-            EXPECT_TRUE(list->IsItemChecked(1));
-#endif
+            EXPECT_EQ(BoxOf(*list, 1), 1);
             // All rows again: the tick stays on its row.
             only->SetValue(false);
             wxCommandEvent all(wxEVT_CHECKBOX, IDC_PREVIEW_SUSPECTS_ONLY);
@@ -185,10 +197,11 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
             only->HandleWindowEvent(all);
             EXPECT_EQ(list->GetItemCount(), 5);
             EXPECT_EQ(preview->GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
-#ifndef __WXMSW__
-            EXPECT_TRUE(list->IsItemChecked(4));
-            EXPECT_FALSE(list->IsItemChecked(2));
-#endif
+            EXPECT_EQ(BoxOf(*list, 4), 1);
+            EXPECT_EQ(BoxOf(*list, 2), 0);
+            EXPECT_EQ(BoxOf(*list, 0), -1) << "the front matter has no box";
+            PressKeyOnRow(*list, 0, WXK_SPACE);
+            EXPECT_EQ(preview->GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
             preview->TickRow(3, true); // an unsuspected line 35 as well
             auto* summary = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
             ASSERT_NE(summary, nullptr);
