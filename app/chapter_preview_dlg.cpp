@@ -182,7 +182,7 @@ CChapterPreviewDlg::CChapterPreviewDlg(wxWindow* parent, const CVellocDoc& doc)
     split->SetDefault();
 
     m_suspectsOnly->Bind(wxEVT_CHECKBOX, &CChapterPreviewDlg::OnSuspectsOnly, this);
-    split->Bind(wxEVT_BUTTON, &CChapterPreviewDlg::OnSplit, this);
+    Bind(wxEVT_BUTTON, &CChapterPreviewDlg::OnSplit, this, IDC_PREVIEW_SPLIT_BUTTON);
     // Clicks reach the window that draws the rows: wx's own list on GTK makes it its first
     // child (the header comes after); MSW's list is one native window.
     wxWindow* rowsWindow = m_list;

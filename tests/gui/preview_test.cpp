@@ -65,6 +65,45 @@ TEST(PreviewRowsTest, FilterShowsSuspectsInOrderAndTicksSurviveIt)
     EXPECT_EQ(shown.TickedCount(), 1u);
 }
 
+// The rows show what the split with the ticks writes: a ticked row joins the file before it,
+// the later files move up and keep the list's leading zeros, and a split's corrections start
+// ticked.
+TEST(PreviewRowsTest, TicksRenumberTheFilesAfterThem)
+{
+    std::vector<velloc::ChapterRow> rows = SampleRows();
+    const char16_t* files[] = {u"0 书名 .txt", u"01 x .txt", u"02 x .txt", u"03 x .txt",
+                               u"04 x .txt"};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        rows[i].file = files[i];
+    }
+    velloc::app::PreviewRows shown(rows, {20, 99});
+    EXPECT_EQ(shown.TickedCount(), 1u) << "a line that is no row's is no tick";
+    EXPECT_TRUE(shown.IsTicked(2));
+    const std::int64_t numbers[] = {0, 1, 1, 2, 3};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ(shown.NumberAfterTicks(i), numbers[i]) << i;
+    }
+    EXPECT_EQ(shown.NumberTextAfterTicks(0), wxString("0"));
+    EXPECT_EQ(shown.NumberTextAfterTicks(3), wxString("02"));
+    EXPECT_EQ(shown.SizeAfterTicks(1), rows[1].size + rows[2].size);
+    EXPECT_EQ(shown.SizeAfterTicks(2), 0u);
+    shown.SetTicked(2, false);
+    EXPECT_EQ(shown.NumberAfterTicks(4), 4);
+    EXPECT_EQ(shown.SizeAfterTicks(1), rows[1].size);
+    EXPECT_FALSE(shown.FirstHeadingTicked()) << "there is front matter before it";
+
+    // Without front matter the first heading's text becomes chapter 0.
+    const std::vector<velloc::ChapterRow> bare = {Row(1, 1), Row(2, 9), Row(3, 12)};
+    velloc::app::PreviewRows first(bare);
+    first.SetTicked(0, true);
+    EXPECT_TRUE(first.FirstHeadingTicked());
+    EXPECT_EQ(first.NumberAfterTicks(0), 0);
+    EXPECT_EQ(first.NumberAfterTicks(1), 1);
+    EXPECT_EQ(first.NumberAfterTicks(2), 2);
+}
+
 TEST(PreviewRowsTest, NumbersAreGroupedByThree)
 {
     EXPECT_EQ(velloc::app::GroupDigits(0), wxString("0"));
@@ -96,6 +135,13 @@ void PressKeyOnRow(wxListCtrl& list, long row, int key)
     list.HandleWindowEvent(press);
 }
 
+wxListCtrl& ListOf(CChapterPreviewDlg& preview)
+{
+    auto* list = dynamic_cast<wxListCtrl*>(preview.FindWindow(IDC_PREVIEW_LIST));
+    EXPECT_NE(list, nullptr);
+    return *list;
+}
+
 // The box a row shows: 1 ticked, 0 not, -1 none.
 int BoxOf(const wxListCtrl& list, long row)
 {
@@ -120,19 +166,24 @@ protected:
                 m_listedOptions = options;
                 velloc::ChapterListing listing;
                 listing.status = velloc::SplitStatus::Completed;
-                listing.rows = SampleRows();
+                listing.rows = m_rows;
                 listing.suspects = 2;
                 return listing;
             });
         velloc::app::SetSplitRunner(
             [this](const velloc::SplitSettings& settings, const velloc::SplitOptions& options,
-                   velloc::RunHost&)
+                   velloc::RunHost& host)
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 m_splitPath = settings.sourcePath;
                 m_splitOptions.push_back(options);
                 velloc::SplitOutcome outcome;
                 outcome.status = velloc::SplitStatus::Completed;
+                if (m_splitSuspects > 0)
+                {
+                    outcome.suspects = m_splitSuspects;
+                    host.ShowMessage(velloc::MessageKind::Completion, u"分割完成", {});
+                }
                 return outcome;
             });
     }
@@ -152,6 +203,8 @@ protected:
     }
 
     std::mutex m_mutex;
+    std::vector<velloc::ChapterRow> m_rows = SampleRows(); // what the list gives
+    std::int64_t m_splitSuspects = 0;                      // what a split reports
     std::u16string m_listedPath;
     velloc::SplitOptions m_listedOptions;
     std::u16string m_splitPath;
@@ -220,6 +273,111 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
     EXPECT_TRUE(m_splitPath == m_listedPath);
     EXPECT_TRUE(App().GetDocument()->GetOptions().notHeadingLines.empty())
         << "the corrections belong to that one split";
+}
+
+// A split made from the preview offers the preview again; the second list starts from the
+// first split's corrections (ticked), and its split uses them with the new ones.
+TEST_F(PreviewTest, CorrectionsOfASplitHoldInItsNextPreview)
+{
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("n.txt", "x")));
+    m_splitSuspects = 1; // no run yet: no lock needed
+    int opened = 0;
+    std::vector<std::int64_t> startTicks;
+    recorder.OnOtherDialog(
+        [&](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            preview->ShowSuspectsOnly(false);
+            ++opened;
+            if (opened == 1)
+            {
+                preview->TickRow(2, true); // line 20
+                return;
+            }
+            startTicks = preview->GetNotHeadingLines();
+            EXPECT_EQ(BoxOf(ListOf(*preview), 2), 1) << "shown ticked";
+            preview->TickRow(4, true); // line 36
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_splitSuspects = 0;
+        });
+    recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
+    recorder.AnswerQuestions(wxID_YES); // the completion box's 预览章节
+    SendCommand(ID_PREVIEW_CHAPTERS);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            return opened == 2 && !View()->IsRunning() && m_splitOptions.size() == 2;
+        },
+        10000));
+    Pump();
+    EXPECT_EQ(startTicks, (std::vector<std::int64_t>{20}));
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    EXPECT_EQ(m_splitOptions[0].notHeadingLines, (std::vector<std::int64_t>{20}));
+    EXPECT_EQ(m_splitOptions[1].notHeadingLines, (std::vector<std::int64_t>{20, 36}));
+    EXPECT_TRUE(m_listedOptions.notHeadingLines.empty())
+        << "the list holds every heading the rules find";
+}
+
+// Ticks are line numbers: a novel changed after its preview is not split by them.
+TEST_F(PreviewTest, NovelChangedSinceThePreviewIsNotSplit)
+{
+    const std::filesystem::path novel = WriteFile("n.txt", "x");
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
+    recorder.OnOtherDialog(
+        [&](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            preview->TickRow(0, true);
+            WriteFile("n.txt", "three more lines\r\n\r\n\r\nx");
+        });
+    recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
+    PreviewAndWait();
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    EXPECT_EQ(recorder.Dialogs()[1].message, wxString(L"小说在预览之后被修改了，请重新预览。"));
+    EXPECT_FALSE(View()->IsRunning());
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    EXPECT_TRUE(m_splitOptions.empty());
+}
+
+// The first heading ticked: its text goes to chapter 0, and the split keeps it there (the
+// preview says so), the other files numbered from 1.
+TEST_F(PreviewTest, FirstHeadingTickedKeepsItsTextAsChapterZero)
+{
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("n.txt", "x")));
+    m_rows = {Row(1, 1), Row(2, 20, velloc::kSuspectSentence), Row(3, 30)};
+    wxString note;
+    recorder.OnOtherDialog(
+        [&](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            preview->ShowSuspectsOnly(false);
+            wxListCtrl& list = ListOf(*preview);
+            PressKeyOnRow(list, 0, WXK_SPACE);
+            EXPECT_EQ(list.GetItemText(0, 0), wxString(L"→ 0"));
+            EXPECT_EQ(list.GetItemText(0, 4), wxString(L"不算标题，写入第 0 章（正文前的内容）"));
+            EXPECT_EQ(list.GetItemText(1, 0), wxString("1"));
+            EXPECT_EQ(list.GetItemText(2, 0), wxString("2"));
+            for (const RecordedDialog& seen : recorder.Dialogs())
+            {
+                for (const wxString& text : seen.texts)
+                {
+                    note += text;
+                }
+            }
+            PressKeyOnRow(list, 1, WXK_RETURN); // Enter presses the split button
+        });
+    PreviewAndWait();
+    ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 10000));
+    EXPECT_TRUE(note.Contains(L"这次分割会打开 “保留正文前的内容”")) << note.utf8_string();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ASSERT_EQ(m_splitOptions.size(), 1u) << "Enter split";
+    EXPECT_EQ(m_splitOptions[0].notHeadingLines, (std::vector<std::int64_t>{1}));
+    EXPECT_TRUE(m_splitOptions[0].keepFront);
+    EXPECT_FALSE(App().GetDocument()->GetOptions().keepFront) << "for that split only";
 }
 
 TEST_F(PreviewTest, ClosingThePreviewSplitsNothing)
