@@ -75,6 +75,7 @@ inline constexpr wchar_t kFromTheNovelHint[] = L"不填则取自小说";
 // A novel read as GBK in which no heading was found, and that looks like another encoding.
 inline constexpr wchar_t kSplitAgainQuestion[] =
     L"这个文件看起来是 %s 编码，而不是 GBK 编码。\n要按 %s 编码重新分割吗？";
+inline constexpr wchar_t kSplitAgainAsk[] = L"要按 %s 编码重新分割吗？";
 inline constexpr wchar_t kSplitAgainButton[] = L"按 %s 重新分割";
 inline constexpr wchar_t kSplitAgainNo[] = L"不用了";
 
@@ -119,12 +120,20 @@ inline constexpr wchar_t kRunProgress[] = L"正在分割：%d%%（已处理 %s�
 inline constexpr wchar_t kRunStarting[] = L"正在分割…";
 inline constexpr wchar_t kRunCancelling[] = L"正在取消分割…";
 inline constexpr wchar_t kRunCancelButton[] = L"取消分割";
+// The same for a preview, which reads the novel and writes nothing.
+inline constexpr wchar_t kReadProgress[] = L"正在读取：%d%%（已读 %s，共 %s）";
+inline constexpr wchar_t kReadStarting[] = L"正在读取…";
+inline constexpr wchar_t kReadCancelling[] = L"正在取消读取…";
+inline constexpr wchar_t kReadCancelButton[] = L"取消读取";
 
 // Closing the window while a run goes on.
 inline constexpr wchar_t kStopRunQuestion[] =
     L"正在分割小说。\n要停止分割并关闭窗口吗？已写完的章节文件会保留。";
 inline constexpr wchar_t kStopRunAndClose[] = L"停止并关闭";
 inline constexpr wchar_t kKeepRunning[] = L"继续分割";
+inline constexpr wchar_t kStopReadQuestion[] =
+    L"正在读取小说来预览章节。\n要停止读取并关闭窗口吗？不会写出任何文件。";
+inline constexpr wchar_t kKeepReading[] = L"继续读取";
 
 // Files dropped on the window: the first is taken.
 inline constexpr wchar_t kDropIgnoredRest[] =

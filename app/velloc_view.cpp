@@ -584,8 +584,20 @@ void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::except
     }
     if (!error)
     {
-        ShowCompletion(outcome);
-        OfferOtherEncoding(outcome);
+        const auto report = [this, outcome]
+        {
+            // A finding and its question are one box.
+            if (!OfferOtherEncoding(outcome))
+            {
+                ShowCompletion(outcome);
+            }
+        };
+        if (m_askingToClose)
+        {
+            m_endAfterQuestion = report; // the close question is open
+            return;
+        }
+        report();
     }
 }
 
@@ -643,28 +655,45 @@ void CVellocView::OnListingFinished(const velloc::ChapterListing& listing,
     }
     doc->SetListing(listing, m_runSettings, m_runOptions, summary);
     doc->SetListingStamp(m_listingStamp);
+    if (m_askingToClose)
+    {
+        m_endAfterQuestion = [this]
+        {
+            OpenPreview();
+        }; // the close question is open
+        return;
+    }
     OpenPreview();
 }
 
-void CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
+bool CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
 {
     if (outcome.status != velloc::SplitStatus::NoChapter ||
         m_runOptions.sourceEncoding != velloc::SourceEncoding::Gbk || !outcome.looksLike ||
         *outcome.looksLike == velloc::SourceEncoding::Gbk ||
         *outcome.looksLike == velloc::SourceEncoding::Auto)
     {
-        return;
+        return false;
     }
     const velloc::SourceEncoding other = *outcome.looksLike;
     const wxString name = SourceEncodingLabel(other);
-    if (AskYesNo(GetFrame(), wxString::Format(texts::kSplitAgainQuestion, name, name),
-                 wxString::Format(texts::kSplitAgainButton, name), texts::kSplitAgainNo))
+    // The run's own report (no heading found, the file looks like the other encoding) leads
+    // the question, which then only asks.
+    wxString report = ToWx(m_completion);
+    m_completion.clear();
+    report.Trim(true).Trim(false);
+    const wxString question = report.empty()
+                                  ? wxString::Format(texts::kSplitAgainQuestion, name, name)
+                                  : report + '\n' + wxString::Format(texts::kSplitAgainAsk, name);
+    if (AskYesNo(GetFrame(), question, wxString::Format(texts::kSplitAgainButton, name),
+                 texts::kSplitAgainNo))
     {
         // For this novel only: the page keeps the encoding the user chose for the others.
         velloc::SplitOptions options = m_runOptions;
         options.sourceEncoding = other;
         StartSplit(m_runSettings, options);
     }
+    return true;
 }
 
 void CVellocView::OnProgressTimer(wxTimerEvent&)
@@ -680,7 +709,7 @@ void CVellocView::OnProgressTimer(wxTimerEvent&)
         {
             return;
         }
-        m_progress->Show(true);
+        m_progress->Show(true, m_listing);
         if (m_job->CancelRequested())
         {
             m_progress->ShowCancelling();
@@ -711,12 +740,34 @@ void CVellocView::OnFrameClose(wxCloseEvent& event)
     {
         return; // stopping already; the window closes when the run has ended
     }
-    if (AskYesNo(GetFrame(), texts::kStopRunQuestion, texts::kStopRunAndClose,
-                 texts::kKeepRunning) &&
-        m_job)
+    // The run may end while the question is open: its end waits for the answer, and a yes
+    // then closes the window at once.
+    m_askingToClose = true;
+    const bool stop = m_listing ? AskYesNo(GetFrame(), texts::kStopReadQuestion,
+                                           texts::kStopRunAndClose, texts::kKeepReading)
+                                : AskYesNo(GetFrame(), texts::kStopRunQuestion,
+                                           texts::kStopRunAndClose, texts::kKeepRunning);
+    m_askingToClose = false;
+    std::function<void()> ended = std::move(m_endAfterQuestion);
+    m_endAfterQuestion = {};
+    if (!stop)
+    {
+        if (ended)
+        {
+            ended();
+        }
+        return;
+    }
+    if (m_job)
     {
         m_closeWhenStopped = true;
         CancelRun();
+        return;
+    }
+    // Ended while asked: nothing is left to stop.
+    if (wxWindow* frame = GetFrame())
+    {
+        frame->CallAfter([frame] { frame->Close(); });
     }
 }
 

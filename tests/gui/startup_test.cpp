@@ -178,12 +178,28 @@ TEST_F(StartupTest, OpenCommandTakesTheFileTitleAndLeavesTheFileAlone)
     EXPECT_EQ(Frame()->GetTitle(), wxString(L"凡人.txt - Ondrel"));
     EXPECT_EQ(App().GetDocument()->GetFilename(), Wx(file));
     EXPECT_EQ(FieldText(IDC_KEYWORD_EDIT), wxString(L"第  章")) << "the initial update runs again";
+    EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), Wx(file)) << "the opened novel is the one to split";
     EXPECT_EQ(ReadFileBytes(file), content);
 
     // Saving writes nothing, neither over the opened file nor through a save-as dialog.
     SendCommand(wxID_SAVE);
     EXPECT_EQ(recorder.Dialogs().size(), 1u);
     EXPECT_EQ(ReadFileBytes(file), content);
+}
+
+// `velloc NOVEL` (and the desktop file's %f): the window opens with the novel's full path in
+// the path field, a relative one taken against the working folder.
+TEST_F(StartupTest, NovelOnTheCommandLineFillsThePath)
+{
+    const auto file = WriteFile("凡人.txt", "x");
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(Wx(temp.path())));
+    CloseMainWindow();
+    const bool opened = App().OpenMainWindow(Wx(file.filename()));
+    wxSetWorkingDirectory(before);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), Wx(file));
+    EXPECT_EQ(Frame()->GetTitle(), wxString(L"凡人.txt - Ondrel"));
 }
 
 TEST_F(StartupTest, CancelledOpenChangesNothing)
