@@ -16,6 +16,7 @@
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/control.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/scrolwin.h>
@@ -24,6 +25,7 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #if defined(__WXMSW__)
@@ -60,6 +62,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& 
     Bind(wxEVT_BUTTON, &CMainFrame::OnAppButton, this, ID_APP_BUTTON);
     Bind(wxEVT_MENU, &CMainFrame::OnAppButton, this, ID_APP_BUTTON);
     Bind(wxEVT_MENU, &CMainFrame::OnPaneCommand, this, ID_NEXT_PANE);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     Bind(wxEVT_MENU, &CMainFrame::OnPaneCommand, this, ID_PREV_PANE);
     Bind(wxEVT_MENU, &CMainFrame::OnAppExit, this, ID_APP_EXIT);
     for (const int edit : {wxID_UNDO, wxID_CUT, wxID_COPY, wxID_PASTE})
@@ -263,28 +266,78 @@ void CMainFrame::OnPaneCommand(wxCommandEvent& event)
     FocusPane(panes[next]);
 }
 
+std::vector<wxWindow*> CMainFrame::KeyboardControls(wxWindow* pane)
+{
+    // In the order of creation, which is the pages' order from left to right; the ribbon's own
+    // windows (panels, button bars) draw no focus and are passed.
+    std::vector<wxWindow*> controls;
+    const std::function<void(wxWindow*)> collect = [&](wxWindow* window)
+    {
+        for (wxWindow* child : window->GetChildren())
+        {
+            if (!child->IsShownOnScreen() || !child->IsEnabled())
+            {
+                continue;
+            }
+            if (dynamic_cast<wxRibbonControl*>(child) == nullptr &&
+                child->CanAcceptFocusFromKeyboard())
+            {
+                controls.push_back(child);
+            }
+            else
+            {
+                collect(child);
+            }
+        }
+    };
+    collect(pane);
+    return controls;
+}
+
+void CMainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // wx's ribbon panels are no Tab containers: Tab left a page for the form at its first
+    // control. Within an option page it now goes round the page's controls.
+    if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || !m_optionPages)
+    {
+        event.Skip();
+        return;
+    }
+    wxWindow* focus = FindFocus();
+    for (wxWindow* pane : {static_cast<wxWindow*>(m_optionPages->GetOptionsPage()),
+                           static_cast<wxWindow*>(m_optionPages->GetOutputPage())})
+    {
+        const std::vector<wxWindow*> controls = KeyboardControls(pane);
+        for (std::size_t i = 0; i < controls.size(); ++i)
+        {
+            // The focus may be inside a control (the text field of a spin control).
+            for (wxWindow* inside = focus; inside != nullptr && inside != pane;
+                 inside = inside->GetParent())
+            {
+                if (inside == controls[i])
+                {
+                    const std::size_t count = controls.size();
+                    controls[event.ShiftDown() ? (i + count - 1) % count : (i + 1) % count]
+                        ->SetFocus();
+                    return;
+                }
+            }
+        }
+    }
+    event.Skip();
+}
+
 void CMainFrame::FocusPane(wxWindow* pane)
 {
     if (auto* page = dynamic_cast<wxRibbonPage*>(pane))
     {
         m_ribbon->SetActivePage(page);
     }
-    // The first control of the pane that takes the focus from the keyboard.
-    std::vector<wxWindow*> pending{pane};
-    while (!pending.empty())
+    const std::vector<wxWindow*> controls = KeyboardControls(pane);
+    if (!controls.empty())
     {
-        wxWindow* window = pending.front();
-        pending.erase(pending.begin());
-        if (window != pane && window->IsShownOnScreen() && window->IsEnabled() &&
-            window->CanAcceptFocusFromKeyboard())
-        {
-            window->SetFocus();
-            return;
-        }
-        for (wxWindow* child : window->GetChildren())
-        {
-            pending.push_back(child);
-        }
+        controls.front()->SetFocus();
+        return;
     }
     pane->SetFocus();
 }

@@ -5,8 +5,10 @@
 #include <wx/docview.h>
 
 #include <memory>
+#include <vector>
 
 class wxBitmapButton;
+class wxKeyEvent;
 class wxRibbonBar;
 class wxRibbonButtonBar;
 class wxScrolledWindow;
@@ -40,6 +42,7 @@ public:
 
     // 预览章节 on the ribbon and its key.
     void EnablePreviewCommand(bool enabled);
+    bool IsPreviewCommandEnabled() const { return m_previewEnabled; }
 
     wxRibbonBar* GetRibbonBar() const { return m_ribbon; }
     wxToolBar* GetQuickAccessBar() const { return m_quickAccess; }
@@ -61,6 +64,9 @@ private:
     // F6 and Shift+F6: the focus goes to the next or the previous pane.
     void OnPaneCommand(wxCommandEvent& event);
     void FocusPane(wxWindow* pane);
+    // The controls of `pane` that take the focus from the keyboard, in Tab's order.
+    static std::vector<wxWindow*> KeyboardControls(wxWindow* pane);
+    void OnCharHook(wxKeyEvent& event);
 
     wxRibbonBar* m_ribbon = nullptr;
     wxRibbonButtonBar* m_commands = nullptr;
