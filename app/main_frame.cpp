@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 
 #include "app/app_icons.h"
+#include "app/form_look.h"
 #include "app/options_page.h"
 #include "app/resource.h"
 #include "app/ui_texts.h"
@@ -10,6 +11,7 @@
 #include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/persist/toplevel.h>
@@ -21,6 +23,7 @@
 #include <wx/ribbon/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textentry.h>
 #include <wx/toolbar.h>
 
@@ -107,6 +110,26 @@ void CMainFrame::CreateRibbon()
                         texts::kPreviewCommandHelp);
     commands->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonButton, this);
     m_optionPages = std::make_unique<OptionPages>(m_ribbon);
+    // The ribbon keeps its light colours in every theme: the labels on its pages are dark on
+    // them (a dark theme's light text vanished there). Fields and choices draw their own
+    // background and keep the theme's colours.
+    const std::function<void(wxWindow*)> darken = [&darken](wxWindow* window)
+    {
+        for (wxWindow* child : window->GetChildren())
+        {
+            if (dynamic_cast<wxStaticText*>(child) != nullptr ||
+                dynamic_cast<wxCheckBox*>(child) != nullptr)
+            {
+                child->SetForegroundColour(kFormText);
+            }
+            darken(child);
+        }
+    };
+    if (!SystemIsHighContrast())
+    {
+        darken(m_optionPages->GetOptionsPage());
+        darken(m_optionPages->GetOutputPage());
+    }
     // Blue-grey, as the form's gradient.
     m_ribbon->GetArtProvider()->SetColourScheme(wxColour(191, 205, 227), wxColour(255, 223, 114),
                                                 wxColour(40, 60, 90));
