@@ -66,6 +66,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxPoint& pos, const wxSize& 
     Bind(wxEVT_MENU, &CMainFrame::OnAppButton, this, ID_APP_BUTTON);
     Bind(wxEVT_MENU, &CMainFrame::OnPaneCommand, this, ID_NEXT_PANE);
     Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnFrameSize, this);
     Bind(wxEVT_MENU, &CMainFrame::OnPaneCommand, this, ID_PREV_PANE);
     Bind(wxEVT_MENU, &CMainFrame::OnAppExit, this, ID_APP_EXIT);
     for (const int edit : {wxID_UNDO, wxID_CUT, wxID_COPY, wxID_PASTE})
@@ -249,6 +250,41 @@ void CMainFrame::FitFormInWorkArea(const wxSize& formSize)
     {
         SetSize(rect);
         Layout();
+    }
+}
+
+void CMainFrame::OnFrameSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // The window manager tells the frame's decorations (title bar, borders) only once it is on
+    // the screen, and the frame then grows by them: fitted to a 640×480 work area before, its
+    // bottom with the status bar and 取消分割 went off the screen. It is kept inside again.
+    if (!IsShown() || IsMaximized() || IsFullScreen() || IsIconized())
+    {
+        return;
+    }
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect work =
+        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    wxRect rect = GetRect();
+    if (work.Contains(rect))
+    {
+        return;
+    }
+    wxSize minimum = GetMinSize();
+    if (minimum.IsFullySpecified() && (minimum.x > work.width || minimum.y > work.height))
+    {
+        minimum.DecTo(work.GetSize());
+        SetMinSize(minimum);
+    }
+    wxSize size = rect.GetSize();
+    size.DecTo(work.GetSize());
+    rect.SetSize(size);
+    rect.x = std::max(work.x, std::min(rect.x, work.GetRight() + 1 - rect.width));
+    rect.y = std::max(work.y, std::min(rect.y, work.GetBottom() + 1 - rect.height));
+    if (rect != GetRect())
+    {
+        CallAfter([this, rect] { SetSize(rect); });
     }
 }
 

@@ -9,6 +9,7 @@
 
 class wxBitmapButton;
 class wxKeyEvent;
+class wxSizeEvent;
 class wxRibbonBar;
 class wxRibbonButtonBar;
 class wxScrolledWindow;
@@ -67,6 +68,7 @@ private:
     // The controls of `pane` that take the focus from the keyboard, in Tab's order.
     static std::vector<wxWindow*> KeyboardControls(wxWindow* pane);
     void OnCharHook(wxKeyEvent& event);
+    void OnFrameSize(wxSizeEvent& event);
 
     wxRibbonBar* m_ribbon = nullptr;
     wxRibbonButtonBar* m_commands = nullptr;

@@ -306,7 +306,8 @@ TEST_F(StartupTest, OptionsPageSetsTheCleanOptionAndItIsRemembered)
 // One real start and exit of the window in its own process, with the settings folder `config`;
 // on a display of its own of `screen` pixels when that is given.
 SessionReport StartSession(const std::filesystem::path& config, const std::filesystem::path& report,
-                           const wxRect* moveTo, const wxSize& screen = wxDefaultSize)
+                           const wxRect* moveTo, const wxSize& screen = wxDefaultSize,
+                           const wxString& windowManager = wxString())
 {
     wxArrayString args;
     if (screen != wxDefaultSize)
@@ -315,6 +316,15 @@ SessionReport StartSession(const std::filesystem::path& config, const std::files
         args.push_back("-a");
         args.push_back("-s");
         args.push_back(wxString::Format("-screen 0 %dx%dx24", screen.x, screen.y));
+    }
+    if (!windowManager.empty())
+    {
+        // The manager first, then the session in its place once it has taken the screen.
+        args.push_back("sh");
+        args.push_back("-c");
+        args.push_back("\"$0\" >/dev/null 2>&1 & sleep 1; shift; exec \"$@\"");
+        args.push_back(windowManager);
+        args.push_back("session");
     }
     args.push_back(wxStandardPaths::Get().GetExecutablePath());
     args.push_back("--start-session");
@@ -339,6 +349,10 @@ SessionReport StartSession(const std::filesystem::path& config, const std::files
 #else
     env.env["XDG_CONFIG_HOME"] = Wx(config);
 #endif
+    if (!windowManager.empty())
+    {
+        env.env["VELLOC_SESSION_SETTLE_MS"] = "1500";
+    }
     const long status = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS, nullptr, &env);
     EXPECT_EQ(status, 0) << "the session's process failed";
     const std::string text = ReadFileBytes(report);
@@ -457,6 +471,27 @@ TEST(PlacementTest, WindowNeverOpensLargerThanTheWorkArea)
             << seen.frame.x << " " << seen.frame.y << " " << seen.frame.width << " "
             << seen.frame.height;
     }
+}
+
+// With a window manager the frame's title bar and borders came on top of a frame fitted to the
+// whole 640×480 screen: 505 px tall, the status bar with 取消分割 below the screen's edge.
+TEST(PlacementTest, FrameWithItsDecorationsFitsASmallScreen)
+{
+#if defined(__WXMSW__)
+    GTEST_SKIP() << "needs an X server and a window manager of its own";
+#endif
+    if (!wxFileName::IsFileExecutable("/usr/bin/xvfb-run") ||
+        !wxFileName::IsFileExecutable("/usr/bin/openbox"))
+    {
+        GTEST_SKIP() << "no xvfb-run or openbox (apt-get install openbox)";
+    }
+    TempFolder temp;
+    const SessionReport seen = StartSession(temp.path() / "config", temp.path() / "report", nullptr,
+                                            wxSize(640, 480), "/usr/bin/openbox");
+    EXPECT_TRUE(seen.workArea.Contains(seen.frame))
+        << seen.frame.x << " " << seen.frame.y << " " << seen.frame.width << " "
+        << seen.frame.height << " in " << seen.workArea.width << "x" << seen.workArea.height;
+    EXPECT_GT(seen.frame.height, 400) << "the frame still fills the screen";
 }
 
 } // namespace
