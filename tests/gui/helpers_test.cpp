@@ -65,6 +65,13 @@ TEST(MessageFitTest, OnlyTooWideLinesAreShortenedInTheMiddle)
               wxString(L"无法打开\n/abc…ijk"));
     const wxString shortened = FitLinesToWidth(wxString('x', 5000) + "\nend", 300, TenEach);
     EXPECT_EQ(shortened, wxString('x', 15) + L"…" + wxString('x', 14) + "\nend");
+    // Only the path gives way: the reason and the error's position after it stay whole.
+    EXPECT_EQ(
+        FitLinesToWidth(L"规则文件 /aaaa/bbbb/cccc/rules.json：第 3 行第 17 列出错", 300, TenEach),
+        wxString(L"规则文件 /aaaa….json：第 3 行第 17 列出错"));
+    EXPECT_EQ(
+        FitLinesToWidth(L"无法读取 C:\\书\\很长的文件夹名字\\小说.txt（拒绝访问）", 200, TenEach),
+        wxString(L"无法读取 C:\\书….txt（拒绝访问）"));
 }
 
 TEST(RunProgressTest, PercentAndSizesOfTheRun)
