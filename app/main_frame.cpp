@@ -355,9 +355,18 @@ std::vector<wxWindow*> CMainFrame::KeyboardControls(wxWindow* pane)
 
 void CMainFrame::OnCharHook(wxKeyEvent& event)
 {
+    if (!m_optionPages)
+    {
+        event.Skip();
+        return;
+    }
+    if (event.AltDown() && !event.ControlDown() && ActivateMnemonic(event.GetKeyCode()))
+    {
+        return;
+    }
     // wx's ribbon panels are no Tab containers: Tab left a page for the form at its first
     // control. Within an option page it now goes round the page's controls.
-    if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || !m_optionPages)
+    if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown())
     {
         event.Skip();
         return;
@@ -384,6 +393,77 @@ void CMainFrame::OnCharHook(wxKeyEvent& event)
         }
     }
     event.Skip();
+}
+
+bool CMainFrame::ActivateMnemonic(int key)
+{
+    if (key > 0x7F || !wxIsalpha(key))
+    {
+        return false;
+    }
+    const wxUniChar letter = wxToupper(key);
+    for (wxRibbonPage* page : {m_optionPages->GetOptionsPage(), m_optionPages->GetOutputPage()})
+    {
+        // The labels and ticks of the page, each with its letter after "&"; a label's control
+        // is the one that follows it among its siblings.
+        const std::function<wxWindow*(wxWindow*)> find = [&](wxWindow* window) -> wxWindow*
+        {
+            const wxWindowList& children = window->GetChildren();
+            for (auto it = children.begin(); it != children.end(); ++it)
+            {
+                wxWindow* child = *it;
+                const bool label = dynamic_cast<wxStaticText*>(child) != nullptr;
+                if (label || dynamic_cast<wxCheckBox*>(child) != nullptr)
+                {
+                    const wxString text = child->GetLabel();
+                    const size_t amp = text.find('&');
+                    if (amp != wxString::npos && amp + 1 < text.length() &&
+                        wxToupper(text[amp + 1]) == letter)
+                    {
+                        if (!label)
+                        {
+                            return child;
+                        }
+                        for (auto next = std::next(it); next != children.end(); ++next)
+                        {
+                            if ((*next)->CanAcceptFocusFromKeyboard())
+                            {
+                                return *next;
+                            }
+                        }
+                    }
+                }
+                if (wxWindow* found = find(child))
+                {
+                    return found;
+                }
+            }
+            return nullptr;
+        };
+        wxWindow* target = find(page);
+        if (target == nullptr)
+        {
+            continue;
+        }
+        if (!target->IsEnabled())
+        {
+            wxBell();
+            return true;
+        }
+        m_ribbon->SetActivePage(page);
+        target->SetFocus();
+        // A tick's letter ticks it, as a click does.
+        if (auto* tick = dynamic_cast<wxCheckBox*>(target))
+        {
+            tick->SetValue(!tick->GetValue());
+            wxCommandEvent changed(wxEVT_CHECKBOX, tick->GetId());
+            changed.SetEventObject(tick);
+            changed.SetInt(tick->GetValue() ? 1 : 0);
+            tick->HandleWindowEvent(changed);
+        }
+        return true;
+    }
+    return false;
 }
 
 void CMainFrame::FocusPane(wxWindow* pane)

@@ -68,6 +68,9 @@ private:
     // The controls of `pane` that take the focus from the keyboard, in Tab's order.
     static std::vector<wxWindow*> KeyboardControls(wxWindow* pane);
     void OnCharHook(wxKeyEvent& event);
+    // Alt and a letter: the option page's label or tick that has the letter (after "&") gets
+    // the focus (and the tick is ticked or unticked), its page shown. False for no such letter.
+    bool ActivateMnemonic(int key);
     void OnFrameSize(wxSizeEvent& event);
 
     wxRibbonBar* m_ribbon = nullptr;

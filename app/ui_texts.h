@@ -36,10 +36,11 @@ inline constexpr wchar_t kPreviewCommandHelp[] = L"先列出将要分割出的�
 // The command as a split's completion message names it when some chapters look wrong
 // ("可以用 “预览章节” 查看"); the box then offers it as a button (kPreviewCommand).
 inline constexpr wchar_t kPreviewCommandInMessage[] = L"“预览章节”";
+// The letters of the ribbon's options (Alt and the letter) stand in their labels as "(&E)".
 inline constexpr wchar_t kOptionsPage[] = L"选项";
 inline constexpr wchar_t kEncodingPanel[] = L"编码";
-inline constexpr wchar_t kSourceEncodingLabel[] = L"源文件编码";
-inline constexpr wchar_t kTargetEncodingLabel[] = L"输出编码";
+inline constexpr wchar_t kSourceEncodingLabel[] = L"源文件编码(&E)";
+inline constexpr wchar_t kTargetEncodingLabel[] = L"输出编码(&U)";
 // The source encodings in the order of their choice; the first is the default.
 inline constexpr const wchar_t* kSourceEncodingChoices[] = {
     L"GBK（默认）", L"自动识别", L"GB18030", L"UTF-8", L"UTF-16 LE", L"UTF-16 BE", L"Big5",
@@ -48,28 +49,28 @@ inline constexpr const wchar_t* kTargetEncodingChoices[] = {
     L"与源文件相同（默认）", L"UTF-8", L"GBK", L"GB18030", L"UTF-16 LE",
 };
 inline constexpr wchar_t kHeadingsPanel[] = L"章节标题";
-inline constexpr wchar_t kSectionsOption[] = L"识别序章、番外等";
-inline constexpr wchar_t kStrictOption[] = L"严格（句子不算标题）";
-inline constexpr wchar_t kHeadingExpressionLabel[] = L"正则表达式";
+inline constexpr wchar_t kSectionsOption[] = L"识别序章、番外等(&Q)";
+inline constexpr wchar_t kStrictOption[] = L"严格（句子不算标题）(&T)";
+inline constexpr wchar_t kHeadingExpressionLabel[] = L"正则表达式(&R)";
 inline constexpr wchar_t kHeadingExpressionHint[] = L"例如 ^第.{1,9}[章回]";
-inline constexpr wchar_t kRulesFileLabel[] = L"规则文件";
+inline constexpr wchar_t kRulesFileLabel[] = L"规则文件(&G)";
 inline constexpr wchar_t kRulesFileHint[] = L"JSON 规则文件";
-inline constexpr wchar_t kRuleNameLabel[] = L"规则名称";
+inline constexpr wchar_t kRuleNameLabel[] = L"规则名称(&N)";
 inline constexpr wchar_t kRulesFileFilter[] = L"规则文件 (*.json)|*.json|所有文件(*.*)|*.*";
 inline constexpr wchar_t kRulesFileDialogTitle[] = L"选择规则文件";
 inline constexpr wchar_t kOutputPage[] = L"输出";
 inline constexpr wchar_t kChapterFilesPanel[] = L"章节文件";
-inline constexpr wchar_t kKeepFrontOption[] = L"保留正文前的内容";
-inline constexpr wchar_t kPadLabel[] = L"编号补零";
+inline constexpr wchar_t kKeepFrontOption[] = L"保留正文前的内容(&K)";
+inline constexpr wchar_t kPadLabel[] = L"编号补零(&Z)";
 inline constexpr const wchar_t* kPadChoices[] = {L"不补零", L"按章节数", L"固定位数"};
-inline constexpr wchar_t kVolumeKeywordsLabel[] = L"卷关键字";
+inline constexpr wchar_t kVolumeKeywordsLabel[] = L"卷关键字(&J)";
 inline constexpr wchar_t kVolumeKeywordsHint[] = L"例如 第  卷";
-inline constexpr wchar_t kNumberPerVolumeOption[] = L"每卷重新编号";
-inline constexpr wchar_t kPageCleanOption[] = L"先删除上次分割的章节文件";
+inline constexpr wchar_t kNumberPerVolumeOption[] = L"每卷重新编号(&V)";
+inline constexpr wchar_t kPageCleanOption[] = L"先删除上次分割的章节文件(&D)";
 inline constexpr wchar_t kEpubPanel[] = L"电子书";
 inline constexpr const wchar_t* kEpubChoices[] = {L"不生成 EPUB", L"同时生成 EPUB", L"只生成 EPUB"};
-inline constexpr wchar_t kBookTitleLabel[] = L"书名";
-inline constexpr wchar_t kBookAuthorLabel[] = L"作者";
+inline constexpr wchar_t kBookTitleLabel[] = L"书名(&B)";
+inline constexpr wchar_t kBookAuthorLabel[] = L"作者(&A)";
 inline constexpr wchar_t kFromTheNovelHint[] = L"不填则取自小说";
 
 // A novel read as GBK in which no heading was found, and that looks like another encoding.

@@ -87,6 +87,28 @@ TEST_F(KeyboardTest, F6VisitsTheFormAndEachOptionPage)
     EXPECT_TRUE(Within(wxWindow::FindFocus(), pages->GetOutputPage()));
 }
 
+// Every option of the ribbon had no key. Alt and the letter in its label reach it from anywhere:
+// a tick is ticked, a field or choice gets the focus, and its page is shown.
+TEST_F(KeyboardTest, AltAndAnOptionsLetterReachIt)
+{
+    velloc::app::OptionPages* pages = Frame()->GetOptionPages();
+    Field(IDC_KEYWORD_EDIT)->SetFocus();
+    Pump();
+    sim.Char('k', wxMOD_ALT); // 保留正文前的内容(K)
+    ASSERT_TRUE(PumpUntil([this] { return App().GetDocument()->GetOptions().keepFront; }));
+    EXPECT_EQ(wxWindow::FindFocus(), pages->FindControl(IDC_KEEP_FRONT_OPTION));
+    EXPECT_EQ(Frame()->GetRibbonBar()->GetActivePage(), 2);
+    sim.Char('e', wxMOD_ALT); // 源文件编码(E)
+    EXPECT_TRUE(PumpUntil(
+        [pages]
+        { return wxWindow::FindFocus() == pages->FindControl(IDC_SOURCE_ENCODING_CHOICE); }));
+    EXPECT_EQ(Frame()->GetRibbonBar()->GetActivePage(), 1);
+    sim.Char('r', wxMOD_ALT); // 正则表达式(R)
+    EXPECT_TRUE(PumpUntil(
+        [pages]
+        { return wxWindow::FindFocus() == pages->FindControl(IDC_HEADING_EXPRESSION_EDIT); }));
+}
+
 // Ctrl+L and F5 list the chapters as 预览章节 does.
 TEST_F(KeyboardTest, CtrlLAndF5OpenThePreview)
 {
