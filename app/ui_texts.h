@@ -79,6 +79,9 @@ inline constexpr wchar_t kSplitAgainQuestion[] =
 inline constexpr wchar_t kSplitAgainAsk[] = L"要按 %s 编码重新分割吗？";
 inline constexpr wchar_t kSplitAgainButton[] = L"按 %s 重新分割";
 inline constexpr wchar_t kSplitAgainNo[] = L"不用了";
+// The same after a preview: it reads the novel again.
+inline constexpr wchar_t kReadAgainAsk[] = L"要按 %s 编码重新读取吗？";
+inline constexpr wchar_t kReadAgainButton[] = L"按 %s 重新读取";
 
 // The chapter preview.
 inline constexpr wchar_t kPreviewTitle[] = L"预览章节";
@@ -137,8 +140,7 @@ inline constexpr wchar_t kStopReadQuestion[] =
 inline constexpr wchar_t kKeepReading[] = L"继续读取";
 
 // Files dropped on the window: the first is taken.
-inline constexpr wchar_t kDropIgnoredRest[] =
-    L"拖入了 %zu 个文件，只用了第一个，其余 %zu 个被忽略。";
+inline constexpr wchar_t kDropIgnoredRest[] = L"拖入了 %s 个文件，只用了第一个，其余 %s 个被忽略。";
 
 // A browser program that could not be started: its path as configured, then the reason.
 inline constexpr wchar_t kBrowserNotStarted[] = L"无法启动浏览器程序 %s\n%s";

@@ -20,6 +20,7 @@
 #include "app/options_dlg.h"
 #include "app/options_page.h"
 #include "app/options_store.h"
+#include "app/preview_rows.h"
 #include "app/resource.h"
 #include "app/string_bridge.h"
 #include "app/ui_texts.h"
@@ -649,7 +650,17 @@ void CVellocView::OnListingFinished(const velloc::ChapterListing& listing,
     {
         if (!error && !summary.empty() && listing.status != velloc::SplitStatus::Cancelled)
         {
-            FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, summary, {});
+            // As after a split: a novel that looks like another encoding is offered to be read
+            // again in it, in the same box.
+            velloc::SplitOutcome outcome;
+            outcome.status = listing.status;
+            outcome.looksLike = listing.looksLike;
+            m_completion = summary;
+            if (!OfferOtherEncoding(outcome))
+            {
+                m_completion.clear();
+                FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, summary, {});
+            }
         }
         return;
     }
@@ -682,16 +693,32 @@ bool CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
     wxString report = ToWx(m_completion);
     m_completion.clear();
     report.Trim(true).Trim(false);
-    const wxString question = report.empty()
-                                  ? wxString::Format(texts::kSplitAgainQuestion, name, name)
-                                  : report + '\n' + wxString::Format(texts::kSplitAgainAsk, name);
-    if (AskYesNo(GetFrame(), question, wxString::Format(texts::kSplitAgainButton, name),
-                 texts::kSplitAgainNo))
+    wxString question;
+    if (report.empty())
     {
-        // For this novel only: the page keeps the encoding the user chose for the others.
+        question = wxString::Format(texts::kSplitAgainQuestion, name, name);
+    }
+    else
+    {
+        question = report + '\n' +
+                   wxString::Format(m_listing ? texts::kReadAgainAsk : texts::kSplitAgainAsk, name);
+    }
+    const wxString again =
+        wxString::Format(m_listing ? texts::kReadAgainButton : texts::kSplitAgainButton, name);
+    if (AskYesNo(GetFrame(), question, again, texts::kSplitAgainNo))
+    {
+        // For this novel only: the page keeps the encoding the user chose for the others. A
+        // preview is read again, a split split again.
         velloc::SplitOptions options = m_runOptions;
         options.sourceEncoding = other;
-        StartSplit(m_runSettings, options);
+        if (m_listing)
+        {
+            StartListing(m_runSettings, options);
+        }
+        else
+        {
+            StartSplit(m_runSettings, options);
+        }
     }
     return true;
 }
@@ -818,9 +845,10 @@ void CVellocView::TakeDroppedFiles(const wxArrayString& files)
         m_pathEdit->ChangeValue(files[0]);
         m_pathEdit->MarkDirty();
     }
-    m_progress->SetText(
-        files.size() > 1 ? wxString::Format(texts::kDropIgnoredRest, files.size(), files.size() - 1)
-                         : wxString());
+    m_progress->SetText(files.size() > 1
+                            ? wxString::Format(texts::kDropIgnoredRest, GroupDigits(files.size()),
+                                               GroupDigits(files.size() - 1))
+                            : wxString());
     m_pathEdit->SetFocus();
 }
 

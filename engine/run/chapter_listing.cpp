@@ -8,6 +8,7 @@
 #include "engine/output/tee_sink.h"
 #include "engine/run/chapter_flags.h"
 #include "engine/run/chapter_watch.h"
+#include "engine/run/encoding_choice.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/open_novel.h"
@@ -150,6 +151,17 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     const EncodingGuess guess = result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk
                                     ? GuessOtherEncoding(novel.reader)
                                     : EncodingGuess::Gbk;
+    // The encoding the novel looks like, judged as a split judges it, for the window's offer to
+    // read it again.
+    std::optional<SourceEncoding> looksLike;
+    if (result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
+    {
+        const EncodingCandidate best = DetectIn(novel.reader).front();
+        if (best.encoding != SourceEncoding::Gbk)
+        {
+            looksLike = best.encoding;
+        }
+    }
     novel.reader.Close();
 
     std::deque<ListedChapter> chapters = sink ? sink->TakeChapters() : std::deque<ListedChapter>();
@@ -195,6 +207,7 @@ ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& o
     if (listing.rows.empty())
     {
         listing.status = SplitStatus::NoChapter;
+        listing.looksLike = looksLike;
         std::u16string text(m::kNoHeadingFound.substr(1));
         if (guess == EncodingGuess::Utf8)
         {

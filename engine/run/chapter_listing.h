@@ -8,6 +8,7 @@
 #include "engine/run/split_settings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ struct ChapterListing
     SplitStatus status = SplitStatus::Refused; // Completed when the novel was read to its end
     std::vector<ChapterRow> rows;              // in number order
     std::int64_t suspects = 0;                 // rows with any flag
+    // With no heading found in a novel read as GBK: the encoding it looks like, as a split's
+    // outcome has it (the list's message says so too).
+    std::optional<SourceEncoding> looksLike;
 };
 
 // Reads the novel once and lists its chapters; refusals and failures go to `host` as in a split,

@@ -174,14 +174,17 @@ protected:
             [this](const velloc::SplitSettings& settings, const velloc::SplitOptions& options,
                    velloc::RunHost& host)
             {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_splitPath = settings.sourcePath;
-                m_splitOptions.push_back(options);
                 velloc::SplitOutcome outcome;
                 outcome.status = velloc::SplitStatus::Completed;
-                if (m_splitSuspects > 0)
                 {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    m_splitPath = settings.sourcePath;
+                    m_splitOptions.push_back(options);
                     outcome.suspects = m_splitSuspects;
+                }
+                // Not under the lock: the message waits for the window, which may want it.
+                if (outcome.suspects > 0)
+                {
                     host.ShowMessage(velloc::MessageKind::Completion, u"分割完成", {});
                 }
                 return outcome;
@@ -578,6 +581,41 @@ TEST_F(GuiSession, CompletionBoxOffersThePreviewOnlyForSuspects)
             EXPECT_EQ(box.okLabel, wxString(L"确定"));
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace velloc::test;
+
+// The preview of a novel read as GBK that looks like UTF-8 and holds no heading offered nothing;
+// it now asks, in its one box, to read it again as UTF-8, which Yes does.
+TEST_F(GuiSession, PreviewOffersToReadAgainInTheEncodingTheNovelLooksLike)
+{
+    std::string novel;
+    for (int i = 0; i < 200; ++i)
+    {
+        novel += "\xE5\xA4\xA9\xE5\x88\x9A\xE4\xBA\xAE\xE3\x80\x82\r\n"; // 天刚亮。 in UTF-8
+    }
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("u.txt", novel)));
+    recorder.AnswerQuestions(wxID_YES);
+    SendCommand(ID_PREVIEW_CHAPTERS);
+    ASSERT_TRUE(PumpUntil([this] { return recorder.Dialogs().size() >= 2 && !View()->IsRunning(); },
+                          20000));
+    Pump();
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    const RecordedDialog& question = recorder.Dialogs()[0];
+    EXPECT_TRUE(question.message.StartsWith(L"没有找到任何章节标题行"))
+        << question.message.utf8_string();
+    EXPECT_TRUE(question.message.EndsWith(L"\n要按 UTF-8 编码重新读取吗？"))
+        << question.message.utf8_string();
+    EXPECT_EQ(question.yesLabel, wxString(L"按 UTF-8 重新读取"));
+    // Read again as UTF-8: still no heading, said plainly, with no second offer.
+    EXPECT_TRUE(recorder.Dialogs()[1].message.StartsWith(L"没有找到任何章节标题行"));
+    EXPECT_EQ(recorder.Dialogs()[1].style & wxYES_NO, 0);
+    EXPECT_EQ(App().GetDocument()->GetOptions().sourceEncoding, velloc::SourceEncoding::Gbk);
 }
 
 } // namespace

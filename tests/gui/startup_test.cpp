@@ -140,6 +140,16 @@ TEST_F(StartupTest, DroppedNovelFillsThePathAndOnlyTheFirstIsTaken)
         EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), second);
         EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0),
                   wxString(L"拖入了 3 个文件，只用了第一个，其余 2 个被忽略。"));
+        // Counts are grouped by three, as everywhere else.
+        wxArrayString many = three;
+        while (many.size() < 1234)
+        {
+            many.push_back(third);
+        }
+        EXPECT_TRUE(target->OnDropFiles(10, 10, many));
+        EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0),
+                  wxString(L"拖入了 1,234 个文件，只用了第一个，其余 1,233 个被忽略。"));
+        EXPECT_TRUE(target->OnDropFiles(10, 10, three));
     }
     EXPECT_TRUE(recorder.Dialogs().empty());
     // A dropped novel is split like a typed one.
