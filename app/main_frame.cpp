@@ -22,6 +22,7 @@
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textentry.h>
@@ -126,7 +127,12 @@ void CMainFrame::CreateRibbon()
             darken(child);
         }
     };
-    if (!SystemIsHighContrast())
+    // Only where the theme's text is light: a light theme keeps its own colours, the greyed
+    // text of a disabled option among them.
+    const wxColour themeText = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    const bool lightText =
+        themeText.Red() * 299 + themeText.Green() * 587 + themeText.Blue() * 114 > 128 * 1000;
+    if (lightText && !SystemIsHighContrast())
     {
         darken(m_optionPages->GetOptionsPage());
         darken(m_optionPages->GetOutputPage());
