@@ -8,12 +8,40 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 namespace velloc::app
 {
+
+// The tick boxes are the rows' state images: a row that cannot be ticked (the front matter)
+// shows none. Space ticks the focused row, a click on its box ticks that row.
+wxImageList* MakeTickImages(wxWindow* list)
+{
+    const int side = list->FromDIP(16);
+    auto* images = new wxImageList(side, side, true, 2);
+    for (const int flags : {0, static_cast<int>(wxCONTROL_CHECKED)})
+    {
+        wxBitmap box(side, side);
+        {
+            wxMemoryDC dc(box);
+            dc.SetBackground(wxBrush(list->GetBackgroundColour()));
+            dc.Clear();
+            wxRendererNative::Get().DrawCheckBox(list, dc, wxRect(0, 0, side, side), flags);
+        }
+        images->Add(box);
+    }
+    return images;
+}
+
+wxColour Colour(const unsigned char (&rgb)[3])
+{
+    return wxColour(rgb[0], rgb[1], rgb[2]);
+}
 
 // The list asks the rows for what it draws, so that only the visible rows cost anything.
 class ChapterListCtrl final : public wxListCtrl
@@ -33,14 +61,16 @@ public:
                      wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
           m_rows(rows)
     {
-        EnableCheckBoxes();
-        AppendColumn(texts::kPreviewNumberColumn, wxLIST_FORMAT_LEFT, 90);
+        AssignImageList(MakeTickImages(this), wxIMAGE_LIST_SMALL);
+        AppendColumn(texts::kPreviewNumberColumn, wxLIST_FORMAT_LEFT, 100);
         AppendColumn(texts::kPreviewLineColumn, wxLIST_FORMAT_RIGHT, 80);
-        AppendColumn(texts::kPreviewSizeColumn, wxLIST_FORMAT_RIGHT, 90);
-        AppendColumn(texts::kPreviewTitleColumn, wxLIST_FORMAT_LEFT, 220);
-        AppendColumn(texts::kPreviewFlagsColumn, wxLIST_FORMAT_LEFT, 360);
-        m_suspect.SetBackgroundColour(wxColour(255, 236, 200));
-        m_ticked.SetTextColour(wxColour(128, 128, 128));
+        AppendColumn(texts::kPreviewSizeColumn, wxLIST_FORMAT_RIGHT, 100);
+        AppendColumn(texts::kPreviewTitleColumn, wxLIST_FORMAT_LEFT, 330);
+        AppendColumn(texts::kPreviewFlagsColumn, wxLIST_FORMAT_LEFT, 250);
+        m_suspect.SetTextColour(Colour(kSuspectRowColours.text));
+        m_suspect.SetBackgroundColour(Colour(kSuspectRowColours.background));
+        m_ticked.SetTextColour(Colour(kTickedRowColours.text));
+        m_ticked.SetBackgroundColour(Colour(kTickedRowColours.background));
         Refill();
     }
 
@@ -58,29 +88,44 @@ public:
 
     wxString OnGetItemText(long item, long column) const override
     {
-        const velloc::ChapterRow& row = m_rows.At(static_cast<std::size_t>(item));
+        const auto shown = static_cast<std::size_t>(item);
+        const velloc::ChapterRow& row = m_rows.At(shown);
+        const bool ticked = m_rows.IsTicked(shown);
         switch (column)
         {
         case kNumberColumn:
-            return ToWx(velloc::NumberInName(row));
+            return ticked ? wxString(L"→ ") + m_rows.NumberTextAfterTicks(shown)
+                          : m_rows.NumberTextAfterTicks(shown);
         case kLineColumn:
             return GroupDigits(static_cast<std::uint64_t>(row.line));
         case kSizeColumn:
-            return GroupDigits(row.size);
+            return ticked ? wxString() : GroupDigits(m_rows.SizeAfterTicks(shown));
         case kTitleColumn:
             return row.volume
                        ? wxString(texts::kPreviewVolumeMark) + ToWx(velloc::TitleInFolder(row))
                        : ToWx(velloc::TitleInFolder(row));
         case kFlagsColumn:
+            if (ticked)
+            {
+                return m_rows.NumberAfterTicks(shown) == 0
+                           ? wxString(texts::kPreviewJoinsFront)
+                           : wxString::Format(texts::kPreviewJoins,
+                                              m_rows.NumberTextAfterTicks(shown));
+            }
             return SuspectText(row.flags);
         default:
             return wxString();
         }
     }
 
-    bool OnGetItemIsChecked(long item) const override
+    int OnGetItemImage(long item) const override
     {
-        return m_rows.IsTicked(static_cast<std::size_t>(item));
+        const auto shown = static_cast<std::size_t>(item);
+        if (!m_rows.CanTick(shown))
+        {
+            return -1;
+        }
+        return m_rows.IsTicked(shown) ? 1 : 0;
     }
 
     wxItemAttr* OnGetItemAttr(long item) const override
@@ -106,7 +151,8 @@ using namespace velloc::app;
 CChapterPreviewDlg::CChapterPreviewDlg(wxWindow* parent, const CVellocDoc& doc)
     : wxDialog(parent, IDD_CHAPTER_PREVIEW, texts::kPreviewTitle, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_rows(doc.GetListing().rows), m_listSummary(ToWx(doc.GetListingSummary()))
+      m_rows(doc.GetListing().rows, doc.GetListingOptions().notHeadingLines),
+      m_listSummary(ToWx(doc.GetListingSummary())), m_keepsFront(doc.GetListingOptions().keepFront)
 {
     auto* layout = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -115,7 +161,10 @@ CChapterPreviewDlg::CChapterPreviewDlg(wxWindow* parent, const CVellocDoc& doc)
     m_suspectsOnly = new wxCheckBox(this, IDC_PREVIEW_SUSPECTS_ONLY, texts::kPreviewSuspectsOnly);
     top->Add(m_suspectsOnly, wxSizerFlags().CentreVertical());
     layout->Add(top, wxSizerFlags().Expand().Border(wxALL, 8));
-    layout->Add(new wxStaticText(this, wxID_ANY, texts::kPreviewNote),
+    layout->Add(new wxStaticText(
+                    this, wxID_ANY,
+                    wxString(texts::kPreviewNote) + '\n' +
+                        (m_keepsFront ? texts::kPreviewFirstNoteKept : texts::kPreviewFirstNote)),
                 wxSizerFlags().Border(wxLEFT | wxRIGHT, 8));
     m_list = new ChapterListCtrl(this, m_rows);
     layout->Add(m_list, wxSizerFlags(1).Expand().Border(wxALL, 8));
@@ -133,12 +182,26 @@ CChapterPreviewDlg::CChapterPreviewDlg(wxWindow* parent, const CVellocDoc& doc)
     split->SetDefault();
 
     m_suspectsOnly->Bind(wxEVT_CHECKBOX, &CChapterPreviewDlg::OnSuspectsOnly, this);
-    split->Bind(wxEVT_BUTTON, &CChapterPreviewDlg::OnSplit, this);
-    m_list->Bind(wxEVT_LIST_ITEM_CHECKED, &CChapterPreviewDlg::OnItemChecked, this);
-    m_list->Bind(wxEVT_LIST_ITEM_UNCHECKED, &CChapterPreviewDlg::OnItemUnchecked, this);
+    Bind(wxEVT_BUTTON, &CChapterPreviewDlg::OnSplit, this, IDC_PREVIEW_SPLIT_BUTTON);
+    // Clicks reach the window that draws the rows: wx's own list on GTK makes it its first
+    // child (the header comes after); MSW's list is one native window.
+    wxWindow* rowsWindow = m_list;
+#if !defined(__WXMSW__)
+    if (!m_list->GetChildren().empty())
+    {
+        rowsWindow = m_list->GetChildren().front();
+    }
+#endif
+    rowsWindow->Bind(wxEVT_LEFT_DOWN, &CChapterPreviewDlg::OnListClick, this);
+    m_list->Bind(wxEVT_KEY_DOWN, &CChapterPreviewDlg::OnListKey, this);
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CChapterPreviewDlg::OnItemSelected, this);
     // Opened for its suspects, it shows them first: the filter starts on when there are any.
     ShowSuspectsOnly(m_rows.SuspectCount() > 0);
+    if (m_list->GetItemCount() > 0)
+    {
+        m_list->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    }
+    m_list->SetFocus();
     CentreOnParent();
 }
 
@@ -149,6 +212,11 @@ std::vector<std::int64_t> CChapterPreviewDlg::GetNotHeadingLines() const
     return m_rows.TickedLines();
 }
 
+bool CChapterPreviewDlg::KeepsFrontForSplit() const
+{
+    return m_keepsFront || m_rows.FirstHeadingTicked();
+}
+
 void CChapterPreviewDlg::TickRow(long shown, bool ticked)
 {
     if (shown < 0 || static_cast<std::size_t>(shown) >= m_rows.Count())
@@ -156,8 +224,54 @@ void CChapterPreviewDlg::TickRow(long shown, bool ticked)
         return;
     }
     m_rows.SetTicked(static_cast<std::size_t>(shown), ticked);
-    m_list->RefreshItem(shown);
+    // The numbers and sizes of every later row may have moved.
+    m_list->RefreshItems(shown > 0 ? shown - 1 : 0, m_list->GetItemCount() - 1);
     UpdateSummary();
+}
+
+void CChapterPreviewDlg::ToggleRow(long shown)
+{
+    if (shown >= 0 && static_cast<std::size_t>(shown) < m_rows.Count())
+    {
+        TickRow(shown, !m_rows.IsTicked(static_cast<std::size_t>(shown)));
+    }
+}
+
+void CChapterPreviewDlg::OnListClick(wxMouseEvent& event)
+{
+    int flags = 0;
+    const long item = m_list->HitTest(event.GetPosition(), flags);
+    // The box stands at the start of the row's first column.
+    const int box = m_list->FromDIP(16) + m_list->FromDIP(6);
+    wxRect rect;
+    if (item != wxNOT_FOUND && m_list->GetItemRect(item, rect, wxLIST_RECT_BOUNDS) &&
+        event.GetPosition().x - rect.x < box)
+    {
+        ToggleRow(item);
+    }
+    event.Skip();
+}
+
+void CChapterPreviewDlg::OnListKey(wxKeyEvent& event)
+{
+    const long focused = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    switch (event.GetKeyCode())
+    {
+    case WXK_SPACE:
+        ToggleRow(focused);
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    {
+        // As in any dialog: Enter presses the default button.
+        wxCommandEvent press(wxEVT_BUTTON, IDC_PREVIEW_SPLIT_BUTTON);
+        press.SetEventObject(this);
+        ProcessWindowEvent(press);
+        return;
+    }
+    default:
+        event.Skip();
+    }
 }
 
 void CChapterPreviewDlg::ShowSuspectsOnly(bool only)
@@ -190,12 +304,15 @@ void CChapterPreviewDlg::OnSuspectsOnly(wxCommandEvent& event)
 
 void CChapterPreviewDlg::OnSplit(wxCommandEvent&)
 {
-    EndModal(IDC_PREVIEW_SPLIT_BUTTON);
-}
-
-void CChapterPreviewDlg::OnItemChecked(wxListEvent& event)
-{
-    TickRow(event.GetIndex(), true);
+    // Shown without its own loop (as tests show it), the answer is only recorded.
+    if (IsModal())
+    {
+        EndModal(IDC_PREVIEW_SPLIT_BUTTON);
+    }
+    else
+    {
+        SetReturnCode(IDC_PREVIEW_SPLIT_BUTTON);
+    }
 }
 
 void CChapterPreviewDlg::OnItemSelected(wxListEvent& event)
@@ -214,9 +331,4 @@ void CChapterPreviewDlg::OnItemSelected(wxListEvent& event)
     }
     m_detail->SetLabel(text);
     m_detail->Wrap(m_detail->GetSize().x);
-}
-
-void CChapterPreviewDlg::OnItemUnchecked(wxListEvent& event)
-{
-    TickRow(event.GetIndex(), false);
 }

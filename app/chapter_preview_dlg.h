@@ -14,7 +14,9 @@
 class CVellocDoc;
 class wxCheckBox;
 class wxCommandEvent;
+class wxKeyEvent;
 class wxListEvent;
+class wxMouseEvent;
 class wxStaticText;
 
 namespace velloc::app
@@ -36,20 +38,26 @@ public:
     velloc::app::PreviewRows& GetRows() { return m_rows; }
     velloc::app::ChapterListCtrl* GetList() const { return m_list; }
 
-    // Ticks or unticks the row shown at `shown`, as a click on its box does.
+    // True when the split must keep the text before the first heading: the list was made so,
+    // or its first heading is ticked (its text would otherwise be written nowhere).
+    bool KeepsFrontForSplit() const;
+
+    // Ticks or unticks the row shown at `shown`; ToggleRow as a click on its box or Space does.
     void TickRow(long shown, bool ticked);
+    void ToggleRow(long shown);
     void ShowSuspectsOnly(bool only);
 
 private:
     void UpdateSummary();
     void OnSuspectsOnly(wxCommandEvent& event);
     void OnSplit(wxCommandEvent& event);
-    void OnItemChecked(wxListEvent& event);
-    void OnItemUnchecked(wxListEvent& event);
+    void OnListClick(wxMouseEvent& event);
+    void OnListKey(wxKeyEvent& event);
     void OnItemSelected(wxListEvent& event);
 
     velloc::app::PreviewRows m_rows;
-    wxString m_listSummary; // the list's own text; empty: the dialog counts for itself
+    wxString m_listSummary;    // the list's own text; empty: the dialog counts for itself
+    bool m_keepsFront = false; // the list was made with 保留正文前的内容
     velloc::app::ChapterListCtrl* m_list = nullptr;
     wxCheckBox* m_suspectsOnly = nullptr;
     wxStaticText* m_summary = nullptr;

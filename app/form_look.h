@@ -17,6 +17,11 @@ inline const wxColour kGradientBottom(196, 202, 217);
 inline const wxColour kGradientTop(218, 224, 239);
 inline const wxColour kFormBorder(145, 153, 172);
 inline constexpr int kGradientBands = 64;
+// The texts on the gradient: dark whatever the theme's text colour is, since the gradient is
+// light in every theme (high contrast aside, where the theme's own colours are used).
+inline const wxColour kFormText(24, 28, 38);
+inline const wxColour kFormLink(0, 64, 160);
+inline const wxColour kFormVisitedLink(96, 32, 128);
 
 // One horizontal band of the gradient, in the rectangle's coordinates.
 struct GradientBand

@@ -5,9 +5,13 @@
 #include <wx/docview.h>
 
 #include <memory>
+#include <vector>
 
 class wxBitmapButton;
+class wxKeyEvent;
+class wxSizeEvent;
 class wxRibbonBar;
+class wxRibbonButtonBar;
 class wxScrolledWindow;
 class wxToolBar;
 class wxRibbonButtonBarEvent;
@@ -37,6 +41,10 @@ public:
     // small screen the form scrolls).
     void FitFormInWorkArea(const wxSize& formSize);
 
+    // 预览章节 on the ribbon and its key.
+    void EnablePreviewCommand(bool enabled);
+    bool IsPreviewCommandEnabled() const { return m_previewEnabled; }
+
     wxRibbonBar* GetRibbonBar() const { return m_ribbon; }
     wxToolBar* GetQuickAccessBar() const { return m_quickAccess; }
     wxBitmapButton* GetAppButton() const { return m_appButton; }
@@ -54,8 +62,20 @@ private:
     void OnAppExit(wxCommandEvent& event);
     void OnEditCommand(wxCommandEvent& event);
     void OnRibbonButton(wxRibbonButtonBarEvent& event);
+    // F6 and Shift+F6: the focus goes to the next or the previous pane.
+    void OnPaneCommand(wxCommandEvent& event);
+    void FocusPane(wxWindow* pane);
+    // The controls of `pane` that take the focus from the keyboard, in Tab's order.
+    static std::vector<wxWindow*> KeyboardControls(wxWindow* pane);
+    void OnCharHook(wxKeyEvent& event);
+    // Alt and a letter: the option page's label or tick that has the letter (after "&") gets
+    // the focus (and the tick is ticked or unticked), its page shown. False for no such letter.
+    bool ActivateMnemonic(int key);
+    void OnFrameSize(wxSizeEvent& event);
 
     wxRibbonBar* m_ribbon = nullptr;
+    wxRibbonButtonBar* m_commands = nullptr;
+    bool m_previewEnabled = true;
     wxBitmapButton* m_appButton = nullptr;
     wxToolBar* m_quickAccess = nullptr;
     wxScrolledWindow* m_formHost = nullptr;

@@ -58,6 +58,59 @@ wxString ShortenInTheMiddle(const wxString& line, int maxWidth,
 
 } // namespace
 
+namespace
+{
+
+bool EndsPathToken(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == L'\u3000' || c == L'：' || c == L'，' || c == L'。' ||
+           c == '"' || c == L'“' || c == L'”' || c == L'（' || c == L'）' || c == '(' || c == ')';
+}
+
+// Where the path in `line` stands: from the start of the word that holds its first separator to
+// the end of the word that holds its last one; false when the line holds none.
+bool FindPath(const wxString& line, size_t& begin, size_t& end)
+{
+    const size_t first = line.find_first_of(L"/\\");
+    if (first == wxString::npos)
+    {
+        return false;
+    }
+    begin = first;
+    while (begin > 0 && !EndsPathToken(line[begin - 1]))
+    {
+        --begin;
+    }
+    end = line.find_last_of(L"/\\") + 1;
+    while (end < line.length() && !EndsPathToken(line[end]))
+    {
+        ++end;
+    }
+    return true;
+}
+
+// A line too wide: its path is shortened and what stands around it (a reason, a position)
+// kept whole; a line without a path, or whose other words alone are too wide, in its middle.
+wxString FitLine(const wxString& line, int maxWidth,
+                 const std::function<int(const wxString&)>& measure)
+{
+    size_t begin = 0;
+    size_t end = 0;
+    if (FindPath(line, begin, end))
+    {
+        const wxString before = line.Left(begin);
+        const wxString after = line.Mid(end);
+        const int room = maxWidth - measure(before) - measure(after);
+        if (room >= measure(L"…") + measure(L"/ab"))
+        {
+            return before + ShortenInTheMiddle(line.Mid(begin, end - begin), room, measure) + after;
+        }
+    }
+    return ShortenInTheMiddle(line, maxWidth, measure);
+}
+
+} // namespace
+
 wxString FitLinesToWidth(const wxString& text, int maxWidth,
                          const std::function<int(const wxString&)>& measure)
 {
@@ -70,7 +123,7 @@ wxString FitLinesToWidth(const wxString& text, int maxWidth,
         wxString line = lines.GetNextToken();
         if (measure(line) > maxWidth)
         {
-            line = ShortenInTheMiddle(line, maxWidth, measure);
+            line = FitLine(line, maxWidth, measure);
             changed = true;
         }
         if (!first)

@@ -28,7 +28,9 @@ bool AskYesNo(wxWindow* owner, const wxString& text, const wxString& yesLabel,
               const wxString& noLabel);
 
 // Shortens every line of `text` that `measure` finds wider than `maxWidth` by putting "…" in
-// place of its middle; other lines stay. Returns the text unchanged when every line fits.
+// place of the middle of its path, so that the words around it (a reason, the position of an
+// error) stay whole; a line without a path, or too wide without it, loses its own middle. Other
+// lines stay. Returns the text unchanged when every line fits.
 wxString FitLinesToWidth(const wxString& text, int maxWidth,
                          const std::function<int(const wxString&)>& measure);
 

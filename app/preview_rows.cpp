@@ -3,19 +3,98 @@
 
 #include "app/string_bridge.h"
 
+#include <algorithm>
+
 namespace velloc::app
 {
 
-PreviewRows::PreviewRows(const std::vector<velloc::ChapterRow>& rows)
+PreviewRows::PreviewRows(const std::vector<velloc::ChapterRow>& rows,
+                         const std::vector<std::int64_t>& ticked)
     : m_rows(rows), m_ticked(rows.size(), false)
 {
+    std::vector<std::int64_t> lines = ticked;
+    std::sort(lines.begin(), lines.end());
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         if (rows[i].flags != velloc::kSuspectNone)
         {
             m_suspects.push_back(i);
         }
+        if (m_padDigits == 0 && rows[i].number > 0)
+        {
+            const std::u16string listed = velloc::NumberInName(rows[i]);
+            if (listed.size() > 1 && listed[0] == u'0')
+            {
+                m_padDigits = listed.size();
+            }
+        }
+        if (rows[i].number > 0 && std::binary_search(lines.begin(), lines.end(), rows[i].line))
+        {
+            m_ticked[i] = true;
+            ++m_tickedCount;
+        }
     }
+    Renumber();
+}
+
+void PreviewRows::Renumber()
+{
+    // A ticked row's text joins the file before it, and every later file of the same count
+    // moves up one. A count starts again where a number is not larger than the one before it
+    // (the front matter's 0, each volume's 1 with numbering per volume).
+    m_numbers.assign(m_rows.size(), 0);
+    m_sizes.assign(m_rows.size(), 0);
+    std::int64_t dropped = 0;          // ticked rows since the count started
+    std::size_t owner = m_rows.size(); // the unticked row the bytes go to; none yet
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+    {
+        const velloc::ChapterRow& row = m_rows[i];
+        if (i > 0 && row.number <= m_rows[i - 1].number)
+        {
+            dropped = 0;
+        }
+        if (m_ticked[i])
+        {
+            ++dropped;
+            if (owner < m_rows.size())
+            {
+                m_numbers[i] = m_numbers[owner];
+                m_sizes[owner] += row.size;
+            }
+            continue;
+        }
+        owner = i;
+        m_numbers[i] = row.number - dropped;
+        m_sizes[i] += row.size;
+    }
+}
+
+std::int64_t PreviewRows::NumberAfterTicks(std::size_t shown) const
+{
+    return m_numbers[RowIndex(shown)];
+}
+
+std::uint64_t PreviewRows::SizeAfterTicks(std::size_t shown) const
+{
+    const std::size_t index = RowIndex(shown);
+    return m_ticked[index] ? 0 : m_sizes[index];
+}
+
+wxString PreviewRows::NumberTextAfterTicks(std::size_t shown) const
+{
+    const std::int64_t value = NumberAfterTicks(shown);
+    wxString number = wxString::Format("%lld", static_cast<long long>(value));
+    // The list's leading zeros give the width of --pad; chapter 0 keeps its plain number.
+    while (value > 0 && number.length() < m_padDigits)
+    {
+        number.Prepend('0');
+    }
+    return number;
+}
+
+bool PreviewRows::FirstHeadingTicked() const
+{
+    return !m_rows.empty() && m_ticked[0];
 }
 
 void PreviewRows::ShowSuspectsOnly(bool only)
@@ -64,6 +143,7 @@ void PreviewRows::SetTicked(std::size_t shown, bool ticked)
     {
         --m_tickedCount;
     }
+    Renumber();
 }
 
 std::vector<std::int64_t> PreviewRows::TickedLines() const

@@ -16,8 +16,10 @@ namespace velloc::app
 class PreviewRows
 {
 public:
-    // `rows` must outlive this object and stay unchanged.
-    explicit PreviewRows(const std::vector<velloc::ChapterRow>& rows);
+    // `rows` must outlive this object and stay unchanged. The rows whose heading line is in
+    // `ticked` start ticked: the corrections of the split the list was made for.
+    explicit PreviewRows(const std::vector<velloc::ChapterRow>& rows,
+                         const std::vector<std::int64_t>& ticked = {});
 
     // Only the rows with a flag, in their order, or all of them.
     void ShowSuspectsOnly(bool only);
@@ -40,19 +42,46 @@ public:
     // The heading lines of the ticked rows, in ascending order.
     std::vector<std::int64_t> TickedLines() const;
 
+    // What the split with the ticks will write, by row: an unticked row's file number (the
+    // numbers after a ticked row move up) and its bytes with the ticked rows after it that join
+    // it; a ticked row's number is the one of the file its text joins (0: the text before the
+    // first heading).
+    std::int64_t NumberAfterTicks(std::size_t shown) const;
+    std::uint64_t SizeAfterTicks(std::size_t shown) const;
+    // The number as the file's name will write it, with the leading zeros the list had.
+    wxString NumberTextAfterTicks(std::size_t shown) const;
+    // True when the list's first heading is ticked and nothing before it is a file of its own:
+    // its text becomes the text before the first heading, which the split then keeps as
+    // chapter 0.
+    bool FirstHeadingTicked() const;
+
 private:
     std::size_t RowIndex(std::size_t shown) const;
+    void Renumber();
 
     const std::vector<velloc::ChapterRow>& m_rows;
     std::vector<std::size_t> m_suspects; // indices into m_rows
     std::vector<bool> m_ticked;          // by index into m_rows
+    std::vector<std::int64_t> m_numbers; // by index into m_rows: NumberAfterTicks
+    std::vector<std::uint64_t> m_sizes;  // by index into m_rows: SizeAfterTicks
     std::size_t m_tickedCount = 0;
+    std::size_t m_padDigits = 0; // the width of the numbers with leading zeros; 0: none
     bool m_suspectsOnly = false;
 };
 
 // The Chinese explanations of the flags in `flags`, in the order of their bits, separated by
 // "；"; empty for none.
 wxString SuspectText(std::uint32_t flags);
+
+// The colours of the rows that stand out, text and background both, so that they read the same
+// in a light and a dark theme.
+struct RowColours
+{
+    unsigned char text[3];
+    unsigned char background[3];
+};
+inline constexpr RowColours kSuspectRowColours{{0x33, 0x22, 0x00}, {0xFF, 0xEC, 0xC8}};
+inline constexpr RowColours kTickedRowColours{{0x55, 0x55, 0x55}, {0xEE, 0xEE, 0xEE}};
 
 // `value` in decimal digits, grouped by three with commas: "12,345".
 wxString GroupDigits(std::uint64_t value);

@@ -43,17 +43,17 @@ wxString FormatByteCount(std::uint64_t bytes)
     return wxString::Format("%.2f GiB", value / (1024.0 * 1024 * 1024));
 }
 
-wxString FormatRunProgress(std::uint64_t done, std::uint64_t total)
+wxString FormatRunProgress(std::uint64_t done, std::uint64_t total, bool reading)
 {
     if (total == 0)
     {
-        return texts::kRunStarting;
+        return reading ? texts::kReadStarting : texts::kRunStarting;
     }
     // A novel that grows during the run may pass its first size: never more than 100 %.
     const std::uint64_t shown = std::min(done, total);
     const int percent = static_cast<int>(shown * 100 / total);
-    return wxString::Format(texts::kRunProgress, percent, FormatByteCount(shown),
-                            FormatByteCount(total));
+    return wxString::Format(reading ? texts::kReadProgress : texts::kRunProgress, percent,
+                            FormatByteCount(shown), FormatByteCount(total));
 }
 
 RunProgressBar::RunProgressBar(wxFrame* frame, std::function<void()> onCancel)
@@ -98,15 +98,17 @@ wxString RunProgressBar::GetText() const
     return m_bar->GetStatusText(0);
 }
 
-void RunProgressBar::Show(bool show)
+void RunProgressBar::Show(bool show, bool reading)
 {
     m_shown = show;
+    m_reading = show && reading;
+    m_cancel->SetLabel(m_reading ? texts::kReadCancelButton : texts::kRunCancelButton);
     m_cancelling = false;
     m_gauge->SetValue(0);
     m_cancel->Enable();
     m_gauge->Show(show);
     m_cancel->Show(show);
-    SetText(show ? wxString(texts::kRunStarting) : wxString());
+    SetText(show ? FormatRunProgress(0, 0, m_reading) : wxString());
     Place();
 }
 
@@ -121,14 +123,14 @@ void RunProgressBar::Update(std::uint64_t done, std::uint64_t total)
         const std::uint64_t shown = std::min(done, total);
         m_gauge->SetValue(static_cast<int>(shown * kGaugeRange / total));
     }
-    SetText(FormatRunProgress(done, total));
+    SetText(FormatRunProgress(done, total, m_reading));
 }
 
 void RunProgressBar::ShowCancelling()
 {
     m_cancelling = true;
     m_cancel->Disable();
-    SetText(texts::kRunCancelling);
+    SetText(m_reading ? texts::kReadCancelling : texts::kRunCancelling);
 }
 
 void RunProgressBar::Place()

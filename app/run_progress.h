@@ -29,8 +29,9 @@ public:
     void SetText(const wxString& text);
     wxString GetText() const;
 
-    // Shows the gauge and the button, or hides them and clears the text.
-    void Show(bool show);
+    // Shows the gauge and the button, or hides them and clears the text. `reading`: the run
+    // only reads the novel (a preview), and the texts say so.
+    void Show(bool show, bool reading = false);
     bool IsShown() const { return m_shown; }
 
     // `done` of `total` bytes; a total of 0 shows the run as starting.
@@ -50,10 +51,11 @@ private:
     wxButton* m_cancel = nullptr;
     bool m_shown = false;
     bool m_cancelling = false;
+    bool m_reading = false;
 };
 
 // "37%（已处理 740.0 MiB，共 2.0 GiB）" and its parts, for the status text.
 wxString FormatByteCount(std::uint64_t bytes);
-wxString FormatRunProgress(std::uint64_t done, std::uint64_t total);
+wxString FormatRunProgress(std::uint64_t done, std::uint64_t total, bool reading = false);
 
 } // namespace velloc::app

@@ -8,8 +8,29 @@
 
 #include <wx/docview.h>
 
+#include <cstdint>
+
 #include <optional>
 #include <utility>
+
+namespace velloc::app
+{
+// A file's size and modification time; none when it could not be read.
+struct NovelStamp
+{
+    bool known = false;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // milliseconds since 1970
+    bool operator==(const NovelStamp& other) const
+    {
+        return known == other.known && size == other.size && modified == other.modified;
+    }
+    bool operator!=(const NovelStamp& other) const { return !(*this == other); }
+};
+
+// The stamp of the file at `path` now.
+NovelStamp StampOf(const std::u16string& path);
+} // namespace velloc::app
 
 class CVellocDoc : public wxDocument
 {
@@ -21,8 +42,8 @@ public:
     // settings, options and last outcome are kept: a new document shows the last run's path.
     bool OnNewDocument() override;
 
-    // Takes the path and the file's name as the title and nothing from the file's content, which is
-    // never opened.
+    // Takes the path, made full, as the settings' path (the novel to split) and the file's name
+    // as the title, and nothing from the file's content, which is never opened.
     bool OpenAsFile(const wxString& path);
 
     // The document holds nothing that is saved, so there is nothing to save: it is never modified,
@@ -50,6 +71,10 @@ public:
     const velloc::SplitSettings& GetListingSettings() const { return m_listingSettings; }
     const velloc::SplitOptions& GetListingOptions() const { return m_listingOptions; }
     const std::u16string& GetListingSummary() const { return m_listingSummary; }
+    // The novel's size and modification time when the list was made: a split from the list
+    // is refused when they differ (the ticks are line numbers).
+    const velloc::app::NovelStamp& GetListingStamp() const { return m_listingStamp; }
+    void SetListingStamp(const velloc::app::NovelStamp& stamp) { m_listingStamp = stamp; }
     void SetListing(velloc::ChapterListing listing, const velloc::SplitSettings& settings,
                     const velloc::SplitOptions& options, std::u16string summary)
     {
@@ -67,6 +92,7 @@ private:
     velloc::SplitSettings m_listingSettings;
     velloc::SplitOptions m_listingOptions;
     std::u16string m_listingSummary;
+    velloc::app::NovelStamp m_listingStamp;
 
     wxDECLARE_DYNAMIC_CLASS(CVellocDoc);
     wxDECLARE_NO_COPY_CLASS(CVellocDoc);

@@ -20,6 +20,7 @@
 #include "app/options_dlg.h"
 #include "app/options_page.h"
 #include "app/options_store.h"
+#include "app/preview_rows.h"
 #include "app/resource.h"
 #include "app/string_bridge.h"
 #include "app/ui_texts.h"
@@ -272,16 +273,24 @@ void CVellocView::WrapLabels()
 
 void CVellocView::ApplySystemColours()
 {
-    // Static texts have no background of their own and stand on the painted form; under high
-    // contrast they take the window-text colour.
+    // Static texts have no background of their own and stand on the painted form, which is
+    // light: they are dark in every theme (a dark theme's light text would vanish on it), and
+    // under high contrast they take the window-text colour.
     const bool highContrast = SystemIsHighContrast();
     for (wxWindow* child : m_form->GetChildren())
     {
         if (auto* text = dynamic_cast<wxStaticText*>(child))
         {
             text->SetForegroundColour(
-                highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT) : wxNullColour);
+                highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT) : kFormText);
         }
+    }
+    if (m_companionLink != nullptr)
+    {
+        m_companionLink->SetNormalColour(
+            highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT) : kFormLink);
+        m_companionLink->SetVisitedColour(
+            highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT) : kFormVisitedLink);
     }
 }
 
@@ -400,8 +409,9 @@ void CVellocView::StartSplit(const velloc::SplitSettings& settings,
     m_runOptions = options;
     m_closeWhenStopped = false;
     m_runReported = false;
+    m_listing = false;
     m_completion.clear();
-    m_readyButton->Disable();
+    SetRunControlsEnabled(false);
     m_job = std::make_unique<SplitJob>(
         [settings, options](velloc::RunHost& host)
         { return CallRunSplit(settings, options, host); },
@@ -446,7 +456,13 @@ void CVellocView::StartListing(const velloc::SplitSettings& settings,
     m_runOptions = options;
     m_closeWhenStopped = false;
     m_runReported = false;
-    m_readyButton->Disable();
+    m_listing = true;
+    m_listingStamp = StampOf(settings.sourcePath);
+    SetRunControlsEnabled(false);
+    // The corrections of a split the list is made for are shown as ticked rows: the list itself
+    // holds every line the rules take for a heading.
+    velloc::SplitOptions listOptions = options;
+    listOptions.notHeadingLines.clear();
     // Filled on the run's thread, read on this one after the job's end has come through the
     // application's queue.
     auto listing = std::make_shared<velloc::ChapterListing>();
@@ -454,9 +470,9 @@ void CVellocView::StartListing(const velloc::SplitSettings& settings,
     // a box of its own; refusals and failures are shown as a split's are.
     auto summary = std::make_shared<std::u16string>();
     m_job = std::make_unique<SplitJob>(
-        [settings, options, listing](velloc::RunHost& host)
+        [settings, listOptions, listing](velloc::RunHost& host)
         {
-            *listing = CallListChapters(settings, options, host);
+            *listing = CallListChapters(settings, listOptions, host);
             velloc::SplitOutcome outcome;
             outcome.status = listing->status;
             return outcome;
@@ -485,12 +501,20 @@ void CVellocView::OpenPreview()
         return;
     }
     CChapterPreviewDlg preview(GetFrame(), *doc);
-    if (preview.ShowModal() == IDC_PREVIEW_SPLIT_BUTTON)
+    if (preview.ShowModal() != IDC_PREVIEW_SPLIT_BUTTON)
     {
-        velloc::SplitOptions options = doc->GetListingOptions();
-        options.notHeadingLines = preview.GetNotHeadingLines();
-        StartSplit(doc->GetListingSettings(), options);
+        return;
     }
+    // The ticks are line numbers: in a novel changed since, they would name other lines.
+    if (StampOf(doc->GetListingSettings().sourcePath) != doc->GetListingStamp())
+    {
+        ShowMessageBox(GetFrame(), texts::kPreviewChanged, wxString(), wxICON_EXCLAMATION);
+        return;
+    }
+    velloc::SplitOptions options = doc->GetListingOptions();
+    options.notHeadingLines = preview.GetNotHeadingLines();
+    options.keepFront = preview.KeepsFrontForSplit();
+    StartSplit(doc->GetListingSettings(), options);
 }
 
 void CVellocView::CancelRun()
@@ -524,7 +548,16 @@ void CVellocView::EndJob()
     m_job.reset();
     m_progressTimer.Stop();
     m_progress->Show(false);
-    m_readyButton->Enable();
+    SetRunControlsEnabled(true);
+}
+
+void CVellocView::SetRunControlsEnabled(bool enabled)
+{
+    m_readyButton->Enable(enabled);
+    if (CMainFrame* frame = GetMainFrame())
+    {
+        frame->EnablePreviewCommand(enabled);
+    }
 }
 
 void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error)
@@ -552,8 +585,20 @@ void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::except
     }
     if (!error)
     {
-        ShowCompletion(outcome);
-        OfferOtherEncoding(outcome);
+        const auto report = [this, outcome]
+        {
+            // A finding and its question are one box.
+            if (!OfferOtherEncoding(outcome))
+            {
+                ShowCompletion(outcome);
+            }
+        };
+        if (m_askingToClose)
+        {
+            m_endAfterQuestion = report; // the close question is open
+            return;
+        }
+        report();
     }
 }
 
@@ -605,33 +650,77 @@ void CVellocView::OnListingFinished(const velloc::ChapterListing& listing,
     {
         if (!error && !summary.empty() && listing.status != velloc::SplitStatus::Cancelled)
         {
-            FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, summary, {});
+            // As after a split: a novel that looks like another encoding is offered to be read
+            // again in it, in the same box.
+            velloc::SplitOutcome outcome;
+            outcome.status = listing.status;
+            outcome.looksLike = listing.looksLike;
+            m_completion = summary;
+            if (!OfferOtherEncoding(outcome))
+            {
+                m_completion.clear();
+                FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, summary, {});
+            }
         }
         return;
     }
     doc->SetListing(listing, m_runSettings, m_runOptions, summary);
+    doc->SetListingStamp(m_listingStamp);
+    if (m_askingToClose)
+    {
+        m_endAfterQuestion = [this]
+        {
+            OpenPreview();
+        }; // the close question is open
+        return;
+    }
     OpenPreview();
 }
 
-void CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
+bool CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
 {
     if (outcome.status != velloc::SplitStatus::NoChapter ||
         m_runOptions.sourceEncoding != velloc::SourceEncoding::Gbk || !outcome.looksLike ||
         *outcome.looksLike == velloc::SourceEncoding::Gbk ||
         *outcome.looksLike == velloc::SourceEncoding::Auto)
     {
-        return;
+        return false;
     }
     const velloc::SourceEncoding other = *outcome.looksLike;
     const wxString name = SourceEncodingLabel(other);
-    if (AskYesNo(GetFrame(), wxString::Format(texts::kSplitAgainQuestion, name, name),
-                 wxString::Format(texts::kSplitAgainButton, name), texts::kSplitAgainNo))
+    // The run's own report (no heading found, the file looks like the other encoding) leads
+    // the question, which then only asks.
+    wxString report = ToWx(m_completion);
+    m_completion.clear();
+    report.Trim(true).Trim(false);
+    wxString question;
+    if (report.empty())
     {
-        // For this novel only: the page keeps the encoding the user chose for the others.
+        question = wxString::Format(texts::kSplitAgainQuestion, name, name);
+    }
+    else
+    {
+        question = report + '\n' +
+                   wxString::Format(m_listing ? texts::kReadAgainAsk : texts::kSplitAgainAsk, name);
+    }
+    const wxString again =
+        wxString::Format(m_listing ? texts::kReadAgainButton : texts::kSplitAgainButton, name);
+    if (AskYesNo(GetFrame(), question, again, texts::kSplitAgainNo))
+    {
+        // For this novel only: the page keeps the encoding the user chose for the others. A
+        // preview is read again, a split split again.
         velloc::SplitOptions options = m_runOptions;
         options.sourceEncoding = other;
-        StartSplit(m_runSettings, options);
+        if (m_listing)
+        {
+            StartListing(m_runSettings, options);
+        }
+        else
+        {
+            StartSplit(m_runSettings, options);
+        }
     }
+    return true;
 }
 
 void CVellocView::OnProgressTimer(wxTimerEvent&)
@@ -647,7 +736,7 @@ void CVellocView::OnProgressTimer(wxTimerEvent&)
         {
             return;
         }
-        m_progress->Show(true);
+        m_progress->Show(true, m_listing);
         if (m_job->CancelRequested())
         {
             m_progress->ShowCancelling();
@@ -678,12 +767,34 @@ void CVellocView::OnFrameClose(wxCloseEvent& event)
     {
         return; // stopping already; the window closes when the run has ended
     }
-    if (AskYesNo(GetFrame(), texts::kStopRunQuestion, texts::kStopRunAndClose,
-                 texts::kKeepRunning) &&
-        m_job)
+    // The run may end while the question is open: its end waits for the answer, and a yes
+    // then closes the window at once.
+    m_askingToClose = true;
+    const bool stop = m_listing ? AskYesNo(GetFrame(), texts::kStopReadQuestion,
+                                           texts::kStopRunAndClose, texts::kKeepReading)
+                                : AskYesNo(GetFrame(), texts::kStopRunQuestion,
+                                           texts::kStopRunAndClose, texts::kKeepRunning);
+    m_askingToClose = false;
+    std::function<void()> ended = std::move(m_endAfterQuestion);
+    m_endAfterQuestion = {};
+    if (!stop)
+    {
+        if (ended)
+        {
+            ended();
+        }
+        return;
+    }
+    if (m_job)
     {
         m_closeWhenStopped = true;
         CancelRun();
+        return;
+    }
+    // Ended while asked: nothing is left to stop.
+    if (wxWindow* frame = GetFrame())
+    {
+        frame->CallAfter([frame] { frame->Close(); });
     }
 }
 
@@ -734,9 +845,10 @@ void CVellocView::TakeDroppedFiles(const wxArrayString& files)
         m_pathEdit->ChangeValue(files[0]);
         m_pathEdit->MarkDirty();
     }
-    m_progress->SetText(
-        files.size() > 1 ? wxString::Format(texts::kDropIgnoredRest, files.size(), files.size() - 1)
-                         : wxString());
+    m_progress->SetText(files.size() > 1
+                            ? wxString::Format(texts::kDropIgnoredRest, GroupDigits(files.size()),
+                                               GroupDigits(files.size() - 1))
+                            : wxString());
     m_pathEdit->SetFocus();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app_settings.h"
+#include "app/velloc_doc.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/split_run.h"
 #include "engine/run/split_settings.h"
@@ -18,6 +19,7 @@
 #endif
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class wxButton;
@@ -132,13 +134,16 @@ private:
     bool TakeRunSettings(velloc::SplitSettings& settings);
     void StartSplit(const velloc::SplitSettings& settings, const velloc::SplitOptions& options);
     void StartListing(const velloc::SplitSettings& settings, const velloc::SplitOptions& options);
+    // 准备好了 and 预览章节 start nothing while a run goes on.
+    void SetRunControlsEnabled(bool enabled);
     // What every run's end does first: the job goes, the progress too, the button comes back.
     void EndJob();
     void OnListingFinished(const velloc::ChapterListing& listing, const std::u16string& summary,
                            std::exception_ptr error);
     // After a run that found no heading in a novel read as GBK that looks like another
-    // encoding: offers to split it again as that one.
-    void OfferOtherEncoding(const velloc::SplitOutcome& outcome);
+    // encoding: offers to split it again as that one, in one box with the run's report, and
+    // returns true; false (nothing shown) for any other outcome.
+    bool OfferOtherEncoding(const velloc::SplitOutcome& outcome);
 
     void ShowRunMessage(velloc::MessageKind kind, const std::u16string& text,
                         const std::u16string& caption);
@@ -156,6 +161,10 @@ private:
     std::u16string m_completion;         // a split's completion text, shown when it has ended
     velloc::SplitSettings m_runSettings; // of the run that goes on or went last
     velloc::SplitOptions m_runOptions;
+    bool m_askingToClose = false;             // the close question is open
+    std::function<void()> m_endAfterQuestion; // a run's end that came while it was open
+    bool m_listing = false;                   // the run that goes on or went last lists chapters
+    velloc::app::NovelStamp m_listingStamp;   // of the novel a list is being made of
 
     velloc::app::WebSettings m_web;
     wxScrolledWindow* m_host = nullptr;

@@ -199,6 +199,17 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
                 : FindHeadingForm(novel.reader, novel.decoder(), novel.scan.byteOrderMark,
                                   2 * std::int64_t{settings.headingLimit}, host));
     }
+    // The encoding the novel looks like, judged as a split judges it, for the window's offer to
+    // read it again.
+    std::optional<SourceEncoding> looksLike;
+    if (result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
+    {
+        const EncodingCandidate best = DetectIn(novel.reader).front();
+        if (best.encoding != SourceEncoding::Gbk)
+        {
+            looksLike = best.encoding;
+        }
+    }
     novel.reader.Close();
 
     std::deque<ListedChapter> chapters = sink ? sink->TakeChapters() : std::deque<ListedChapter>();
@@ -254,6 +265,7 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     if (listing.rows.empty())
     {
         listing.status = SplitStatus::NoChapter;
+        listing.looksLike = looksLike;
         std::u16string text(m::kNoHeadingFound.substr(1));
         if (guess == EncodingGuess::Utf8)
         {

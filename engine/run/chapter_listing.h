@@ -8,6 +8,7 @@
 #include "engine/run/split_settings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ struct ChapterListing
     std::u16string headingDecision;
     // When no heading was found: the form that would find some, as a split says it.
     std::u16string suggestion;
+    // With no heading found in a novel read as GBK: the encoding it looks like, as a split's
+    // outcome has it (the list's message says so too).
+    std::optional<SourceEncoding> looksLike;
 };
 
 // Reads the novel once and lists its chapters; refusals and failures go to `host` as in a split,

@@ -109,6 +109,10 @@ inline constexpr std::u16string_view kUnconverted =
 // A run that the host cancelled.
 inline constexpr std::u16string_view kCancelled =
     u"分割已取消。\n已写完的 %1 个章节文件位于文件夹 %2，正在写的章节和之后的章节没有写出。";
+// The same before any chapter file was written into a folder the run made (and removed again),
+// and with only the book, which a cancel gives up.
+inline constexpr std::u16string_view kCancelledNothingWritten = u"分割已取消，没有写出章节文件。";
+inline constexpr std::u16string_view kCancelledBookOnly = u"分割已取消，没有写出电子书。";
 
 // Failures that end a run before it writes anything.
 inline constexpr std::u16string_view kSourceNotOpened = u"无法打开txt文件 %1\n%2";

@@ -376,9 +376,21 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
             platform::RemoveEmptyFolder(outcome.outputFolder); // as when no heading is found
         }
         outcome.status = SplitStatus::Cancelled;
-        host.ShowMessage(
-            MessageKind::Completion,
-            m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder), {});
+        // No folder is named that is not there, and no chapter files where none are written.
+        std::u16string text;
+        if (options.epubOnly)
+        {
+            text = m::kCancelledBookOnly;
+        }
+        else if (chapters.written == 0 && !folderWasThere)
+        {
+            text = m::kCancelledNothingWritten;
+        }
+        else
+        {
+            text = m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder);
+        }
+        host.ShowMessage(MessageKind::Completion, text, {});
         return attempt;
     }
     if (folderWasThere && !outcome.cleaned && !options.epubOnly)

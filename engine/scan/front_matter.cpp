@@ -63,7 +63,9 @@ std::u16string FrontMatterTitle(ChapterTextReader& reader, HeadingClassifier& cl
         {
             line.remove_suffix(1); // the end mark of a byte encoding
         }
-        if (complete && classifier.IsHeading(line, lineNumber))
+        // A heading the user's corrections make ordinary text is front matter like any line.
+        if (complete && classifier.IsHeading(line, lineNumber) &&
+            classifier.Keeps(lineNumber, line))
         {
             break; // the front matter ends before a line with text
         }

@@ -153,6 +153,35 @@ TEST_F(SplitOutputTest, FrontMatterWithoutAHeadingWritesNothing)
     EXPECT_FALSE(fs::exists(Out()));
 }
 
+// A first heading made ordinary text is front matter: chapter 0 is named by its first line with
+// text, which is that heading when only blank lines stand before it.
+TEST_F(SplitOutputTest, FirstHeadingMadeTextNamesChapterZero)
+{
+    const struct
+    {
+        const char* what;
+        std::string novel;
+        std::int64_t line;
+        const char* front;
+    } cases[] = {
+        {"heading first", Novel({u"第一章 山村", u"正文", u"第二章 出山", u"正文"}), 1,
+         "0 第一章 山村 .txt"},
+        {"after a blank line", Novel({u"", u"第一章 山村", u"正文", u"第二章 出山"}), 2,
+         "0 第一章 山村 .txt"},
+        {"after the title", Novel({u"书名：凡人", u"第一章 山村", u"第二章 出山"}), 2,
+         "0 书名：凡人 .txt"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SplitOptions options;
+        options.keepFront = true;
+        options.notHeadingLines = {c.line};
+        ASSERT_EQ(Split(c.novel, options).status, SplitStatus::Completed);
+        EXPECT_EQ(Tree(), (std::vector<std::string>{c.front, "1 第二章 出山 .txt"}));
+    }
+}
+
 TEST_F(SplitOutputTest, PaddedNumbersSortAndAreStillChapterFiles)
 {
     std::string novel = Novel({u"书名：凡人"});

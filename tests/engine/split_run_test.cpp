@@ -396,6 +396,9 @@ TEST_F(SplitRunTest, CancelKeepsFinishedChaptersAndNoEmptyFolder)
         EXPECT_EQ(outcome.status, SplitStatus::Cancelled);
         EXPECT_EQ(outcome.chaptersWritten, 0);
         EXPECT_FALSE(fs::exists(Out()));
+        // The box names no folder that is not there.
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(Printable(host.messages[0].text), Printable(u"分割已取消，没有写出章节文件。"));
     }
     {
         CancellingHost host(1);
@@ -404,6 +407,8 @@ TEST_F(SplitRunTest, CancelKeepsFinishedChaptersAndNoEmptyFolder)
         const std::vector<std::string> names = ChapterFileNames(Out());
         ASSERT_GT(outcome.chaptersWritten, 0);
         ASSERT_LT(outcome.chaptersWritten, 400);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text.rfind(u"分割已取消。\n已写完的 ", 0), 0u);
         EXPECT_EQ(names.size(), static_cast<std::size_t>(outcome.chaptersWritten));
         // Whole chapters only, numbered from 1 without a gap.
         for (std::int64_t n = 1; n <= outcome.chaptersWritten; ++n)

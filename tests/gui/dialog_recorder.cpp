@@ -77,11 +77,13 @@ int DialogRecorder::Enter(wxDialog* dialog)
         }
     }
     m_dialogs.push_back(record);
+    // A dialog the action closed (a key pressed its button) answers as it was closed.
+    dialog->SetReturnCode(0);
     if (m_onOther)
     {
         m_onOther(*dialog);
     }
-    return m_otherAnswer;
+    return dialog->GetReturnCode() != 0 ? dialog->GetReturnCode() : m_otherAnswer;
 }
 
 long IconOf(long style)

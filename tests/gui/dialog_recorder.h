@@ -41,7 +41,8 @@ struct RecordedDialog
 // While started, every dialog is recorded instead of shown. Message boxes answer OK (questions
 // with Yes and No buttons answer as AnswerQuestions says, No unless told), or the id given to
 // AnswerMessageBoxes; file dialogs answer with the path given to AnswerFileDialogs, or cancel;
-// other dialogs answer OK.
+// other dialogs answer OK, or with the return code the action given to OnOtherDialog set (a
+// button it pressed).
 class DialogRecorder final : public wxModalDialogHook
 {
 public:

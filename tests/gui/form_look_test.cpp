@@ -1,7 +1,12 @@
 // The form's painted look: the banded gradient, the border, the high-contrast fallback.
 #include "app/form_look.h"
+#include "app/preview_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -129,6 +134,62 @@ TEST(FormLookTest, LabelPaintsTheFormsGradientAtItsPlaceThenItsText)
     }
     EXPECT_GT(dark, 0) << "the text was drawn";
     EXPECT_EQ(red, 0) << "every pixel was painted";
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace velloc::app;
+
+// WCAG's contrast ratio of two sRGB colours.
+double Luminance(unsigned char r, unsigned char g, unsigned char b)
+{
+    const auto linear = [](unsigned char value)
+    {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double Contrast(const wxColour& a, const wxColour& b)
+{
+    const double la = Luminance(a.Red(), a.Green(), a.Blue());
+    const double lb = Luminance(b.Red(), b.Green(), b.Blue());
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+wxColour Of(const unsigned char (&rgb)[3])
+{
+    return wxColour(rgb[0], rgb[1], rgb[2]);
+}
+
+// Every text colour the code sets on a background it sets reads at WCAG AA (4.5:1) whatever
+// the theme: the form's labels and link on both ends of its gradient, the preview's marked rows.
+TEST(FormLookTest, TextColoursReachAaContrastOnTheirBackgrounds)
+{
+    const struct
+    {
+        const char* what;
+        wxColour text;
+        wxColour background;
+    } cases[] = {
+        {"label on the gradient's top", kFormText, kGradientTop},
+        {"label on the gradient's bottom", kFormText, kGradientBottom},
+        {"link on the gradient's bottom", kFormLink, kGradientBottom},
+        {"visited link on the gradient's bottom", kFormVisitedLink, kGradientBottom},
+        {"suspect row", Of(kSuspectRowColours.text), Of(kSuspectRowColours.background)},
+        {"ticked row", Of(kTickedRowColours.text), Of(kTickedRowColours.background)},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_GE(Contrast(c.text, c.background), 4.5) << c.what;
+    }
+    // The measure itself: black on white is 21:1, a colour on itself 1:1.
+    EXPECT_NEAR(Contrast(*wxBLACK, *wxWHITE), 21.0, 1e-9);
+    EXPECT_NEAR(Contrast(kFormText, kFormText), 1.0, 1e-9);
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/scrolwin.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,16 @@ public:
         {
             return false;
         }
+        // Under a window manager the frame's decorations come some time after it is shown:
+        // the session waits for them when told so.
+        long settle = 0;
+        if (wxString value;
+            wxGetEnv("VELLOC_SESSION_SETTLE_MS", &value) && value.ToLong(&settle) && settle > 0)
+        {
+            m_settle.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Act(); });
+            m_settle.StartOnce(static_cast<int>(settle));
+            return true;
+        }
         CallAfter([this] { Act(); });
         return true;
     }
@@ -104,6 +116,7 @@ private:
     std::string m_report;
     bool m_move;
     wxRect m_rect;
+    wxTimer m_settle;
 };
 
 int RunSessionChild(int argc, char** argv)

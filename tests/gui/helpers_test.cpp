@@ -3,12 +3,16 @@
 #include "app/label_wrap.h"
 #include "app/message_box.h"
 #include "app/run_progress.h"
+#include "app/start_options.h"
 #include "app/string_bridge.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+
+#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -61,6 +65,13 @@ TEST(MessageFitTest, OnlyTooWideLinesAreShortenedInTheMiddle)
               wxString(L"无法打开\n/abc…ijk"));
     const wxString shortened = FitLinesToWidth(wxString('x', 5000) + "\nend", 300, TenEach);
     EXPECT_EQ(shortened, wxString('x', 15) + L"…" + wxString('x', 14) + "\nend");
+    // Only the path gives way: the reason and the error's position after it stay whole.
+    EXPECT_EQ(
+        FitLinesToWidth(L"规则文件 /aaaa/bbbb/cccc/rules.json：第 3 行第 17 列出错", 300, TenEach),
+        wxString(L"规则文件 /aaaa….json：第 3 行第 17 列出错"));
+    EXPECT_EQ(
+        FitLinesToWidth(L"无法读取 C:\\书\\很长的文件夹名字\\小说.txt（拒绝访问）", 200, TenEach),
+        wxString(L"无法读取 C:\\书….txt（拒绝访问）"));
 }
 
 TEST(RunProgressTest, PercentAndSizesOfTheRun)
@@ -119,6 +130,46 @@ TEST(BrowseRulesTest, DefaultExtensionOnlyForANewNameWithoutOne)
     const wxString existing = wxString::FromUTF8((temp.path() / "凡人").u8string());
     velloc::test::WriteFileBytes(temp.path() / "凡人", "x");
     EXPECT_EQ(ApplyDefaultExtension(existing, L"txt"), existing);
+}
+
+} // namespace
+
+namespace
+{
+
+// --help and --version are answered before the toolkit starts (no display needed), with exit
+// code 0; anything else starts the window, and after "--" every argument is a novel's name.
+TEST(StartOptionsTest, HelpAndVersionAnswerWithoutAWindow)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        bool answered;
+        const char* starts;
+    } cases[] = {
+        {{"velloc", "--version"}, true, "velloc (Velloc) "},
+        {{"velloc", "--help"}, true, "用法：velloc [小说.txt]"},
+        {{"velloc", "凡人.txt", "-h"}, true, "用法："},
+        {{"velloc"}, false, ""},
+        {{"velloc", "凡人.txt"}, false, ""},
+        {{"velloc", "--", "--help"}, false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        std::ostringstream out;
+        const std::optional<int> code = velloc::app::AnswerWithoutWindow(
+            static_cast<int>(c.arguments.size()), c.arguments.data(), out);
+        ASSERT_EQ(code.has_value(), c.answered) << c.arguments.back();
+        if (c.answered)
+        {
+            EXPECT_EQ(*code, 0);
+            EXPECT_EQ(out.str().rfind(c.starts, 0), 0u) << out.str();
+        }
+        else
+        {
+            EXPECT_TRUE(out.str().empty());
+        }
+    }
 }
 
 } // namespace

@@ -356,6 +356,28 @@ TEST_F(OptionsPageTest, NoHeadingInGbkThatLooksLikeUtf8AsksAndSplitsAgainOnYes)
     EXPECT_EQ(App().GetDocument()->GetOptions().sourceEncoding, velloc::SourceEncoding::Gbk);
 }
 
+// With the real run: its report (no heading, looks like UTF-8) and the question are one box,
+// not the same sentence in two boxes in a row.
+TEST_F(OptionsPageTest, ReportAndSplitAgainQuestionAreOneBox)
+{
+    velloc::app::SetSplitRunner({});
+    std::string novel;
+    for (int i = 0; i < 200; ++i)
+    {
+        novel += "\xE5\xA4\xA9\xE5\x88\x9A\xE4\xBA\xAE\xE3\x80\x82\r\n"; // 天刚亮。 in UTF-8
+    }
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("u.txt", novel)));
+    recorder.AnswerQuestions(wxID_NO);
+    RunThroughTheButton();
+    Pump();
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    const RecordedDialog& box = recorder.Dialogs()[0];
+    EXPECT_EQ(box.message, wxString(L"没有找到任何章节标题行，没有写出章节文件。\n这个文件看起来是 "
+                                    L"UTF-8 编码，而不是 GBK 编码。\n要按 UTF-8 编码重新分割吗？"))
+        << box.message.utf8_string();
+    EXPECT_EQ(box.yesLabel, wxString(L"按 UTF-8 重新分割"));
+}
+
 TEST_F(OptionsPageTest, SplitAgainIsOfferedOnlyForGbkWithAnotherGuess)
 {
     struct Case

@@ -65,6 +65,45 @@ TEST(PreviewRowsTest, FilterShowsSuspectsInOrderAndTicksSurviveIt)
     EXPECT_EQ(shown.TickedCount(), 1u);
 }
 
+// The rows show what the split with the ticks writes: a ticked row joins the file before it,
+// the later files move up and keep the list's leading zeros, and a split's corrections start
+// ticked.
+TEST(PreviewRowsTest, TicksRenumberTheFilesAfterThem)
+{
+    std::vector<velloc::ChapterRow> rows = SampleRows();
+    const char16_t* files[] = {u"0 书名 .txt", u"01 x .txt", u"02 x .txt", u"03 x .txt",
+                               u"04 x .txt"};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        rows[i].file = files[i];
+    }
+    velloc::app::PreviewRows shown(rows, {20, 99});
+    EXPECT_EQ(shown.TickedCount(), 1u) << "a line that is no row's is no tick";
+    EXPECT_TRUE(shown.IsTicked(2));
+    const std::int64_t numbers[] = {0, 1, 1, 2, 3};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ(shown.NumberAfterTicks(i), numbers[i]) << i;
+    }
+    EXPECT_EQ(shown.NumberTextAfterTicks(0), wxString("0"));
+    EXPECT_EQ(shown.NumberTextAfterTicks(3), wxString("02"));
+    EXPECT_EQ(shown.SizeAfterTicks(1), rows[1].size + rows[2].size);
+    EXPECT_EQ(shown.SizeAfterTicks(2), 0u);
+    shown.SetTicked(2, false);
+    EXPECT_EQ(shown.NumberAfterTicks(4), 4);
+    EXPECT_EQ(shown.SizeAfterTicks(1), rows[1].size);
+    EXPECT_FALSE(shown.FirstHeadingTicked()) << "there is front matter before it";
+
+    // Without front matter the first heading's text becomes chapter 0.
+    const std::vector<velloc::ChapterRow> bare = {Row(1, 1), Row(2, 9), Row(3, 12)};
+    velloc::app::PreviewRows first(bare);
+    first.SetTicked(0, true);
+    EXPECT_TRUE(first.FirstHeadingTicked());
+    EXPECT_EQ(first.NumberAfterTicks(0), 0);
+    EXPECT_EQ(first.NumberAfterTicks(1), 1);
+    EXPECT_EQ(first.NumberAfterTicks(2), 2);
+}
+
 TEST(PreviewRowsTest, NumbersAreGroupedByThree)
 {
     EXPECT_EQ(velloc::app::GroupDigits(0), wxString("0"));
@@ -85,6 +124,33 @@ TEST(PreviewRowsTest, FlagsReadAsTheirExplanationsInBitOrder)
     EXPECT_EQ(both, gap + L"；" + tiny);
 }
 
+// Presses `key` in the list with `row` as its focused row, as the keyboard delivers it.
+void PressKeyOnRow(wxListCtrl& list, long row, int key)
+{
+    list.SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                      wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = key;
+    press.SetEventObject(&list);
+    list.HandleWindowEvent(press);
+}
+
+wxListCtrl& ListOf(CChapterPreviewDlg& preview)
+{
+    auto* list = dynamic_cast<wxListCtrl*>(preview.FindWindow(IDC_PREVIEW_LIST));
+    EXPECT_NE(list, nullptr);
+    return *list;
+}
+
+// The box a row shows: 1 ticked, 0 not, -1 none.
+int BoxOf(const wxListCtrl& list, long row)
+{
+    wxListItem item;
+    item.SetId(row);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    return list.GetItem(item) ? item.GetImage() : -2;
+}
+
 class PreviewTest : public GuiSession
 {
 protected:
@@ -100,19 +166,27 @@ protected:
                 m_listedOptions = options;
                 velloc::ChapterListing listing;
                 listing.status = velloc::SplitStatus::Completed;
-                listing.rows = SampleRows();
+                listing.rows = m_rows;
                 listing.suspects = 2;
                 return listing;
             });
         velloc::app::SetSplitRunner(
             [this](const velloc::SplitSettings& settings, const velloc::SplitOptions& options,
-                   velloc::RunHost&)
+                   velloc::RunHost& host)
             {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_splitPath = settings.sourcePath;
-                m_splitOptions.push_back(options);
                 velloc::SplitOutcome outcome;
                 outcome.status = velloc::SplitStatus::Completed;
+                {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    m_splitPath = settings.sourcePath;
+                    m_splitOptions.push_back(options);
+                    outcome.suspects = m_splitSuspects;
+                }
+                // Not under the lock: the message waits for the window, which may want it.
+                if (outcome.suspects > 0)
+                {
+                    host.ShowMessage(velloc::MessageKind::Completion, u"分割完成", {});
+                }
                 return outcome;
             });
     }
@@ -132,6 +206,8 @@ protected:
     }
 
     std::mutex m_mutex;
+    std::vector<velloc::ChapterRow> m_rows = SampleRows(); // what the list gives
+    std::int64_t m_splitSuspects = 0;                      // what a split reports
     std::u16string m_listedPath;
     velloc::SplitOptions m_listedOptions;
     std::u16string m_splitPath;
@@ -165,18 +241,10 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
             EXPECT_EQ(list->GetItemCount(), 2);
             EXPECT_EQ(list->GetItemText(0, 1), wxString("20"));
             EXPECT_FALSE(list->GetItemText(1, 4).empty()) << "the flags are explained";
-            // The box of the second suspect, as the list reports a click on it.
-            wxListEvent checked(wxEVT_LIST_ITEM_CHECKED, IDC_PREVIEW_LIST);
-            checked.SetEventObject(list);
-            checked.SetIndex(1);
-            list->HandleWindowEvent(checked);
+            // Space on the second suspect ticks it.
+            PressKeyOnRow(*list, 1, WXK_SPACE);
             EXPECT_EQ(preview->GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
-#ifndef __WXMSW__
-            // What a row shows comes from the rows (OnGetItemIsChecked). Under Wine the native
-            // control's own check state, which IsItemChecked reads there, did not follow the
-            // refill below (it reported row 2 ticked), so there only the rows are checked.
-            EXPECT_TRUE(list->IsItemChecked(1));
-#endif
+            EXPECT_EQ(BoxOf(*list, 1), 1);
             // All rows again: the tick stays on its row.
             only->SetValue(false);
             wxCommandEvent all(wxEVT_CHECKBOX, IDC_PREVIEW_SUSPECTS_ONLY);
@@ -185,10 +253,11 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
             only->HandleWindowEvent(all);
             EXPECT_EQ(list->GetItemCount(), 5);
             EXPECT_EQ(preview->GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
-#ifndef __WXMSW__
-            EXPECT_TRUE(list->IsItemChecked(4));
-            EXPECT_FALSE(list->IsItemChecked(2));
-#endif
+            EXPECT_EQ(BoxOf(*list, 4), 1);
+            EXPECT_EQ(BoxOf(*list, 2), 0);
+            EXPECT_EQ(BoxOf(*list, 0), -1) << "the front matter has no box";
+            PressKeyOnRow(*list, 0, WXK_SPACE);
+            EXPECT_EQ(preview->GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
             preview->TickRow(3, true); // an unsuspected line 35 as well
             auto* summary = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
             ASSERT_NE(summary, nullptr);
@@ -207,6 +276,111 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
     EXPECT_TRUE(m_splitPath == m_listedPath);
     EXPECT_TRUE(App().GetDocument()->GetOptions().notHeadingLines.empty())
         << "the corrections belong to that one split";
+}
+
+// A split made from the preview offers the preview again; the second list starts from the
+// first split's corrections (ticked), and its split uses them with the new ones.
+TEST_F(PreviewTest, CorrectionsOfASplitHoldInItsNextPreview)
+{
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("n.txt", "x")));
+    m_splitSuspects = 1; // no run yet: no lock needed
+    int opened = 0;
+    std::vector<std::int64_t> startTicks;
+    recorder.OnOtherDialog(
+        [&](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            preview->ShowSuspectsOnly(false);
+            ++opened;
+            if (opened == 1)
+            {
+                preview->TickRow(2, true); // line 20
+                return;
+            }
+            startTicks = preview->GetNotHeadingLines();
+            EXPECT_EQ(BoxOf(ListOf(*preview), 2), 1) << "shown ticked";
+            preview->TickRow(4, true); // line 36
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_splitSuspects = 0;
+        });
+    recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
+    recorder.AnswerQuestions(wxID_YES); // the completion box's 预览章节
+    SendCommand(ID_PREVIEW_CHAPTERS);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            return opened == 2 && !View()->IsRunning() && m_splitOptions.size() == 2;
+        },
+        10000));
+    Pump();
+    EXPECT_EQ(startTicks, (std::vector<std::int64_t>{20}));
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    EXPECT_EQ(m_splitOptions[0].notHeadingLines, (std::vector<std::int64_t>{20}));
+    EXPECT_EQ(m_splitOptions[1].notHeadingLines, (std::vector<std::int64_t>{20, 36}));
+    EXPECT_TRUE(m_listedOptions.notHeadingLines.empty())
+        << "the list holds every heading the rules find";
+}
+
+// Ticks are line numbers: a novel changed after its preview is not split by them.
+TEST_F(PreviewTest, NovelChangedSinceThePreviewIsNotSplit)
+{
+    const std::filesystem::path novel = WriteFile("n.txt", "x");
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
+    recorder.OnOtherDialog(
+        [&](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            preview->TickRow(0, true);
+            WriteFile("n.txt", "three more lines\r\n\r\n\r\nx");
+        });
+    recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
+    PreviewAndWait();
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    EXPECT_EQ(recorder.Dialogs()[1].message, wxString(L"小说在预览之后被修改了，请重新预览。"));
+    EXPECT_FALSE(View()->IsRunning());
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    EXPECT_TRUE(m_splitOptions.empty());
+}
+
+// The first heading ticked: its text goes to chapter 0, and the split keeps it there (the
+// preview says so), the other files numbered from 1.
+TEST_F(PreviewTest, FirstHeadingTickedKeepsItsTextAsChapterZero)
+{
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("n.txt", "x")));
+    m_rows = {Row(1, 1), Row(2, 20, velloc::kSuspectSentence), Row(3, 30)};
+    wxString note;
+    recorder.OnOtherDialog(
+        [&](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            preview->ShowSuspectsOnly(false);
+            wxListCtrl& list = ListOf(*preview);
+            PressKeyOnRow(list, 0, WXK_SPACE);
+            EXPECT_EQ(list.GetItemText(0, 0), wxString(L"→ 0"));
+            EXPECT_EQ(list.GetItemText(0, 4), wxString(L"不算标题，写入第 0 章（正文前的内容）"));
+            EXPECT_EQ(list.GetItemText(1, 0), wxString("1"));
+            EXPECT_EQ(list.GetItemText(2, 0), wxString("2"));
+            for (const RecordedDialog& seen : recorder.Dialogs())
+            {
+                for (const wxString& text : seen.texts)
+                {
+                    note += text;
+                }
+            }
+            PressKeyOnRow(list, 1, WXK_RETURN); // Enter presses the split button
+        });
+    PreviewAndWait();
+    ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 10000));
+    EXPECT_TRUE(note.Contains(L"这次分割会打开 “保留正文前的内容”")) << note.utf8_string();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ASSERT_EQ(m_splitOptions.size(), 1u) << "Enter split";
+    EXPECT_EQ(m_splitOptions[0].notHeadingLines, (std::vector<std::int64_t>{1}));
+    EXPECT_TRUE(m_splitOptions[0].keepFront);
+    EXPECT_FALSE(App().GetDocument()->GetOptions().keepFront) << "for that split only";
 }
 
 TEST_F(PreviewTest, ClosingThePreviewSplitsNothing)
@@ -407,6 +581,41 @@ TEST_F(GuiSession, CompletionBoxOffersThePreviewOnlyForSuspects)
             EXPECT_EQ(box.okLabel, wxString(L"确定"));
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace velloc::test;
+
+// The preview of a novel read as GBK that looks like UTF-8 and holds no heading offered nothing;
+// it now asks, in its one box, to read it again as UTF-8, which Yes does.
+TEST_F(GuiSession, PreviewOffersToReadAgainInTheEncodingTheNovelLooksLike)
+{
+    std::string novel;
+    for (int i = 0; i < 200; ++i)
+    {
+        novel += "\xE5\xA4\xA9\xE5\x88\x9A\xE4\xBA\xAE\xE3\x80\x82\r\n"; // 天刚亮。 in UTF-8
+    }
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("u.txt", novel)));
+    recorder.AnswerQuestions(wxID_YES);
+    SendCommand(ID_PREVIEW_CHAPTERS);
+    ASSERT_TRUE(PumpUntil([this] { return recorder.Dialogs().size() >= 2 && !View()->IsRunning(); },
+                          20000));
+    Pump();
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    const RecordedDialog& question = recorder.Dialogs()[0];
+    EXPECT_TRUE(question.message.StartsWith(L"没有找到任何章节标题行"))
+        << question.message.utf8_string();
+    EXPECT_TRUE(question.message.EndsWith(L"\n要按 UTF-8 编码重新读取吗？"))
+        << question.message.utf8_string();
+    EXPECT_EQ(question.yesLabel, wxString(L"按 UTF-8 重新读取"));
+    // Read again as UTF-8: still no heading, said plainly, with no second offer.
+    EXPECT_TRUE(recorder.Dialogs()[1].message.StartsWith(L"没有找到任何章节标题行"));
+    EXPECT_EQ(recorder.Dialogs()[1].style & wxYES_NO, 0);
+    EXPECT_EQ(App().GetDocument()->GetOptions().sourceEncoding, velloc::SourceEncoding::Gbk);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The split form: its template, its defaults and data exchange, a whole run through the button
 // with the run's messages, the file-error funnel, and the browse button.
+#include "app/form_look.h"
 #include "app/resource.h"
 #include "app/string_bridge.h"
 #include "app/velloc_view.h"
@@ -60,6 +61,19 @@ TEST_F(SplitFormTest, TemplateTextsArePutInCharacterForCharacter)
     wxString keywordLabel = LabelOf("IDC_KEYWORD_LABEL");
     keywordLabel.Replace("\n", "");
     EXPECT_EQ(keywordLabel, wxString(L"章节名称包含的关键字"));
+}
+
+// The form's gradient is light in every theme: its labels are dark text on it, never the
+// theme's own text colour (light under a dark theme such as Adwaita:dark).
+TEST_F(SplitFormTest, LabelsAreDarkOnTheLightGradientWhateverTheTheme)
+{
+    for (const char* name : {"IDC_SOURCE_LABEL", "IDC_KEYWORD_LABEL", "IDC_LIMIT_LABEL",
+                             "IDC_NOTE_TEXT", "IDC_EXAMPLE_TEXT", "IDC_THANKS_TEXT"})
+    {
+        wxWindow* label = View()->GetForm()->FindWindow(XRCID(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->GetForegroundColour(), velloc::app::kFormText) << name;
+    }
 }
 
 // The Tab order follows the form from top to bottom; the browse button follows its field, so a

@@ -140,6 +140,16 @@ TEST_F(StartupTest, DroppedNovelFillsThePathAndOnlyTheFirstIsTaken)
         EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), second);
         EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0),
                   wxString(L"拖入了 3 个文件，只用了第一个，其余 2 个被忽略。"));
+        // Counts are grouped by three, as everywhere else.
+        wxArrayString many = three;
+        while (many.size() < 1234)
+        {
+            many.push_back(third);
+        }
+        EXPECT_TRUE(target->OnDropFiles(10, 10, many));
+        EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0),
+                  wxString(L"拖入了 1,234 个文件，只用了第一个，其余 1,233 个被忽略。"));
+        EXPECT_TRUE(target->OnDropFiles(10, 10, three));
     }
     EXPECT_TRUE(recorder.Dialogs().empty());
     // A dropped novel is split like a typed one.
@@ -178,12 +188,28 @@ TEST_F(StartupTest, OpenCommandTakesTheFileTitleAndLeavesTheFileAlone)
     EXPECT_EQ(Frame()->GetTitle(), wxString(L"凡人.txt - Ondrel"));
     EXPECT_EQ(App().GetDocument()->GetFilename(), Wx(file));
     EXPECT_EQ(FieldText(IDC_KEYWORD_EDIT), wxString(L"第  章")) << "the initial update runs again";
+    EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), Wx(file)) << "the opened novel is the one to split";
     EXPECT_EQ(ReadFileBytes(file), content);
 
     // Saving writes nothing, neither over the opened file nor through a save-as dialog.
     SendCommand(wxID_SAVE);
     EXPECT_EQ(recorder.Dialogs().size(), 1u);
     EXPECT_EQ(ReadFileBytes(file), content);
+}
+
+// `velloc NOVEL` (and the desktop file's %f): the window opens with the novel's full path in
+// the path field, a relative one taken against the working folder.
+TEST_F(StartupTest, NovelOnTheCommandLineFillsThePath)
+{
+    const auto file = WriteFile("凡人.txt", "x");
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(Wx(temp.path())));
+    CloseMainWindow();
+    const bool opened = App().OpenMainWindow(Wx(file.filename()));
+    wxSetWorkingDirectory(before);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(FieldText(IDC_SOURCE_PATH_EDIT), Wx(file));
+    EXPECT_EQ(Frame()->GetTitle(), wxString(L"凡人.txt - Ondrel"));
 }
 
 TEST_F(StartupTest, CancelledOpenChangesNothing)
@@ -290,7 +316,8 @@ TEST_F(StartupTest, OptionsPageSetsTheCleanOptionAndItIsRemembered)
 // One real start and exit of the window in its own process, with the settings folder `config`;
 // on a display of its own of `screen` pixels when that is given.
 SessionReport StartSession(const std::filesystem::path& config, const std::filesystem::path& report,
-                           const wxRect* moveTo, const wxSize& screen = wxDefaultSize)
+                           const wxRect* moveTo, const wxSize& screen = wxDefaultSize,
+                           const wxString& windowManager = wxString())
 {
     wxArrayString args;
     if (screen != wxDefaultSize)
@@ -299,6 +326,15 @@ SessionReport StartSession(const std::filesystem::path& config, const std::files
         args.push_back("-a");
         args.push_back("-s");
         args.push_back(wxString::Format("-screen 0 %dx%dx24", screen.x, screen.y));
+    }
+    if (!windowManager.empty())
+    {
+        // The manager first, then the session in its place once it has taken the screen.
+        args.push_back("sh");
+        args.push_back("-c");
+        args.push_back("\"$0\" >/dev/null 2>&1 & sleep 1; shift; exec \"$@\"");
+        args.push_back(windowManager);
+        args.push_back("session");
     }
     args.push_back(wxStandardPaths::Get().GetExecutablePath());
     args.push_back("--start-session");
@@ -323,6 +359,10 @@ SessionReport StartSession(const std::filesystem::path& config, const std::files
 #else
     env.env["XDG_CONFIG_HOME"] = Wx(config);
 #endif
+    if (!windowManager.empty())
+    {
+        env.env["VELLOC_SESSION_SETTLE_MS"] = "1500";
+    }
     const long status = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS, nullptr, &env);
     EXPECT_EQ(status, 0) << "the session's process failed";
     const std::string text = ReadFileBytes(report);
@@ -441,6 +481,27 @@ TEST(PlacementTest, WindowNeverOpensLargerThanTheWorkArea)
             << seen.frame.x << " " << seen.frame.y << " " << seen.frame.width << " "
             << seen.frame.height;
     }
+}
+
+// With a window manager the frame's title bar and borders came on top of a frame fitted to the
+// whole 640×480 screen: 505 px tall, the status bar with 取消分割 below the screen's edge.
+TEST(PlacementTest, FrameWithItsDecorationsFitsASmallScreen)
+{
+#if defined(__WXMSW__)
+    GTEST_SKIP() << "needs an X server and a window manager of its own";
+#endif
+    if (!wxFileName::IsFileExecutable("/usr/bin/xvfb-run") ||
+        !wxFileName::IsFileExecutable("/usr/bin/openbox"))
+    {
+        GTEST_SKIP() << "no xvfb-run or openbox (apt-get install openbox)";
+    }
+    TempFolder temp;
+    const SessionReport seen = StartSession(temp.path() / "config", temp.path() / "report", nullptr,
+                                            wxSize(640, 480), "/usr/bin/openbox");
+    EXPECT_TRUE(seen.workArea.Contains(seen.frame))
+        << seen.frame.x << " " << seen.frame.y << " " << seen.frame.width << " "
+        << seen.frame.height << " in " << seen.workArea.width << "x" << seen.workArea.height;
+    EXPECT_GT(seen.frame.height, 400) << "the frame still fills the screen";
 }
 
 } // namespace
