@@ -75,10 +75,11 @@ std::u16string ChapterFolder::PathOf(std::u16string_view name) const
 }
 
 std::error_code ChapterFolder::Create(std::u16string_view name, platform::NativeName& scratch,
-                                      platform::FileHandle& file) const
+                                      platform::FileHandle& file, std::u16string& temporary) const
 {
-    const std::error_code error = MakeFile(name, scratch, file);
-    if (!error && m_journal != nullptr)
+    temporary.clear();
+    const std::error_code error = MakeFile(name, scratch, file, temporary);
+    if (!error && temporary.empty() && m_journal != nullptr)
     {
         m_journal->AddFile(name);
     }
@@ -86,13 +87,15 @@ std::error_code ChapterFolder::Create(std::u16string_view name, platform::Native
 }
 
 std::error_code ChapterFolder::MakeFile(std::u16string_view name, platform::NativeName& scratch,
-                                        platform::FileHandle& file) const
+                                        platform::FileHandle& file, std::u16string& temporary) const
 {
     if (m_path.size() + 1 + name.size() >= kMaxPathUnits ||
         m_fullPath.size() + 1 + name.size() >= kMaxPathUnits)
     {
         return std::make_error_code(std::errc::filename_too_long);
     }
+    const platform::FolderHandle* folder = &m_handle;
+    std::u16string wholePath;
     std::u16string_view inner = name;
     if (const Subfolder* subfolder = SubfolderOf(inner))
     {
@@ -101,15 +104,73 @@ std::error_code ChapterFolder::MakeFile(std::u16string_view name, platform::Nati
             return subfolder->error ? subfolder->error
                                     : std::make_error_code(std::errc::no_such_file_or_directory);
         }
-        return platform::CreateChapterFileIn(subfolder->handle, inner,
-                                             m_novel ? &*m_novel : nullptr, scratch, file);
+        folder = &subfolder->handle;
+    }
+    else if (!platform::IsOpen(m_handle))
+    {
+        wholePath = PathOf(name);
+        inner = wholePath;
+    }
+    const std::error_code error = platform::CreateNewFileIn(*folder, inner, scratch, file);
+    if (error != std::errc::file_exists)
+    {
+        return error;
+    }
+    // Taken: the old file stays whole until the new one is complete.
+    if (const std::error_code refused =
+            platform::CheckReplaceableIn(*folder, inner, m_novel ? &*m_novel : nullptr))
+    {
+        return refused;
     }
     if (platform::IsOpen(m_handle))
     {
-        return platform::CreateChapterFileIn(m_handle, name, m_novel ? &*m_novel : nullptr, scratch,
-                                             file);
+        return platform::CreateTemporaryIn(m_handle, {}, temporary, file);
     }
-    return platform::CreateChapterFile(PathOf(name), m_novel ? &*m_novel : nullptr, file);
+    std::u16string prefix = m_path;
+    prefix += kPathSeparator;
+    const std::error_code made =
+        platform::CreateTemporaryIn(platform::kNoFolder, prefix, temporary, file);
+    if (!made)
+    {
+        temporary.erase(0, prefix.size());
+    }
+    return made;
+}
+
+std::error_code ChapterFolder::Publish(std::u16string_view temporary,
+                                       std::u16string_view name) const
+{
+    if (m_journal != nullptr)
+    {
+        m_journal->AddReplacement(temporary, name);
+        return {};
+    }
+    std::u16string_view inner = name;
+    const Subfolder* subfolder = SubfolderOf(inner);
+    if (platform::IsOpen(m_handle) && (subfolder == nullptr || platform::IsOpen(subfolder->handle)))
+    {
+        return platform::RenameIn(m_handle, temporary,
+                                  subfolder != nullptr ? subfolder->handle : m_handle, inner);
+    }
+    return platform::RenameIn(platform::kNoFolder, PathOf(temporary), platform::kNoFolder,
+                              PathOf(name));
+}
+
+void ChapterFolder::Discard(std::u16string_view temporary) const noexcept
+{
+    if (platform::IsOpen(m_handle))
+    {
+        platform::RemoveFileIn(m_handle, temporary);
+        return;
+    }
+    try
+    {
+        platform::RemoveFile(PathOf(temporary));
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the file stays.
+    }
 }
 
 void ChapterFolder::Remove(std::u16string_view name) const noexcept

@@ -38,6 +38,47 @@ void FolderJournal::AddFolder(std::u16string_view name)
     Add(m_folders, name);
 }
 
+void FolderJournal::AddReplacement(std::u16string_view temporary, std::u16string_view name)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    Add(m_replacements, temporary);
+    Add(m_replacements, name);
+}
+
+void FolderJournal::Publish(const std::u16string& path) noexcept
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    try
+    {
+        std::u16string from;
+        std::u16string to;
+        bool isName = false; // a pair may reach over two chunks
+        for (const std::u16string& chunk : m_replacements)
+        {
+            std::size_t at = 0;
+            while (at < chunk.size())
+            {
+                const std::size_t end = chunk.find(u'\0', at);
+                std::u16string& full = isName ? to : from;
+                full.assign(path);
+                full += kPathSeparator;
+                full.append(chunk, at, end - at);
+                if (isName && platform::RenameOver(from, to))
+                {
+                    platform::RemoveFile(from);
+                }
+                isName = !isName;
+                at = end + 1;
+            }
+        }
+        m_replacements.clear();
+    }
+    catch (...)
+    {
+        // Out of memory for a path: the temporary files left stay.
+    }
+}
+
 void FolderJournal::Each(const std::vector<std::u16string>& chunks, const std::u16string& path,
                          void (*remove)(const std::u16string&) noexcept)
 {
@@ -63,6 +104,26 @@ void FolderJournal::TakeBack(const std::u16string& path) const noexcept
     try
     {
         Each(m_files, path, &platform::RemoveFile);
+        // The temporary names go; the names they were for keep their old files.
+        std::u16string full;
+        bool isName = false;
+        for (const std::u16string& chunk : m_replacements)
+        {
+            std::size_t at = 0;
+            while (at < chunk.size())
+            {
+                const std::size_t end = chunk.find(u'\0', at);
+                if (!isName)
+                {
+                    full.assign(path);
+                    full += kPathSeparator;
+                    full.append(chunk, at, end - at);
+                    platform::RemoveFile(full);
+                }
+                isName = !isName;
+                at = end + 1;
+            }
+        }
         Each(m_folders, path, &platform::RemoveEmptyFolder);
     }
     catch (...)

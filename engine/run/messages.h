@@ -100,6 +100,7 @@ inline constexpr std::u16string_view kNotAnInteger = u"请输入一个整数。"
 inline constexpr std::u16string_view kFileErrorGeneric = u"访问 %1 时发生了未知错误。";
 inline constexpr std::u16string_view kFileErrorDiskFull = u"访问 %1 时磁盘已满。";
 inline constexpr std::u16string_view kFileErrorTooLarge = u"访问 %1 时文件太大。";
+inline constexpr std::u16string_view kFileErrorNotMade = u"无法写出 %1：%2";
 
 // Replaces %1, %2 and %3 in `pattern` by the arguments given (missing ones stay as written).
 std::u16string FormatText(std::u16string_view pattern, std::u16string_view arg1 = {},

@@ -259,6 +259,27 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
                 : CountChapterFiles(outcome.outputFolder, &reader.identity(), /*remove=*/true);
         outcome.cleaned = true;
     }
+    if (again == nullptr)
+    {
+        // What a run that was killed left under its temporary names.
+        if (!options.epubOnly)
+        {
+            (void)platform::RemoveLeftoverTemporaries(outcome.outputFolder, {});
+        }
+        if (book)
+        {
+            const std::u16string bookPath = outcome.outputFolder + u".epub";
+#ifdef _WIN32
+            const std::size_t slash = bookPath.find_last_of(u"/\\");
+#else
+            const std::size_t slash = bookPath.find_last_of(u'/');
+#endif
+            (void)platform::RemoveLeftoverTemporaries(
+                slash == std::u16string::npos ? std::u16string(u".") : bookPath.substr(0, slash),
+                slash == std::u16string::npos ? bookPath
+                                              : std::u16string_view(bookPath).substr(slash + 1));
+        }
+    }
     platform::ReportOversizedWrites();
     EncodingChoice& choice = novel.choice;
     FolderSplitOptions folderOptions;
@@ -286,7 +307,18 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         request.fallbackTitle = BookTitleOf(settings.sourcePath);
         request.decoder = &decoder;
         request.novel = &reader.identity();
-        bookOutput = makeBook(request);
+        try
+        {
+            bookOutput = makeBook(request);
+        }
+        catch (const FileError&)
+        {
+            if (!folderWasThere && !options.epubOnly)
+            {
+                platform::RemoveEmptyFolder(outcome.outputFolder); // made for nothing
+            }
+            throw;
+        }
         folderOptions.alsoTo = bookOutput.get();
     }
     // The chapters as the suspects' analysis sees them, kept while the scan goes on: 16 bytes a
@@ -326,6 +358,10 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         choice = confirmed;
     }
     choice.provisional = false;
+    if (journal)
+    {
+        journal->Publish(outcome.outputFolder); // kept: the files it replaced get their names
+    }
     outcome.encodingRead = choice.encoding;
     if (bookOutput)
     {
