@@ -52,6 +52,9 @@ struct WriteFailure
     std::int64_t lostBefore = 0;
     std::u16string firstLostPath;
     std::error_code firstLost;
+    // The failing chapter's file in the folder, when the run made it under its own name (a
+    // file that was to replace an older one is gone already, the older one kept).
+    std::u16string madeName;
 };
 
 class ChapterSink

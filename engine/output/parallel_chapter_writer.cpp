@@ -333,6 +333,15 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
         what.lostBefore = lostBefore;
         what.firstLostPath = tally.firstFailedPath;
         what.firstLost = tally.firstFailure;
+        for (std::size_t i = 0; i < failed->recent.size(); ++i)
+        {
+            const RecentChapters::Entry chapter = failed->recent[i];
+            if (chapter.number == failed->errorNumber && !chapter.name.empty() &&
+                !chapter.replacing)
+            {
+                what.madeName.assign(chapter.name);
+            }
+        }
         failure = std::move(what);
     }
     return tally;

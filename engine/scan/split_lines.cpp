@@ -549,6 +549,10 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     // writer, in order, keeps the longest run of chapters from the first that the disk holds.
     const WriteFailure first = *failure;
     failure.reset();
+    if (!first.madeName.empty())
+    {
+        folder.Remove(first.madeName); // this run's own, cut short: written afresh below
+    }
     // Front matter that failed is written again from the novel's start, as chapter 0.
     const bool frontAgain = first.number == 0;
     ScanOptions again = scan;
