@@ -17,7 +17,9 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <optional>
 #include <string_view>
 
@@ -110,7 +112,9 @@ constexpr const char* kHelp =
     "  4  some chapter files could not be created (the rest were written)\n"
     "  5  no heading was found: no chapter file was written\n"
     "  6  written, but some characters could not be converted to the output encoding\n"
-    "With several novels, the highest status of them all.\n";
+    "With several novels, the most severe of them, in the order 2, 3, 4, 1, 6, 5.\n"
+    "Interrupted (SIGINT, SIGTERM, SIGHUP), the run stops as a cancel does, the novels after\n"
+    "it are not split, and the status is 128 and the signal's number (130, 143, 129).\n";
 
 // Stands for the empty width of "--pad=" on its way through CLI11.
 constexpr const char* kEmptyPadWidth = "\x1F";
@@ -148,6 +152,44 @@ struct ParseStop
     ParseExit exit;
 };
 
+// The signal that asked the command line to stop, 0 while none has.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void NoteStopSignal(int signal)
+{
+    int none = 0;
+    g_stopSignal.compare_exchange_strong(none, signal);
+}
+
+// Where `status` stands among the outcomes, the most severe highest: a file error, a novel not
+// opened, lost chapters, a refusal, characters not converted, no heading, done.
+int SeverityOf(int status)
+{
+    switch (status)
+    {
+    case kExitFileError:
+        return 6;
+    case kExitSourceNotOpened:
+        return 5;
+    case kExitChaptersLost:
+        return 4;
+    case kExitRefused:
+        return 3;
+    case kExitUnconverted:
+        return 2;
+    case kExitNoChapter:
+        return 1;
+    default:
+        return status > kExitUnconverted ? 7 : 0; // a signal's status stands above all
+    }
+}
+
+int MoreSevere(int a, int b)
+{
+    return SeverityOf(b) > SeverityOf(a) ? b : a;
+}
+
 // The two output streams of a command. Like close_stdout, a failed write does not stop the
 // command: the splits still happen, and the failure only counts when the command is over.
 class Console
@@ -167,11 +209,11 @@ public:
             const int code = *m_outFailure;
             const FileError error(CauseOfWriteError(code), code, std::u16string(kStandardOutput));
             Err(std::string(kProgram) + ": " + Narrow(error.Message()) + "\n");
-            status = std::max(status, static_cast<int>(kExitFileError));
+            status = MoreSevere(status, kExitFileError);
         }
         if (m_errFailure)
         {
-            status = std::max(status, static_cast<int>(kExitFileError));
+            status = MoreSevere(status, kExitFileError);
         }
         return status;
     }
@@ -204,6 +246,8 @@ class ConsoleHost final : public RunHost
 {
 public:
     explicit ConsoleHost(Console& console) : m_console(console) {}
+
+    bool CancelRequested() override { return g_stopSignal.load() != 0; }
 
     void ShowMessage(MessageKind kind, const std::u16string& text,
                      const std::u16string& caption) override
@@ -643,6 +687,10 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
     int status = kExitDone;
     for (const std::string& novel : command.novels)
     {
+        if (g_stopSignal.load() != 0)
+        {
+            break; // interrupted: the novels after it are not split
+        }
         settings.sourcePath = Utf8ToUtf16(novel);
         int novelStatus = kExitDone;
         try
@@ -663,9 +711,36 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
             console.Err(std::string(kProgram) + ": " + Narrow(error.Message()) + '\n');
             novelStatus = kExitFileError;
         }
-        status = std::max(status, novelStatus);
+        status = MoreSevere(status, novelStatus);
+    }
+    if (const int signal = g_stopSignal.load())
+    {
+        status = 128 + signal;
     }
     return console.Finish(status);
+}
+
+void HandleSignals()
+{
+#ifndef _WIN32
+    // A reader that went away makes a write fail with EPIPE, an output error like any other.
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action
+    {
+    };
+    action.sa_handler = &NoteStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        sigaction(signal, &action, nullptr);
+    }
+#else
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        std::signal(signal, &NoteStopSignal);
+    }
+#endif
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
