@@ -101,6 +101,9 @@ inline constexpr std::u16string_view kFileErrorGeneric = u"访问 %1 时发生�
 inline constexpr std::u16string_view kFileErrorDiskFull = u"访问 %1 时磁盘已满。";
 inline constexpr std::u16string_view kFileErrorTooLarge = u"访问 %1 时文件太大。";
 inline constexpr std::u16string_view kFileErrorNotMade = u"无法写出 %1：%2";
+inline constexpr std::u16string_view kChaptersStoppedByBook =
+    u"\n电子书写不下，分割在第 %1 章停止了：这一章和之后的章节文件没有写出，已写完的 %2 "
+    u"个章节文件都是完整的。";
 
 // Replaces %1, %2 and %3 in `pattern` by the arguments given (missing ones stay as written).
 std::u16string FormatText(std::u16string_view pattern, std::u16string_view arg1 = {},

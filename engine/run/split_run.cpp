@@ -266,7 +266,6 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         {
             (void)platform::RemoveLeftoverTemporaries(outcome.outputFolder, {});
         }
-        if (book)
         {
             const std::u16string bookPath = outcome.outputFolder + u".epub";
 #ifdef _WIN32
@@ -363,11 +362,25 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         journal->Publish(outcome.outputFolder); // kept: the files it replaced get their names
     }
     outcome.encodingRead = choice.encoding;
+    const ChapterTally& chapters = result.chapters;
     if (bookOutput)
     {
-        bookOutput->Complete(); // the scan's blocks are gone: the book has their room
+        // A book that failed during the scan stopped it: the chapter files end before the
+        // chapter in progress then.
+        const bool stoppedChapters = bookOutput->Failed() && !options.epubOnly;
+        try
+        {
+            bookOutput->Complete(); // the scan's blocks are gone: the book has their room
+        }
+        catch (FileError& error)
+        {
+            if (stoppedChapters)
+            {
+                error.AddNote(TeeSink::StoppedNote(chapters.found + 1, chapters.written));
+            }
+            throw;
+        }
     }
-    const ChapterTally& chapters = result.chapters;
     EncodingGuess guess = EncodingGuess::Gbk;
     if (chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
     {
