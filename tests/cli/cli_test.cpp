@@ -119,7 +119,7 @@ TEST(CliTest, HelpAndVersionGoToStdout)
     EXPECT_EQ(version.out.rfind("velloc-split (Velloc) ", 0), 0u);
 }
 
-// Each novel is its own run; the exit status is the highest of them.
+// Each novel is its own run; the exit status is the most severe of them.
 TEST(CliTest, SeveralNovelsExitWithTheHighestStatus)
 {
     TempFolder folder;
@@ -243,7 +243,7 @@ TEST(CliTest, StandardOutputOrErrorThatCannotBeWrittenExitsTwo)
         {{"--version"}, toFullOut, 2, outFull, ""},
         {{"-l", "4", "n.txt"}, toFullErr, 2, "", ""},
         {{"--bogus"}, toFullErr, 2, "", ""},
-        {{"missing.txt"}, toFullErr, 3, "", ""}, // a higher status stays
+        {{"missing.txt"}, toFullErr, 2, "", ""}, // an output error is the most severe
         // A full standard error that nothing is written to is no error.
         {{"--version"}, toFullErr, 0, "", "velloc-split (Velloc) " VELLOC_TEST_VERSION "\n"},
     };
