@@ -545,6 +545,12 @@ std::error_code RenameIn(const FolderHandle& fromFolder, std::u16string_view fro
                : LastError();
 }
 
+std::error_code ReplaceIn(const FolderHandle& fromFolder, std::u16string_view from,
+                          const FolderHandle& toFolder, std::u16string_view to)
+{
+    return RenameIn(fromFolder, from, toFolder, to);
+}
+
 std::size_t RemoveLeftoverTemporaries(const std::u16string& path,
                                       std::u16string_view prefix) noexcept
 {
@@ -1084,6 +1090,30 @@ std::error_code RenameIn(const FolderHandle& fromFolder, std::u16string_view fro
                       Utf16ToUtf8(to).c_str()) == 0
                ? std::error_code()
                : Errno();
+}
+
+std::error_code ReplaceIn(const FolderHandle& fromFolder, std::u16string_view from,
+                          const FolderHandle& toFolder, std::u16string_view to)
+{
+#ifdef RENAME_EXCHANGE
+    const std::string fromName = Utf16ToUtf8(from);
+    const std::string toName = Utf16ToUtf8(to);
+    if (::renameat2(AtOf(fromFolder), fromName.c_str(), AtOf(toFolder), toName.c_str(),
+                    RENAME_EXCHANGE) == 0)
+    {
+        if (::unlinkat(AtOf(fromFolder), fromName.c_str(), 0) == 0)
+        {
+            return {};
+        }
+        // A folder put under the name meanwhile: it goes back where it was.
+        const std::error_code error = Errno();
+        (void)::renameat2(AtOf(fromFolder), fromName.c_str(), AtOf(toFolder), toName.c_str(),
+                          RENAME_EXCHANGE);
+        return error;
+    }
+    // Nothing under the name any more, or a file system that cannot exchange: a rename.
+#endif
+    return RenameIn(fromFolder, from, toFolder, to);
 }
 
 std::size_t RemoveLeftoverTemporaries(const std::u16string& path,

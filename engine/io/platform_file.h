@@ -105,6 +105,14 @@ std::error_code CheckReplaceableIn(const FolderHandle& folder, std::u16string_vi
 std::error_code RenameIn(const FolderHandle& fromFolder, std::u16string_view from,
                          const FolderHandle& toFolder, std::u16string_view to);
 
+// The same, for a complete file taking the place of an older one: at every moment `to` names
+// either the older file or the new one. Where the system can, the two names are exchanged and
+// the older file then removed: a rename over an existing file makes ext4 write the new file's
+// data out at once (its guard for programs that replace a file without syncing it), which
+// doubled the time of a re-split.
+std::error_code ReplaceIn(const FolderHandle& fromFolder, std::u16string_view from,
+                          const FolderHandle& toFolder, std::u16string_view to);
+
 // Removes, in the folder `path`, the temporary files starting with `prefix` that runs which have
 // ended left there (a run killed before it could remove them); those of a run still going on
 // stay. Returns how many were removed; failures are ignored.

@@ -149,11 +149,11 @@ std::error_code ChapterFolder::Publish(std::u16string_view temporary,
     const Subfolder* subfolder = SubfolderOf(inner);
     if (platform::IsOpen(m_handle) && (subfolder == nullptr || platform::IsOpen(subfolder->handle)))
     {
-        return platform::RenameIn(m_handle, temporary,
-                                  subfolder != nullptr ? subfolder->handle : m_handle, inner);
+        return platform::ReplaceIn(m_handle, temporary,
+                                   subfolder != nullptr ? subfolder->handle : m_handle, inner);
     }
-    return platform::RenameIn(platform::kNoFolder, PathOf(temporary), platform::kNoFolder,
-                              PathOf(name));
+    return platform::ReplaceIn(platform::kNoFolder, PathOf(temporary), platform::kNoFolder,
+                               PathOf(name));
 }
 
 void ChapterFolder::Discard(std::u16string_view temporary) const noexcept
