@@ -326,6 +326,8 @@ class ListHost final : public RunHost
 public:
     explicit ListHost(Console& console) : m_console(console) {}
 
+    bool CancelRequested() override { return g_stopSignal.load() != 0; }
+
     void ShowMessage(MessageKind kind, const std::u16string& text,
                      const std::u16string& caption) override
     {
@@ -680,7 +682,9 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
     Console console(out, err);
     if (command.list)
     {
-        return console.Finish(ListNovel(command, console));
+        const int status = ListNovel(command, console);
+        const int signal = g_stopSignal.load();
+        return console.Finish(signal != 0 ? 128 + signal : status);
     }
     ConsoleHost host(console);
     SplitSettings settings = command.settings;
