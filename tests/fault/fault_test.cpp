@@ -924,6 +924,23 @@ TEST_F(FaultTest, AutoTakeBackKeepsEveryEarlierFile)
         }
     }
     EXPECT_TRUE(TemporaryNamesIn(m_folder.path() / "n").empty());
+
+    // UTF-8 throughout, split again over its own files: the attempt is kept, and each file
+    // waiting under its temporary name takes its name.
+    std::string utf8;
+    for (int i = 1; utf8.size() < (std::size_t{1} << 20) + 100000; ++i)
+    {
+        utf8 += "第" + std::to_string(i) + "章 开始\r\n" + std::to_string(i) +
+                std::string(3000, 'y') + "\r\n";
+    }
+    WriteFileBytes(m_folder.path() / "u.txt", utf8);
+    ASSERT_EQ(RunWithFaults(m_folder, {"-e", "utf-8", "u.txt"}).status, 0);
+    const std::map<std::string, std::string> first = FilesIn(m_folder.path() / "u");
+    WriteFileBytes(m_folder.path() / "u" / first.begin()->first, "an older, other file");
+    const Result again = RunWithFaults(m_folder, {"-e", "auto", "u.txt"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(FilesIn(m_folder.path() / "u") == first);
+    EXPECT_TRUE(TemporaryNamesIn(m_folder.path() / "u").empty());
 }
 
 // With several novels the status is the most severe outcome: 2 file error, 3 not opened,
