@@ -79,6 +79,10 @@ public:
     // The sink has failed: the scan should stop.
     virtual bool Failed() const { return false; }
 
+    // The scan ended at an error before the end of the chapter in progress (a read error): its
+    // file is not complete, so it may not take the place of an older file. Called before Finish.
+    virtual void CutShort() {}
+
     // The scan is over, with `found` chapter headings (front matter and volumes not counted;
     // the tally counts the front matter among the chapters found). On a failure `failure` says
     // where; with `keepBelow` above 0 (a cancelled run) chapter `keepBelow` and later are dropped.

@@ -243,7 +243,7 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
                                            std::int64_t keepBelow)
 {
     Flush();
-    m_complete = keepBelow == 0 && !Failed();
+    m_complete = keepBelow == 0 && !Failed() && !m_cutShort;
     Stop();
     ChapterTally tally;
     tally.found = found;
@@ -252,12 +252,14 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
         // Cut short: a worker's last chapter is complete only when the scan went past it, that
         // is when a lower-numbered chapter is where the run stopped.
         std::int64_t stop = keepBelow > 0 ? keepBelow : INT64_MAX;
+        std::int64_t inProgress = 0;
         for (const auto& worker : m_workers)
         {
             if (worker->error)
             {
                 stop = std::min(stop, worker->errorNumber);
             }
+            inProgress = std::max(inProgress, worker->current);
         }
         for (auto& worker : m_workers)
         {
@@ -265,7 +267,9 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
             {
                 continue;
             }
-            if (worker->current < stop)
+            const bool cutInPlace =
+                m_cutShort && worker->current == inProgress && worker->writer.replacing();
+            if (worker->current < stop && !cutInPlace)
             {
                 CloseLast(*worker);
             }

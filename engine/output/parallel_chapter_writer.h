@@ -105,6 +105,10 @@ public:
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow = 0);
 
+    // The chapter in progress will not be complete (the scan met a read error): Finish keeps
+    // what it holds of it under its own name, but never lets it replace an older file.
+    void CutShort() { m_cutShort = true; }
+
     // Stops the workers once they have finished what they were handed and lets go of every
     // block the writer still holds. Allocates nothing; idempotent.
     void Stop() noexcept;
@@ -199,6 +203,7 @@ private:
     // The run has come to its end: each worker's last chapter is complete and is closed as the
     // others were. Otherwise the last files stay open for Finish to close or give up.
     bool m_complete = false;
+    bool m_cutShort = false;
 };
 
 } // namespace velloc

@@ -70,6 +70,11 @@ public:
         (void)m_second.Finish(found, secondFailure, failure ? 1 : keepBelow);
         return tally;
     }
+    void CutShort() override
+    {
+        m_first.CutShort();
+        m_second.CutShort();
+    }
     void Stop() noexcept override
     {
         m_first.Stop();

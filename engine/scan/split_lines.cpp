@@ -110,6 +110,10 @@ public:
             readError = std::current_exception();
         }
         m_readAhead.Stop();
+        if (readError)
+        {
+            m_sink.CutShort();
+        }
         // A cancelled run keeps the chapters before the one in progress: that one is cut short.
         const std::int64_t keepBelow = result.cancelled ? m_found : 0;
         result.chapters = m_sink.Finish(m_found, failure, keepBelow);

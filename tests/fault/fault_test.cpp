@@ -967,5 +967,21 @@ TEST_F(FaultTest, BatchStatusIsTheMostSevere)
     }
 }
 
+// A read error over a folder that holds an earlier split: the chapter in progress, not
+// complete, never takes the place of its earlier file; the chapters before are written whole.
+TEST_F(FaultTest, ReadErrorKeepsTheEarlierFileOfTheChapterInProgress)
+{
+    const std::string novel = NovelOfChapters(60, 50000);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    ASSERT_EQ(RunWithFaults(m_folder, {"n.txt"}).status, 0);
+    const std::map<std::string, std::string> before = FilesIn(m_folder.path() / "n");
+    const Result result = RunWithFaults(
+        m_folder, {"n.txt"}, {"VELLOC_FAULT_SOURCE=n.txt", "VELLOC_FAULT_READ_EIO_AFTER=1500001"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "velloc-split: 访问 " + Full("n.txt") + " 时发生了未知错误。\n");
+    EXPECT_TRUE(FilesIn(m_folder.path() / "n") == before);
+    EXPECT_TRUE(TemporaryNamesIn(m_folder.path() / "n").empty());
+}
+
 } // namespace
 } // namespace velloc
