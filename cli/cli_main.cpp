@@ -159,7 +159,12 @@ static_assert(std::atomic<int>::is_always_lock_free);
 void NoteStopSignal(int signal)
 {
     int none = 0;
-    g_stopSignal.compare_exchange_strong(none, signal);
+    if (!g_stopSignal.compare_exchange_strong(none, signal))
+    {
+        // Asked twice: the user means it. The next run removes the temporary files left.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
 }
 
 // Where `status` stands among the outcomes, the most severe highest: a file error, a novel not

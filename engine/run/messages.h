@@ -88,6 +88,8 @@ inline constexpr std::u16string_view kUnconverted =
 // A run that the host cancelled.
 inline constexpr std::u16string_view kCancelled =
     u"分割已取消。\n已写完的 %1 个章节文件位于文件夹 %2，正在写的章节和之后的章节没有写出。";
+inline constexpr std::u16string_view kCancelledNoBook =
+    u"\n电子书没有写出（已有的同名电子书保持原样）。";
 
 // Failures that end a run before it writes anything.
 inline constexpr std::u16string_view kSourceNotOpened = u"无法打开txt文件 %1\n%2";

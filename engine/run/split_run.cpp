@@ -421,7 +421,9 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         outcome.status = SplitStatus::Cancelled;
         host.ShowMessage(
             MessageKind::Completion,
-            m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder), {});
+            m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder) +
+                (book ? std::u16string(m::kCancelledNoBook) : std::u16string()),
+            {});
         return attempt;
     }
     if (folderWasThere && !options.clean && !options.epubOnly)
