@@ -34,6 +34,9 @@ public:
 private:
     // Names end in a NUL each, in chunks that never move once full.
     static void Add(std::vector<std::u16string>& chunks, std::u16string_view name);
+    // The replacements whose index is `share` modulo `shares`.
+    void PublishShare(const std::u16string& path, std::size_t share,
+                      std::size_t shares) const noexcept;
     static void Each(const std::vector<std::u16string>& chunks, const std::u16string& path,
                      void (*remove)(const std::u16string&) noexcept);
 
