@@ -1042,7 +1042,7 @@ bool ProcessEnded(std::uint64_t process)
 std::error_code CreateTemporaryIn(const FolderHandle& folder, std::u16string_view prefix,
                                   std::u16string& name, FileHandle& file)
 {
-    const auto process = static_cast<std::uint64_t>(::getpid());
+    static const auto process = static_cast<std::uint64_t>(::getpid()); // no fork in between
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         name = TemporaryName(prefix, process);
