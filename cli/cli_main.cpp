@@ -16,7 +16,9 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -52,6 +54,49 @@ std::string UsageError(const std::string& what)
            " --help' 查看更多信息。\n";
 }
 
+// The signal that asked the command line to stop, 0 while none has.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void NoteStopSignal(int signal)
+{
+    int none = 0;
+    if (!g_stopSignal.compare_exchange_strong(none, signal))
+    {
+        // Asked twice: the user means it. The next run removes the temporary files left.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+}
+
+// Where `status` stands among the outcomes, the most severe highest: a file error, a novel not
+// opened, lost chapters, a refusal, characters not converted, no heading, done.
+int SeverityOf(int status)
+{
+    switch (status)
+    {
+    case kExitFileError:
+        return 6;
+    case kExitSourceNotOpened:
+        return 5;
+    case kExitChaptersLost:
+        return 4;
+    case kExitRefused:
+        return 3;
+    case kExitUnconverted:
+        return 2;
+    case kExitNoChapter:
+        return 1;
+    default:
+        return status > kExitUnconverted ? 7 : 0; // a signal's status stands above all
+    }
+}
+
+int MoreSevere(int a, int b)
+{
+    return SeverityOf(b) > SeverityOf(a) ? b : a;
+}
+
 // The two output streams of a command. Like close_stdout, a failed write does not stop the
 // command: the splits still happen, and the failure only counts when the command is over.
 class Console
@@ -71,11 +116,11 @@ public:
             const int code = *m_outFailure;
             const FileError error(CauseOfWriteError(code), code, std::u16string(kStandardOutput));
             Err(std::string(kProgram) + ": " + Narrow(error.Message()) + "\n");
-            status = std::max(status, static_cast<int>(kExitFileError));
+            status = MoreSevere(status, kExitFileError);
         }
         if (m_errFailure)
         {
-            status = std::max(status, static_cast<int>(kExitFileError));
+            status = MoreSevere(status, kExitFileError);
         }
         return status;
     }
@@ -249,6 +294,8 @@ public:
     {
     }
 
+    bool CancelRequested() override { return g_stopSignal.load() != 0; }
+
     void ShowMessage(MessageKind kind, const std::u16string& text,
                      const std::u16string& caption) override
     {
@@ -360,6 +407,8 @@ class ListHost final : public RunHost
 {
 public:
     explicit ListHost(Console& console) : m_console(console) {}
+
+    bool CancelRequested() override { return g_stopSignal.load() != 0; }
 
     void ShowMessage(MessageKind kind, const std::u16string& text,
                      const std::u16string& caption) override
@@ -614,13 +663,19 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
     Console console(out, err);
     if (command.list)
     {
-        return console.Finish(ListNovel(command, console));
+        const int status = ListNovel(command, console);
+        const int signal = g_stopSignal.load();
+        return console.Finish(signal != 0 ? 128 + signal : status);
     }
     SplitSettings settings = command.settings;
     const bool batch = command.novels.size() > 1;
     int status = kExitDone;
     for (const std::string& novel : command.novels)
     {
+        if (g_stopSignal.load() != 0)
+        {
+            break; // interrupted: the novels after it are not split
+        }
         settings.sourcePath = Utf8ToUtf16(novel);
         ConsoleHost host(console, batch ? novel : std::string());
         const std::string prefix = ErrorPrefix(batch ? novel : std::string(), {});
@@ -648,9 +703,36 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
             console.Err(prefix + Narrow(error.Message()) + '\n');
             novelStatus = kExitFileError;
         }
-        status = std::max(status, novelStatus);
+        status = MoreSevere(status, novelStatus);
+    }
+    if (const int signal = g_stopSignal.load())
+    {
+        status = 128 + signal;
     }
     return console.Finish(status);
+}
+
+void HandleSignals()
+{
+#ifndef _WIN32
+    // A reader that went away makes a write fail with EPIPE, an output error like any other.
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action
+    {
+    };
+    action.sa_handler = &NoteStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        sigaction(signal, &action, nullptr);
+    }
+#else
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        std::signal(signal, &NoteStopSignal);
+    }
+#endif
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)

@@ -12,7 +12,8 @@
 namespace velloc::cli
 {
 
-// Exit statuses; with several novels the highest of their statuses is returned.
+// Exit statuses; with several novels the most severe of their statuses is returned, in the
+// order 2, 3, 4, 1, 6, 5, 0. A run stopped by a signal returns 128 and the signal's number.
 enum ExitStatus : int
 {
     kExitDone = 0,
@@ -53,6 +54,10 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
 // Splits every novel of `command`, each in a run of its own, also after a write to `out` or
 // `err` has failed. Completion messages go to `out`, refusals and errors to `err`, both UTF-8.
 int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err);
+
+// For the program: SIGPIPE is ignored (a closed standard output is an output error), and
+// SIGINT, SIGTERM and SIGHUP stop the run in progress as a cancel does.
+void HandleSignals();
 
 // Parses and runs. A failed write or flush of `out` or `err` makes the status at least
 // kExitFileError, with a message on `err` when `out` failed.

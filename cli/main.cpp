@@ -20,6 +20,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
 #endif
+    velloc::cli::HandleSignals();
     try
     {
         return velloc::cli::RunCommandLine(args, std::cout, std::cerr);

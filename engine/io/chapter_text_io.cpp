@@ -218,6 +218,11 @@ ChapterTextWriter::~ChapterTextWriter()
 {
     if (m_file != platform::kNoFile)
     {
+        if (replacing())
+        {
+            Abandon();
+            return;
+        }
         try
         {
             Close();
@@ -245,11 +250,16 @@ std::error_code ChapterTextWriter::Open(const std::u16string& path)
 std::error_code ChapterTextWriter::Open(const ChapterFolder& folder, std::u16string_view name)
 {
     platform::FileHandle file = platform::kNoFile;
-    if (const std::error_code error = folder.Create(name, m_nativeName, file))
+    if (const std::error_code error = folder.Create(name, m_nativeName, file, m_temporary))
     {
         return error;
     }
     Adopt(file);
+    if (!m_temporary.empty())
+    {
+        m_folder = &folder;
+        m_name.assign(name);
+    }
     m_fullPath.assign(folder.fullPath());
     m_fullPath += kPathSeparator;
     m_fullPath += name;
@@ -353,10 +363,40 @@ void ChapterTextWriter::Close()
     {
         error = closeError;
     }
+    if (!m_temporary.empty())
+    {
+        if (!error)
+        {
+            error = m_folder->Publish(m_temporary, m_name);
+        }
+        if (error)
+        {
+            m_folder->Discard(m_temporary);
+        }
+        m_temporary.clear();
+    }
     if (error)
     {
         Fail(ErrorNumber(error));
     }
+}
+
+bool ChapterTextWriter::Abandon() noexcept
+{
+    if (m_file == platform::kNoFile)
+    {
+        return false;
+    }
+    (void)platform::Close(m_file);
+    m_file = platform::kNoFile;
+    m_used = 0;
+    if (m_temporary.empty())
+    {
+        return false;
+    }
+    m_folder->Discard(m_temporary);
+    m_temporary.clear();
+    return true;
 }
 
 } // namespace velloc

@@ -105,8 +105,12 @@ public:
     // Creates the file, or empties an existing one; on failure returns the reason, stays closed.
     std::error_code Open(const std::u16string& path);
     // The same for the file `name` in `folder`. Reuses this writer's memory for the name and
-    // the full path, so that after the first files it allocates nothing.
+    // the full path, so that after the first files it allocates nothing. A name already taken
+    // keeps what stood there until Close: the bytes go to a temporary file of the run's own,
+    // which Close gives the name (see ChapterFolder::Create).
     std::error_code Open(const ChapterFolder& folder, std::u16string_view name);
+    // Whether the open file replaces what stands under its name only when it is closed.
+    bool replacing() const { return !m_temporary.empty(); }
     bool IsOpen() const { return m_file != platform::kNoFile; }
     const std::u16string& fullPath() const { return m_fullPath; }
 
@@ -119,8 +123,15 @@ public:
                                  unsigned char previous);
 
     // Writes what is buffered and closes the file; the object is closed afterwards whatever
-    // happened. Nothing happens on a closed object. Throws FileError.
+    // happened. Nothing happens on a closed object. Throws FileError. A file that replaces an
+    // older one gets its name now; when anything fails, the older one stays.
     void Close();
+
+    // Closes the file of a chapter that will not be complete. A temporary file is removed, so
+    // that what stood under the name stays as it was; a file under its own name stays as far as
+    // it was written, less what was still buffered (its caller removes it). Returns whether the
+    // file was a temporary one.
+    bool Abandon() noexcept;
 
 private:
     void Adopt(platform::FileHandle file);
@@ -130,6 +141,9 @@ private:
     platform::FileHandle m_file = platform::kNoFile;
     std::u16string m_fullPath;
     platform::NativeName m_nativeName; // scratch for opening in a folder
+    const ChapterFolder* m_folder = nullptr;
+    std::u16string m_name;      // in m_folder
+    std::u16string m_temporary; // the file's name until Close, when m_name was taken
     std::size_t m_capacity;
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_used = 0;

@@ -2,6 +2,7 @@
 #include "engine/io/file_error.h"
 
 #include "engine/io/file_error_texts.h"
+#include "engine/io/system_reason.h"
 #include "engine/text/format_text.h"
 #include "engine/text/utf8.h"
 
@@ -20,28 +21,36 @@ std::u16string_view TextOf(FileErrorCause cause)
         return messages::kFileErrorDiskFull;
     case FileErrorCause::TooLarge:
         return messages::kFileErrorTooLarge;
+    case FileErrorCause::NotMade:
+        return messages::kFileErrorNotMade;
     case FileErrorCause::Generic:
         break;
     }
     return messages::kFileErrorGeneric;
 }
 
-std::string NarrowWhat(FileErrorCause cause, const std::u16string& path)
+std::u16string TextOf(FileErrorCause cause, int systemError, const std::u16string& path)
 {
-    return Utf16ToUtf8(FormatText(TextOf(cause), path));
+    return FormatText(TextOf(cause), path,
+                      SystemReason(std::error_code(systemError, std::generic_category())));
+}
+
+std::string NarrowWhat(FileErrorCause cause, int systemError, const std::u16string& path)
+{
+    return Utf16ToUtf8(TextOf(cause, systemError, path));
 }
 
 } // namespace
 
 FileError::FileError(FileErrorCause cause, int systemError, std::u16string fullPath)
-    : std::runtime_error(NarrowWhat(cause, fullPath)), m_cause(cause), m_systemError(systemError),
-      m_fullPath(std::move(fullPath))
+    : std::runtime_error(NarrowWhat(cause, systemError, fullPath)), m_cause(cause),
+      m_systemError(systemError), m_fullPath(std::move(fullPath))
 {
 }
 
 std::u16string FileError::Message() const
 {
-    return FormatText(TextOf(m_cause), m_fullPath) + m_notes;
+    return TextOf(m_cause, m_systemError, m_fullPath) + m_notes;
 }
 
 FileErrorCause CauseOfWriteError(int systemError) noexcept

@@ -13,6 +13,7 @@ enum class FileErrorCause : int
     Generic = 1,   // any system error but a full disk
     DiskFull = 13, // no space left on the device, or the quota is used up
     TooLarge = 14, // the file would pass the size limit of the process or the file system
+    NotMade = 15,  // a file that could not be made, with the system's reason (a generic errno)
 };
 
 class FileError : public std::runtime_error

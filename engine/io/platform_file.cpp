@@ -3,6 +3,7 @@
 
 #include "engine/text/utf8.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,6 +23,81 @@
 
 namespace velloc::platform
 {
+
+namespace
+{
+
+constexpr std::u16string_view kTemporaryMark = u".velloc-";
+constexpr std::u16string_view kTemporaryEnd = u".tmp";
+
+std::atomic<std::uint32_t> g_temporaryCount{0};
+
+std::u16string DecimalUnits(std::uint64_t value)
+{
+    std::u16string digits;
+    do
+    {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    return digits;
+}
+
+// The process that made the temporary name `name` (its part after the prefix), 0 when it is not
+// one.
+std::uint64_t TemporaryOwner(std::u16string_view name)
+{
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::u16string_view::npos || name.size() < kTemporaryEnd.size() ||
+        name.substr(name.size() - kTemporaryEnd.size()) != kTemporaryEnd)
+    {
+        return 0;
+    }
+    const std::u16string_view middle =
+        name.substr(mark + kTemporaryMark.size(),
+                    name.size() - kTemporaryEnd.size() - mark - kTemporaryMark.size());
+    const std::size_t dash = middle.find(u'-');
+    if (dash == 0 || dash == std::u16string_view::npos || dash > 10 || dash + 1 == middle.size())
+    {
+        return 0;
+    }
+    std::uint64_t owner = 0;
+    for (std::size_t i = 0; i < middle.size(); ++i)
+    {
+        const char16_t c = middle[i];
+        if (i == dash)
+        {
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+        {
+            return 0;
+        }
+        if (i < dash)
+        {
+            owner = owner * 10 + static_cast<std::uint64_t>(c - u'0');
+        }
+    }
+    return owner;
+}
+
+std::u16string TemporaryName(std::u16string_view prefix, std::uint64_t process)
+{
+    std::u16string name(prefix);
+    name += kTemporaryMark;
+    name += DecimalUnits(process);
+    name += u'-';
+    name += DecimalUnits(g_temporaryCount.fetch_add(1, std::memory_order_relaxed));
+    name += kTemporaryEnd;
+    return name;
+}
+
+} // namespace
+
+bool IsTemporaryName(std::u16string_view name)
+{
+    return TemporaryOwner(name) != 0;
+}
 
 #ifdef _WIN32
 
@@ -192,6 +269,29 @@ std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_v
     return CreateOwnFile(scratch.c_str(), novel, file);
 }
 
+std::error_code CreateNewFileIn(const FolderHandle& folder, std::u16string_view name,
+                                NativeName& scratch, FileHandle& file)
+{
+    scratch.clear();
+    if (IsOpen(folder))
+    {
+        scratch.assign(folder.path.begin(), folder.path.end());
+        scratch += L'\\';
+    }
+    scratch.append(name.begin(), name.end());
+    HANDLE h = ::CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
+                   ? std::make_error_code(std::errc::file_exists)
+                   : std::error_code(static_cast<int>(error), std::system_category());
+    }
+    file = h;
+    return {};
+}
+
 std::error_code MakeFolderIn(const FolderHandle& parent, std::u16string_view name,
                              FolderHandle& folder)
 {
@@ -345,6 +445,153 @@ std::error_code MakeFolder(const std::u16string& path)
         return {};
     }
     return error;
+}
+
+namespace
+{
+
+std::wstring PathIn(const FolderHandle& folder, std::u16string_view name)
+{
+    std::wstring path;
+    if (IsOpen(folder))
+    {
+        path.assign(folder.path.begin(), folder.path.end());
+        path += L'\\';
+    }
+    path.append(name.begin(), name.end());
+    return path;
+}
+
+bool ProcessEnded(std::uint64_t process)
+{
+    if (process == 0 || process > 0xFFFFFFFFu)
+    {
+        return false;
+    }
+    HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (h == nullptr)
+    {
+        return ::GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    }
+    DWORD code = 0;
+    const bool ended = ::GetExitCodeProcess(h, &code) && code != STILL_ACTIVE;
+    ::CloseHandle(h);
+    return ended;
+}
+
+} // namespace
+
+std::error_code CreateTemporaryIn(const FolderHandle& folder, std::u16string_view prefix,
+                                  std::u16string& name, FileHandle& file)
+{
+    const std::uint64_t process = ::GetCurrentProcessId();
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        name = TemporaryName(prefix, process);
+        HANDLE h = ::CreateFileW(PathIn(folder, name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            file = h;
+            return {};
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+        {
+            return std::error_code(static_cast<int>(error), std::system_category());
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code CheckReplaceableIn(const FolderHandle& folder, std::u16string_view name,
+                                   const FileIdentity* novel)
+{
+    const std::wstring path = PathIn(folder, name);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+    {
+        return {};
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    if (novel != nullptr)
+    {
+        HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            FileIdentity found;
+            const bool same = !Identify(h, found) && found == *novel;
+            ::CloseHandle(h);
+            if (same)
+            {
+                return std::make_error_code(std::errc::text_file_busy);
+            }
+        }
+    }
+    return {};
+}
+
+std::error_code RenameIn(const FolderHandle& fromFolder, std::u16string_view from,
+                         const FolderHandle& toFolder, std::u16string_view to)
+{
+    return ::MoveFileExW(PathIn(fromFolder, from).c_str(), PathIn(toFolder, to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING)
+               ? std::error_code()
+               : LastError();
+}
+
+std::error_code ReplaceIn(const FolderHandle& fromFolder, std::u16string_view from,
+                          const FolderHandle& toFolder, std::u16string_view to)
+{
+    return RenameIn(fromFolder, from, toFolder, to);
+}
+
+std::size_t RemoveLeftoverTemporaries(const std::u16string& path,
+                                      std::u16string_view prefix) noexcept
+{
+    std::size_t removed = 0;
+    try
+    {
+        std::wstring pattern = Wide(path);
+        pattern += L'\\';
+        pattern.append(prefix.begin(), prefix.end());
+        pattern.append(kTemporaryMark.begin(), kTemporaryMark.end());
+        pattern += L'*';
+        WIN32_FIND_DATAW found{};
+        HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+        {
+            return 0;
+        }
+        do
+        {
+            const std::wstring wide(found.cFileName);
+            const std::u16string name(wide.begin(), wide.end());
+            if ((found.dwFileAttributes &
+                 (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+                ProcessEnded(TemporaryOwner(name)))
+            {
+                std::wstring full = Wide(path);
+                full += L'\\';
+                full += wide;
+                if (::DeleteFileW(full.c_str()))
+                {
+                    ++removed;
+                }
+            }
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    catch (...)
+    {
+        // Out of memory for a name: what is left stays.
+    }
+    return removed;
 }
 
 void ReportOversizedWrites() noexcept {}
@@ -604,6 +851,20 @@ std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_v
     return CreateOwnFile(folder, scratch.c_str(), novel, file);
 }
 
+std::error_code CreateNewFileIn(const FolderHandle& folder, std::u16string_view name,
+                                NativeName& scratch, FileHandle& file)
+{
+    Utf16ToUtf8(name, scratch);
+    const int fd =
+        ::openat(IsOpen(folder) ? folder : AT_FDCWD, scratch.c_str(), kCreateFlags | O_EXCL, 0666);
+    if (fd < 0)
+    {
+        return Errno();
+    }
+    file = fd;
+    return {};
+}
+
 std::error_code MakeFolderIn(const FolderHandle& parent, std::u16string_view name,
                              FolderHandle& folder)
 {
@@ -772,6 +1033,152 @@ std::error_code MakeFolder(const std::u16string& path)
         return std::make_error_code(std::errc::file_exists);
     }
     return error;
+}
+
+namespace
+{
+
+int AtOf(const FolderHandle& folder)
+{
+    return IsOpen(folder) ? folder : AT_FDCWD;
+}
+
+bool ProcessEnded(std::uint64_t process)
+{
+    if (process == 0 || process > static_cast<std::uint64_t>(INT32_MAX))
+    {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+std::error_code CreateTemporaryIn(const FolderHandle& folder, std::u16string_view prefix,
+                                  std::u16string& name, FileHandle& file)
+{
+    static const auto process = static_cast<std::uint64_t>(::getpid()); // no fork in between
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        name = TemporaryName(prefix, process);
+        const int fd =
+            ::openat(AtOf(folder), Utf16ToUtf8(name).c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0)
+        {
+            file = fd;
+            return {};
+        }
+        if (errno != EEXIST)
+        {
+            return Errno();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code CheckReplaceableIn(const FolderHandle& folder, std::u16string_view name,
+                                   const FileIdentity* novel)
+{
+    struct stat info
+    {
+    };
+    if (::fstatat(AtOf(folder), Utf16ToUtf8(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    {
+        return errno == ENOENT ? std::error_code() : Errno();
+    }
+    if (IsNovel(info, novel))
+    {
+        return std::make_error_code(std::errc::text_file_busy);
+    }
+    if (S_ISDIR(info.st_mode))
+    {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    return {};
+}
+
+std::error_code RenameIn(const FolderHandle& fromFolder, std::u16string_view from,
+                         const FolderHandle& toFolder, std::u16string_view to)
+{
+    return ::renameat(AtOf(fromFolder), Utf16ToUtf8(from).c_str(), AtOf(toFolder),
+                      Utf16ToUtf8(to).c_str()) == 0
+               ? std::error_code()
+               : Errno();
+}
+
+std::error_code ReplaceIn(const FolderHandle& fromFolder, std::u16string_view from,
+                          const FolderHandle& toFolder, std::u16string_view to)
+{
+#ifdef RENAME_EXCHANGE
+    const std::string fromName = Utf16ToUtf8(from);
+    const std::string toName = Utf16ToUtf8(to);
+    if (::renameat2(AtOf(fromFolder), fromName.c_str(), AtOf(toFolder), toName.c_str(),
+                    RENAME_EXCHANGE) == 0)
+    {
+        if (::unlinkat(AtOf(fromFolder), fromName.c_str(), 0) == 0)
+        {
+            return {};
+        }
+        // A folder put under the name meanwhile: it goes back where it was.
+        const std::error_code error = Errno();
+        (void)::renameat2(AtOf(fromFolder), fromName.c_str(), AtOf(toFolder), toName.c_str(),
+                          RENAME_EXCHANGE);
+        return error;
+    }
+    // Nothing under the name any more, or a file system that cannot exchange: a rename.
+#endif
+    return RenameIn(fromFolder, from, toFolder, to);
+}
+
+std::size_t RemoveLeftoverTemporaries(const std::u16string& path,
+                                      std::u16string_view prefix) noexcept
+{
+    std::size_t removed = 0;
+    try
+    {
+        const int fd =
+            ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+        {
+            return 0;
+        }
+        DIR* listing = ::fdopendir(fd);
+        if (listing == nullptr)
+        {
+            ::close(fd);
+            return 0;
+        }
+        const std::string start =
+            Utf16ToUtf8(std::u16string(prefix) + std::u16string(kTemporaryMark));
+        while (const dirent* entry = ::readdir(listing))
+        {
+            const std::string_view native(entry->d_name);
+            if (native.compare(0, start.size(), start) != 0)
+            {
+                continue;
+            }
+            const std::u16string name = Utf8ToUtf16(native);
+            if (!ProcessEnded(TemporaryOwner(name)))
+            {
+                continue;
+            }
+            struct stat info
+            {
+            };
+            if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(info.st_mode) && ::unlinkat(::dirfd(listing), entry->d_name, 0) == 0)
+            {
+                ++removed;
+            }
+        }
+        ::closedir(listing);
+    }
+    catch (...)
+    {
+        // Out of memory for a name: what is left stays.
+    }
+    return removed;
 }
 
 void ReportOversizedWrites() noexcept

@@ -70,12 +70,54 @@ std::error_code CreateChapterFileIn(const FolderHandle& folder, std::u16string_v
                                     const FileIdentity* novel, NativeName& scratch,
                                     FileHandle& file);
 
+// Creates the file `name` inside `folder` only where nothing stands under the name yet
+// (file_exists otherwise); what stands there is never opened.
+std::error_code CreateNewFileIn(const FolderHandle& folder, std::u16string_view name,
+                                NativeName& scratch, FileHandle& file);
+
 // Makes the folder `name` inside `parent` (or at the whole path `name` when `parent` is not
 // open) and opens it as `folder`. What stands there is never followed: a folder of its own is
 // used as it is, a symbolic link (or junction) is replaced by a new folder, anything else is
 // refused with file_exists.
 std::error_code MakeFolderIn(const FolderHandle& parent, std::u16string_view name,
                              FolderHandle& folder);
+
+// Temporary files of a run, each created new under a name no other process can hold:
+// "<prefix>.velloc-<process>-<count>.tmp" (with an empty prefix, a hidden name). In `folder`,
+// or, when `folder` is not open, with `prefix` a whole path. `name` receives the name made (a
+// whole path in the second case). Never opens anything that stood there before.
+std::error_code CreateTemporaryIn(const FolderHandle& folder, std::u16string_view prefix,
+                                  std::u16string& name, FileHandle& file);
+
+// Whether `name` is a temporary name of the form above.
+bool IsTemporaryName(std::u16string_view name);
+
+// Whether what stands under `name` in `folder` (a whole path when `folder` is not open) may be
+// replaced by a new file of the run: nothing, a regular file, a link, a FIFO, a device; the file
+// `novel` (by any name) is refused with text_file_busy and a folder with is_a_directory. Looks
+// without following a link.
+std::error_code CheckReplaceableIn(const FolderHandle& folder, std::u16string_view name,
+                                   const FileIdentity* novel);
+
+// Gives the file `from` in `fromFolder` the name `to` in `toFolder` in one step, replacing
+// whatever stood under `to` (a link there is replaced, not followed). A folder that is not open
+// takes whole paths.
+std::error_code RenameIn(const FolderHandle& fromFolder, std::u16string_view from,
+                         const FolderHandle& toFolder, std::u16string_view to);
+
+// The same, for a complete file taking the place of an older one: at every moment `to` names
+// either the older file or the new one. Where the system can, the two names are exchanged and
+// the older file then removed: a rename over an existing file makes ext4 write the new file's
+// data out at once (its guard for programs that replace a file without syncing it), which
+// doubled the time of a re-split.
+std::error_code ReplaceIn(const FolderHandle& fromFolder, std::u16string_view from,
+                          const FolderHandle& toFolder, std::u16string_view to);
+
+// Removes, in the folder `path`, the temporary files starting with `prefix` that runs which have
+// ended left there (a run killed before it could remove them); those of a run still going on
+// stay. Returns how many were removed; failures are ignored.
+std::size_t RemoveLeftoverTemporaries(const std::u16string& path,
+                                      std::u16string_view prefix) noexcept;
 
 // Removes the file `name` inside `folder`; a failure is ignored.
 void RemoveFileIn(const FolderHandle& folder, std::u16string_view name) noexcept;

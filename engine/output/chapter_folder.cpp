@@ -147,10 +147,11 @@ std::u16string ChapterFolder::PathOf(std::u16string_view name) const
 }
 
 std::error_code ChapterFolder::Create(std::u16string_view name, platform::NativeName& scratch,
-                                      platform::FileHandle& file) const
+                                      platform::FileHandle& file, std::u16string& temporary) const
 {
-    const std::error_code error = MakeFile(name, scratch, file);
-    if (!error && m_journal != nullptr)
+    temporary.clear();
+    const std::error_code error = MakeFile(name, scratch, file, temporary);
+    if (!error && temporary.empty() && m_journal != nullptr)
     {
         m_journal->AddFile(name);
     }
@@ -158,34 +159,112 @@ std::error_code ChapterFolder::Create(std::u16string_view name, platform::Native
 }
 
 std::error_code ChapterFolder::MakeFile(std::u16string_view name, platform::NativeName& scratch,
-                                        platform::FileHandle& file) const
+                                        platform::FileHandle& file, std::u16string& temporary) const
 {
     if (m_path.size() + 1 + name.size() >= kMaxPathUnits ||
         m_fullPath.size() + 1 + name.size() >= kMaxPathUnits)
     {
         return std::make_error_code(std::errc::filename_too_long);
     }
+    // A name nothing stands under gets its file at once; a taken one is checked (the old file
+    // stays whole until the new one is complete) and answered file_exists.
+    const auto makeIn = [&](const platform::FolderHandle& folder, std::u16string_view inner)
+    {
+        const std::error_code error = platform::CreateNewFileIn(folder, inner, scratch, file);
+        if (error != std::errc::file_exists)
+        {
+            return error;
+        }
+        if (const std::error_code refused =
+                platform::CheckReplaceableIn(folder, inner, m_novel ? &*m_novel : nullptr))
+        {
+            return refused;
+        }
+        return error;
+    };
     std::u16string_view inner = name;
     bool inSubfolder = false;
+    std::error_code error;
     if (Subfolder* subfolder = SubfolderOf(inner, inSubfolder))
     {
-        return InSubfolder(*subfolder,
-                           [&](const platform::FolderHandle& handle)
-                           {
-                               return platform::CreateChapterFileIn(
-                                   handle, inner, m_novel ? &*m_novel : nullptr, scratch, file);
-                           });
+        error = InSubfolder(*subfolder, [&](const platform::FolderHandle& handle)
+                            { return makeIn(handle, inner); });
     }
-    if (inSubfolder)
+    else if (inSubfolder)
     {
         return std::make_error_code(std::errc::no_such_file_or_directory);
     }
+    else if (platform::IsOpen(m_handle))
+    {
+        error = makeIn(m_handle, name);
+    }
+    else
+    {
+        error = makeIn(platform::kNoFolder, PathOf(name));
+    }
+    if (error != std::errc::file_exists)
+    {
+        return error;
+    }
     if (platform::IsOpen(m_handle))
     {
-        return platform::CreateChapterFileIn(m_handle, name, m_novel ? &*m_novel : nullptr, scratch,
-                                             file);
+        return platform::CreateTemporaryIn(m_handle, {}, temporary, file);
     }
-    return platform::CreateChapterFile(PathOf(name), m_novel ? &*m_novel : nullptr, file);
+    std::u16string prefix = m_path;
+    prefix += kPathSeparator;
+    const std::error_code made =
+        platform::CreateTemporaryIn(platform::kNoFolder, prefix, temporary, file);
+    if (!made)
+    {
+        temporary.erase(0, prefix.size());
+    }
+    return made;
+}
+
+std::error_code ChapterFolder::Publish(std::u16string_view temporary,
+                                       std::u16string_view name) const
+{
+    if (m_journal != nullptr)
+    {
+        m_journal->AddReplacement(temporary, name);
+        return {};
+    }
+    std::u16string_view inner = name;
+    bool inSubfolder = false;
+    Subfolder* subfolder = SubfolderOf(inner, inSubfolder);
+    if (inSubfolder && subfolder == nullptr)
+    {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    if (!platform::IsOpen(m_handle))
+    {
+        return platform::ReplaceIn(platform::kNoFolder, PathOf(temporary), platform::kNoFolder,
+                                   PathOf(name));
+    }
+    if (subfolder == nullptr)
+    {
+        return platform::ReplaceIn(m_handle, temporary, m_handle, inner);
+    }
+    // The volume's folder may have been closed since its chapter was begun: opened again.
+    return InSubfolder(*subfolder, [&](const platform::FolderHandle& handle)
+                       { return platform::ReplaceIn(m_handle, temporary, handle, inner); });
+}
+
+void ChapterFolder::Discard(std::u16string_view temporary) const noexcept
+{
+    if (platform::IsOpen(m_handle))
+    {
+        platform::RemoveFileIn(m_handle, temporary);
+        return;
+    }
+    try
+    {
+        platform::RemoveFile(PathOf(temporary));
+    }
+    catch (...)
+    {
+        // Out of memory for the path: the file stays.
+    }
 }
 
 void ChapterFolder::Remove(std::u16string_view name) const noexcept

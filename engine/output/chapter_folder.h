@@ -38,12 +38,23 @@ public:
     // The path of the file `name` in the folder, in the run's form.
     std::u16string PathOf(std::u16string_view name) const;
 
-    // Creates the file `name` for writing, as a regular file of its own (see
-    // platform::CreateChapterFile for what happens to what stood there); the length rule of paths
-    // applies to both forms of its path. `scratch` keeps its memory between calls. Safe to
-    // call from several threads, each with its own scratch.
+    // Creates the file `name` for writing, as a regular file of its own; the length rule of
+    // paths applies to both forms of its path. `scratch` keeps its memory between calls. Safe to
+    // call from several threads, each with its own scratch. A name nothing stands under gets its
+    // file at once, and `temporary` is left empty. A name already taken (an older chapter file,
+    // a link, a FIFO...) is left as it is: the file is a temporary of the run's own in the
+    // folder, named in `temporary`, which Publish gives the name once the chapter is complete
+    // and Discard removes otherwise. The novel and a folder under the name are refused
+    // (text_file_busy, is_a_directory).
     std::error_code Create(std::u16string_view name, platform::NativeName& scratch,
-                           platform::FileHandle& file) const;
+                           platform::FileHandle& file, std::u16string& temporary) const;
+
+    // Gives the complete temporary file `temporary` the name `name`, replacing what stood there.
+    // With a journal the replacement waits for the journal's Publish (the run may still be
+    // taken back).
+    std::error_code Publish(std::u16string_view temporary, std::u16string_view name) const;
+    // Removes the temporary file `temporary`; what stands under the name it was for stays.
+    void Discard(std::u16string_view temporary) const noexcept;
 
     // Removes the file `name`; a failure is ignored.
     void Remove(std::u16string_view name) const noexcept;
@@ -73,7 +84,7 @@ private:
     template <typename Use> std::error_code InSubfolder(Subfolder& subfolder, const Use& use) const;
     void ReleaseLocked(Subfolder& subfolder) const;
     std::error_code MakeFile(std::u16string_view name, platform::NativeName& scratch,
-                             platform::FileHandle& file) const;
+                             platform::FileHandle& file, std::u16string& temporary) const;
     // The sub-folder a name is in and the name inside it; null for a name of the folder itself.
     // `inSubfolder` tells a name of a sub-folder never added (null as well) from the folder's own.
     Subfolder* SubfolderOf(std::u16string_view& name, bool& inSubfolder) const;

@@ -52,6 +52,9 @@ struct WriteFailure
     std::int64_t lostBefore = 0;
     std::u16string firstLostPath;
     std::error_code firstLost;
+    // The failing chapter's file in the folder, when the run made it under its own name (a
+    // file that was to replace an older one is gone already, the older one kept).
+    std::u16string madeName;
 };
 
 class ChapterSink
@@ -75,6 +78,10 @@ public:
 
     // The sink has failed: the scan should stop.
     virtual bool Failed() const { return false; }
+
+    // The scan ended at an error before the end of the chapter in progress (a read error): its
+    // file is not complete, so it may not take the place of an older file. Called before Finish.
+    virtual void CutShort() {}
 
     // The scan is over, with `found` chapter headings (front matter and volumes not counted;
     // the tally counts the front matter among the chapters found). On a failure `failure` says

@@ -38,6 +38,7 @@ public:
     void WriteStatic(const unsigned char* data, std::size_t size) override;
     void Flush() override;
     bool Failed() const override { return m_inner.Failed(); }
+    void CutShort() override { m_inner.CutShort(); }
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow) override;
     void Stop() noexcept override;

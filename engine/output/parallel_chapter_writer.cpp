@@ -48,10 +48,11 @@ void ParallelChapterWriter::Batch::Take(Batch& other)
 RecentChapters::Entry RecentChapters::operator[](std::size_t i) const
 {
     const Slot& slot = m_slots[m_head + i];
-    return Entry{slot.number, std::u16string_view(m_names).substr(slot.nameAt, slot.nameSize)};
+    return Entry{slot.number, std::u16string_view(m_names).substr(slot.nameAt, slot.nameSize),
+                 slot.replacing};
 }
 
-void RecentChapters::Push(std::int64_t number, std::u16string_view name)
+void RecentChapters::Push(std::int64_t number, std::u16string_view name, bool replacing)
 {
     if (m_end == m_slots.size())
     {
@@ -78,6 +79,7 @@ void RecentChapters::Push(std::int64_t number, std::u16string_view name)
     slot.number = number;
     slot.nameAt = m_names.size();
     slot.nameSize = name.size();
+    slot.replacing = replacing;
     m_names.append(name);
 }
 
@@ -229,7 +231,7 @@ void ParallelChapterWriter::Stop() noexcept
         {
             worker->thread.join();
         }
-        else
+        else if (m_complete)
         {
             CloseLast(*worker);
         }
@@ -241,9 +243,42 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
                                            std::int64_t keepBelow)
 {
     Flush();
+    m_complete = keepBelow == 0 && !Failed() && !m_cutShort;
     Stop();
     ChapterTally tally;
     tally.found = found;
+    if (!m_complete)
+    {
+        // Cut short: a worker's last chapter is complete only when the scan went past it, that
+        // is when a lower-numbered chapter is where the run stopped.
+        std::int64_t stop = keepBelow > 0 ? keepBelow : INT64_MAX;
+        std::int64_t inProgress = 0;
+        for (const auto& worker : m_workers)
+        {
+            if (worker->error)
+            {
+                stop = std::min(stop, worker->errorNumber);
+            }
+            inProgress = std::max(inProgress, worker->current);
+        }
+        for (auto& worker : m_workers)
+        {
+            if (worker->error || !worker->writer.IsOpen())
+            {
+                continue;
+            }
+            const bool cutInPlace =
+                m_cutShort && worker->current == inProgress && worker->writer.replacing();
+            if (worker->current < stop && !cutInPlace)
+            {
+                CloseLast(*worker);
+            }
+            else
+            {
+                (void)worker->writer.Abandon();
+            }
+        }
+    }
     const Worker* failed = nullptr;
     for (const auto& worker : m_workers)
     {
@@ -268,7 +303,10 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
             {
                 if (!lost)
                 {
-                    m_folder.Remove(chapter.name);
+                    if (!chapter.replacing)
+                    {
+                        m_folder.Remove(chapter.name);
+                    }
                     --tally.written;
                 }
             }
@@ -299,6 +337,15 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
         what.lostBefore = lostBefore;
         what.firstLostPath = tally.firstFailedPath;
         what.firstLost = tally.firstFailure;
+        for (std::size_t i = 0; i < failed->recent.size(); ++i)
+        {
+            const RecentChapters::Entry chapter = failed->recent[i];
+            if (chapter.number == failed->errorNumber && !chapter.name.empty() &&
+                !chapter.replacing)
+            {
+                what.madeName.assign(chapter.name);
+            }
+        }
         failure = std::move(what);
     }
     return tally;
@@ -336,7 +383,12 @@ void ParallelChapterWriter::Run(Worker& worker)
         }
         work.clear();
     }
-    CloseLast(worker);
+    // Cut short, the last file stays open for Finish to close or give up (or, when the run is
+    // being abandoned, for the writer's end).
+    if (m_complete)
+    {
+        CloseLast(worker);
+    }
 }
 
 void ParallelChapterWriter::CloseLast(Worker& worker) noexcept
@@ -434,7 +486,7 @@ void ParallelChapterWriter::Open(Worker& worker, const Command& command, std::u1
     else
     {
         ++worker.written;
-        worker.recent.Push(command.number, name);
+        worker.recent.Push(command.number, name, worker.writer.replacing());
     }
     worker.currentNumber.store(command.number, std::memory_order_release);
     // Every chapter below the lowest current number has been closed without error.

@@ -39,12 +39,13 @@ public:
     {
         std::int64_t number = 0;
         std::u16string_view name; // empty: the chapter's file could not be created
+        bool replacing = false;   // the file takes the place of an older one when complete
     };
     bool empty() const { return m_head == m_end; }
     std::size_t size() const { return m_end - m_head; }
     Entry operator[](std::size_t i) const;
     Entry front() const { return (*this)[0]; }
-    void Push(std::int64_t number, std::u16string_view name);
+    void Push(std::int64_t number, std::u16string_view name, bool replacing = false);
     void PopFront();
 
 private:
@@ -53,6 +54,7 @@ private:
         std::int64_t number = 0;
         std::size_t nameAt = 0; // in m_names
         std::size_t nameSize = 0;
+        bool replacing = false;
     };
     std::vector<Slot> m_slots; // [m_head, m_end) are queued; the others are spare room
     std::size_t m_head = 0;
@@ -97,9 +99,15 @@ public:
     // failed, and the files of later chapters are removed: the run stops at the failing
     // chapter, and a later file that the other worker had begun would otherwise stay behind cut
     // short, with no message naming it. With `keepBelow` above 0, the files of chapter
-    // `keepBelow` and later are removed too (a cancelled run).
+    // `keepBelow` and later are removed too (a cancelled run). A chapter whose name was taken
+    // before the run is never removed: when it was not complete its temporary file goes, and
+    // the older file stays as it was.
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow = 0);
+
+    // The chapter in progress will not be complete (the scan met a read error): Finish keeps
+    // what it holds of it under its own name, but never lets it replace an older file.
+    void CutShort() { m_cutShort = true; }
 
     // Stops the workers once they have finished what they were handed and lets go of every
     // block the writer still holds. Allocates nothing; idempotent.
@@ -192,6 +200,10 @@ private:
     std::size_t m_next = 0;
     std::atomic<bool> m_failed{false};
     bool m_stopped = false;
+    // The run has come to its end: each worker's last chapter is complete and is closed as the
+    // others were. Otherwise the last files stay open for Finish to close or give up.
+    bool m_complete = false;
+    bool m_cutShort = false;
 };
 
 } // namespace velloc

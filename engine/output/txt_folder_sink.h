@@ -38,6 +38,7 @@ public:
     ChapterTally Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                         std::int64_t keepBelow) override;
     void Stop() noexcept override { m_writers.Stop(); }
+    void CutShort() override { m_writers.CutShort(); }
 
     // How many writer threads there are (fewer than asked when the system would not start
     // them).

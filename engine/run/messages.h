@@ -113,6 +113,8 @@ inline constexpr std::u16string_view kCancelled =
 // and with only the book, which a cancel gives up.
 inline constexpr std::u16string_view kCancelledNothingWritten = u"分割已取消，没有写出章节文件。";
 inline constexpr std::u16string_view kCancelledBookOnly = u"分割已取消，没有写出电子书。";
+inline constexpr std::u16string_view kCancelledNoBook =
+    u"\n电子书没有写出（已有的同名电子书保持原样）。";
 
 // Failures that end a run before it writes anything.
 inline constexpr std::u16string_view kSourceNotOpened = u"无法打开txt文件 %1\n%2";
@@ -138,8 +140,11 @@ inline constexpr std::u16string_view kSuggestAutoHeadings =
 // The limit field and the limit option.
 inline constexpr std::u16string_view kNotAnInteger = u"请输入一个整数。";
 
-// File errors, by cause: kFileErrorGeneric, kFileErrorDiskFull, kFileErrorTooLarge, in
-// io/file_error_texts.h (the file error makes its own text).
+// File errors, by cause: kFileErrorGeneric, kFileErrorDiskFull, kFileErrorTooLarge,
+// kFileErrorNotMade, in io/file_error_texts.h (the file error makes its own text).
+inline constexpr std::u16string_view kChaptersStoppedByBook =
+    u"\n电子书写不下，分割在第 %1 章停止了：这一章和之后的章节文件没有写出，已写完的 %2 "
+    u"个章节文件都是完整的。";
 
 // What the command line adds to a run's messages, where a terminal shows them: the count of
 // chapter files, how to remove the leftovers of an earlier split, what a run that found no

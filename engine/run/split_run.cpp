@@ -243,6 +243,26 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         outcome.cleaned = !removed.refused;
         outcome.cleanRefused = removed.refused;
     }
+    if (again == nullptr)
+    {
+        // What a run that was killed left under its temporary names.
+        if (!options.epubOnly)
+        {
+            (void)platform::RemoveLeftoverTemporaries(outcome.outputFolder, {});
+        }
+        {
+            const std::u16string bookPath = outcome.outputFolder + u".epub";
+#ifdef _WIN32
+            const std::size_t slash = bookPath.find_last_of(u"/\\");
+#else
+            const std::size_t slash = bookPath.find_last_of(u'/');
+#endif
+            (void)platform::RemoveLeftoverTemporaries(
+                slash == std::u16string::npos ? std::u16string(u".") : bookPath.substr(0, slash),
+                slash == std::u16string::npos ? bookPath
+                                              : std::u16string_view(bookPath).substr(slash + 1));
+        }
+    }
     platform::ReportOversizedWrites();
     EncodingChoice& choice = novel.choice;
     FolderSplitOptions folderOptions;
@@ -274,7 +294,18 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         request.fallbackTitle = BookTitleOf(settings.sourcePath);
         request.decoder = &decoder;
         request.novel = &reader.identity();
-        bookOutput = makeBook(request);
+        try
+        {
+            bookOutput = makeBook(request);
+        }
+        catch (const FileError&)
+        {
+            if (!folderWasThere && !options.epubOnly)
+            {
+                platform::RemoveEmptyFolder(outcome.outputFolder); // made for nothing
+            }
+            throw;
+        }
         folderOptions.alsoTo = bookOutput.get();
     }
     // The chapters as the suspects' analysis sees them, kept while the scan goes on: 16 bytes a
@@ -319,12 +350,30 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         choice = confirmed;
     }
     choice.provisional = false;
+    if (journal)
+    {
+        journal->Publish(outcome.outputFolder); // kept: the files it replaced get their names
+    }
     outcome.encodingRead = choice.encoding;
+    const ChapterTally& chapters = result.chapters;
     if (bookOutput)
     {
-        bookOutput->Complete(); // the scan's blocks are gone: the book has their room
+        // A book that failed during the scan stopped it: the chapter files end before the
+        // chapter in progress then.
+        const bool stoppedChapters = bookOutput->Failed() && !options.epubOnly;
+        try
+        {
+            bookOutput->Complete(); // the scan's blocks are gone: the book has their room
+        }
+        catch (FileError& error)
+        {
+            if (stoppedChapters)
+            {
+                error.AddNote(TeeSink::StoppedNote(chapters.found + 1, chapters.written));
+            }
+            throw;
+        }
     }
-    const ChapterTally& chapters = result.chapters;
     EncodingGuess guess = EncodingGuess::Gbk;
     if (chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
     {
@@ -389,6 +438,10 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         else
         {
             text = m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder);
+        }
+        if (book && !options.epubOnly)
+        {
+            text += m::kCancelledNoBook;
         }
         host.ShowMessage(MessageKind::Completion, text, {});
         return attempt;

@@ -110,6 +110,10 @@ public:
             readError = std::current_exception();
         }
         m_readAhead.Stop();
+        if (readError)
+        {
+            m_sink.CutShort();
+        }
         // A cancelled run keeps the chapters before the one in progress: that one is cut short.
         const std::int64_t keepBelow = result.cancelled ? m_found : 0;
         result.chapters = m_sink.Finish(m_found, failure, keepBelow);
@@ -550,6 +554,10 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
     // writer, in order, keeps the longest run of chapters from the first that the disk holds.
     const WriteFailure first = *failure;
     failure.reset();
+    if (!first.madeName.empty())
+    {
+        folder.Remove(first.madeName); // this run's own, cut short: written afresh below
+    }
     // Front matter that failed is written again from the novel's start, as chapter 0.
     const bool frontAgain = first.number == 0;
     ScanOptions again = scan;

@@ -130,7 +130,7 @@ TEST(CliTest, HelpAndVersionGoToStdout)
               "这是自由软件：可以自由地修改和再发布。在法律允许的范围内，没有任何担保。\n");
 }
 
-// Each novel is its own run; the exit status is the highest of them.
+// Each novel is its own run; the exit status is the most severe of them.
 TEST(CliTest, SeveralNovelsExitWithTheHighestStatus)
 {
     TempFolder folder;
@@ -297,7 +297,7 @@ TEST(CliTest, StandardOutputOrErrorThatCannotBeWrittenExitsTwo)
         {{"--version"}, toFullOut, 2, outFull, ""},
         {{"-l", "4", "n.txt"}, toFullErr, 2, "", ""},
         {{"--bogus"}, toFullErr, 2, "", ""},
-        {{"missing.txt"}, toFullErr, 3, "", ""}, // a higher status stays
+        {{"missing.txt"}, toFullErr, 2, "", ""}, // an output error is the most severe
         // A full standard error that nothing is written to is no error.
         {{"--version"}, toFullErr, 0, "", cli::VersionText()},
     };

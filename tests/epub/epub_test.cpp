@@ -165,7 +165,11 @@ TEST_F(EpubTest, BookHoldsVolumesChaptersAndEveryLineAsText)
     EXPECT_EQ(outcome.bookPath, m_folder.U16("凡人.epub"));
     EXPECT_EQ(outcome.bookReplaced, 4); // NUL, 0x1A, 0x07 and the byte 0x81
     EXPECT_FALSE(fs::exists(Out()));    // only the book
-    EXPECT_FALSE(fs::exists(m_folder.path() / "凡人.epub.tmp"));
+    for (const auto& entry : fs::directory_iterator(m_folder.path()))
+    {
+        EXPECT_EQ(entry.path().filename().string().find(".velloc-"), std::string::npos)
+            << "a temporary file left: " << entry.path();
+    }
     EXPECT_EQ(
         Printable(m_host.messages[0].text),
         Printable(u"分割完成，打开看看吧!!\n电子书位于 " + m_folder.U16("凡人.epub") +

@@ -10,11 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -572,6 +578,413 @@ TEST_F(FaultTest, FullDiskRescanKeepsTheCorrectedLines)
         EXPECT_EQ(names[i], rows[i].first);
         EXPECT_EQ(fs::file_size(disk / names[i]), rows[i].second);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nothing of the user's is lost: the book's names, a second run, signals, auto's take-back.
+
+// Every regular file under `folder` (names relative to it, sub-folders included) with its bytes.
+std::map<std::string, std::string> FilesIn(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (entry.is_regular_file())
+        {
+            files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
+        }
+    }
+    return files;
+}
+
+// The names in `folder` (not below it) that are a run's temporary files.
+std::vector<std::string> TemporaryNamesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".velloc-") != std::string::npos || name.find(".tmp") != std::string::npos)
+        {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// velloc-split started in `folder` without waiting for it; its output goes to /dev/null.
+pid_t StartProgram(const fs::path& folder, const std::vector<std::string>& args)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        if (::chdir(folder.c_str()) != 0)
+        {
+            ::_exit(126);
+        }
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> argv;
+        std::string program = VELLOC_SPLIT_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies)
+        {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The exit status of `pid`, or 128 + the signal that ended it.
+int WaitFor(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Waits (at most 20 s) until a name starting with `prefix` stands in `folder`.
+bool AppearsIn(const fs::path& folder, const std::string& prefix)
+{
+    for (int i = 0; i < 4000; ++i)
+    {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(folder, ignored))
+        {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            {
+                return true;
+            }
+        }
+        ::usleep(5000);
+    }
+    return false;
+}
+
+// The book's name is never the novel's (by its own name or another link to it) nor a folder's:
+// the run says why with the reason chapter files give, writes no book, leaves the novel and the
+// folder as they were, and removes the output folder it made for nothing.
+TEST_F(FaultTest, BookNeverTakesTheNovelsNameNorAFolders)
+{
+    const std::string novel = NovelOfChapters(3, 100);
+    const struct
+    {
+        std::string novelName;
+        std::string option;
+        bool hardLink;    // the book's name is a hard link of the novel
+        bool folderThere; // a folder of the user's stands under the book's name
+        std::string reason;
+    } cases[] = {
+        {"n.epub", "--epub-only", false, false, "这是正在分割的txt文件本身。"},
+        {"n.epub", "--epub", false, false, "这是正在分割的txt文件本身。"},
+        {"n.txt", "--epub", true, false, "这是正在分割的txt文件本身。"},
+        {"n.txt", "--epub-only", false, true, "这是一个文件夹，不是文件。"},
+        {"n.txt", "--epub", false, true, "这是一个文件夹，不是文件。"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.novelName + " " + c.option);
+        fs::remove_all(m_folder.path() / "n");
+        fs::remove_all(m_folder.path() / "n.epub");
+        fs::remove_all(m_folder.path() / "n.txt");
+        WriteFileBytes(m_folder.path() / c.novelName, novel);
+        if (c.hardLink)
+        {
+            fs::create_hard_link(m_folder.path() / c.novelName, m_folder.path() / "n.epub");
+        }
+        if (c.folderThere)
+        {
+            fs::create_directories(m_folder.path() / "n.epub" / "inside");
+        }
+        const Result result = RunWithFaults(m_folder, {c.option, c.novelName});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "velloc-split: 无法写出 " + Full("n.epub") + "：" + c.reason + "\n");
+        EXPECT_TRUE(ReadFileBytes(m_folder.path() / c.novelName) == novel);
+        EXPECT_FALSE(fs::exists(m_folder.path() / "n")); // made for nothing, removed
+        EXPECT_EQ(fs::is_directory(m_folder.path() / "n.epub" / "inside"), c.folderThere);
+        EXPECT_TRUE(TemporaryNamesIn(m_folder.path()).empty());
+    }
+}
+
+// The book's temporary name is the run's own: a file under the name another run (or the last
+// version of this program) would use is not written, truncated or published; two runs whose
+// books share a name, at the same time, each write a whole book of their own.
+TEST_F(FaultTest, BookTemporaryNameIsTheRunsOwn)
+{
+    const std::string novel = NovelOfChapters(400, 3000);
+    WriteFileBytes(m_folder.path() / "a.txt", novel);
+    const std::string other = "another run's book, half written";
+    WriteFileBytes(m_folder.path() / "a.epub.tmp", other);
+    const Result result = RunWithFaults(m_folder, {"--epub-only", "a.txt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(ReadFileBytes(m_folder.path() / "a.epub.tmp") == other);
+    EXPECT_EQ(ReadFileBytes(m_folder.path() / "a.epub").substr(0, 2), "PK");
+    fs::remove(m_folder.path() / "a.epub.tmp");
+
+    WriteFileBytes(m_folder.path() / "a.md", novel);
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(m_folder.path() / "a.epub");
+        const pid_t first = StartProgram(m_folder.path(), {"--epub-only", "a.txt"});
+        const pid_t second = StartProgram(m_folder.path(), {"--epub-only", "a.md"});
+        EXPECT_EQ(WaitFor(first), 0);
+        EXPECT_EQ(WaitFor(second), 0);
+        const std::string check =
+            "python3 -c \"import sys, zipfile; "
+            "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)\" " +
+            Full("a.epub");
+        EXPECT_EQ(std::system(check.c_str()), 0);
+        EXPECT_TRUE(TemporaryNamesIn(m_folder.path()).empty());
+    }
+}
+
+// A reader of standard output that has gone away is an output error like a full one: every
+// novel is still split, and the status is 2.
+TEST_F(FaultTest, ClosedStandardOutputSplitsEveryNovel)
+{
+    const std::string novel = NovelOfChapters(3, 100);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+    {
+        WriteFileBytes(m_folder.path() / name, novel);
+    }
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]); // nobody reads
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::dup2(ends[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        if (::chdir(m_folder.path().c_str()) != 0)
+        {
+            ::_exit(126);
+        }
+        ::execl(VELLOC_SPLIT_BINARY, VELLOC_SPLIT_BINARY, "a.txt", "b.txt", "c.txt", nullptr);
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    EXPECT_EQ(WaitFor(pid), 2);
+    for (const char* folder : {"a", "b", "c"})
+    {
+        EXPECT_EQ(ChapterFileNames(m_folder.path() / folder).size(), 3u) << folder;
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP during a split with its book, over a folder holding a complete
+// earlier split: the run stops as a cancel does, with its message; every earlier file is still
+// there whole, nothing is left under a temporary name, and the status is 128 + the signal.
+TEST_F(FaultTest, SignalStopsTheRunAsACancelDoes)
+{
+    const std::string novel = NovelOfChapters(6000, 8000);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    ASSERT_EQ(RunWithFaults(m_folder, {"n.txt"}).status, 0);
+    const std::map<std::string, std::string> before = FilesIn(m_folder.path() / "n");
+    ASSERT_EQ(before.size(), 6000u);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        const pid_t pid = StartProgram(m_folder.path(), {"--epub", "n.txt"});
+        ASSERT_TRUE(AppearsIn(m_folder.path(), "n.epub."));
+        ::usleep(100000);
+        ::kill(pid, signal);
+        EXPECT_EQ(WaitFor(pid), 128 + signal);
+        EXPECT_TRUE(FilesIn(m_folder.path() / "n") == before);
+        EXPECT_TRUE(TemporaryNamesIn(m_folder.path()).empty());
+        EXPECT_TRUE(TemporaryNamesIn(m_folder.path() / "n").empty());
+        EXPECT_FALSE(fs::exists(m_folder.path() / "n.epub"));
+    }
+    // Into a new folder: the chapters before the one in progress stay, whole; no file after.
+    fs::remove_all(m_folder.path() / "n");
+    const pid_t pid = StartProgram(m_folder.path(), {"--epub", "n.txt"});
+    ASSERT_TRUE(AppearsIn(m_folder.path(), "n.epub."));
+    ::usleep(100000);
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(WaitFor(pid), 130);
+    const std::map<std::string, std::string> after = FilesIn(m_folder.path() / "n");
+    EXPECT_LT(after.size(), before.size());
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    for (std::size_t i = 0; i < after.size(); ++i)
+    {
+        const auto found = after.find(*expected.chapters[i].name);
+        ASSERT_NE(found, after.end()) << i;
+        EXPECT_TRUE(found->second == expected.chapters[i].bytes) << i;
+    }
+    EXPECT_TRUE(TemporaryNamesIn(m_folder.path()).empty());
+}
+
+// A run killed outright leaves its temporary names; the next run over the same folder removes
+// them, with or without a book, and the earlier files are still whole.
+TEST_F(FaultTest, NextRunRemovesAKilledRunsTemporaryFiles)
+{
+    WriteFileBytes(m_folder.path() / "n.txt", NovelOfChapters(6000, 8000));
+    ASSERT_EQ(RunWithFaults(m_folder, {"n.txt"}).status, 0);
+    const std::map<std::string, std::string> before = FilesIn(m_folder.path() / "n");
+    const pid_t pid = StartProgram(m_folder.path(), {"--epub", "n.txt"});
+    ASSERT_TRUE(AppearsIn(m_folder.path() / "n", ".velloc-"));
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(WaitFor(pid), 128 + SIGKILL);
+    EXPECT_FALSE(TemporaryNamesIn(m_folder.path()).empty()); // the book's
+    std::map<std::string, std::string> left = FilesIn(m_folder.path() / "n");
+    for (const std::string& name : TemporaryNamesIn(m_folder.path() / "n"))
+    {
+        left.erase(name); // the killed run's, whole or not
+    }
+    EXPECT_TRUE(left == before);
+    const Result next = RunWithFaults(m_folder, {"n.txt"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(TemporaryNamesIn(m_folder.path()).empty());
+    EXPECT_TRUE(TemporaryNamesIn(m_folder.path() / "n").empty());
+    EXPECT_TRUE(FilesIn(m_folder.path() / "n") == before);
+}
+
+// The disk is full for the book before the chapters: the chapters stop at the chapter in
+// progress, every file left is whole, and the message names the book and where the chapters
+// stopped.
+TEST_F(FaultTest, BookOnAFullDiskLeavesTheChaptersWhole)
+{
+    // Chapters of GB2312 characters that do not repeat, so that the book does not shrink to
+    // nothing.
+    std::string novel = "preface\r\n";
+    std::uint32_t seed = 1;
+    for (int chapter = 0; chapter < 300; ++chapter)
+    {
+        novel += (chapter % 2 == 0 ? kGbkChapter1 : kGbkChapter2) + "\r\n";
+        for (int line = 0; line < 200; ++line)
+        {
+            for (int c = 0; c < 50; ++c)
+            {
+                seed = seed * 1103515245u + 12345u;
+                novel += static_cast<char>(0xB0 + (seed >> 16) % 0x27);
+                novel += static_cast<char>(0xA1 + (seed >> 8) % 0x5E);
+            }
+            novel += "\r\n";
+        }
+    }
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    const Result result =
+        RunWithFaults(m_folder, {"--epub", "n.txt"},
+                      {"VELLOC_FAULT_CHAPTER=.epub.", "VELLOC_FAULT_WRITE_AFTER=200000",
+                       "VELLOC_FAULT_WRITE_ERRNO=28"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    const std::string head =
+        "velloc-split: 访问 " + Full("n.epub") + " 时磁盘已满。\n电子书写不下，分割在第 ";
+    ASSERT_EQ(result.err.compare(0, head.size(), head), 0) << result.err;
+    const std::size_t stopped = std::stoul(result.err.substr(head.size()));
+    const std::map<std::string, std::string> files = FilesIn(m_folder.path() / "n");
+    EXPECT_EQ(files.size(), stopped - 1);
+    EXPECT_GT(stopped, 1u);
+    EXPECT_LT(stopped, 300u);
+    for (std::size_t i = 0; i + 1 < stopped && i < expected.chapters.size(); ++i)
+    {
+        const auto found = files.find(*expected.chapters[i].name);
+        ASSERT_NE(found, files.end()) << i;
+        EXPECT_TRUE(found->second == expected.chapters[i].bytes) << i;
+    }
+    EXPECT_NE(
+        result.err.find("已写完的 " + std::to_string(stopped - 1) + " 个章节文件都是完整的。"),
+        std::string::npos)
+        << result.err;
+    EXPECT_TRUE(TemporaryNamesIn(m_folder.path()).empty());
+}
+
+// -e auto on a novel whose first MiB is UTF-8 and whose rest is GBK, into a folder that holds
+// the files a UTF-8 split made before: the first attempt is taken back without costing one of
+// them; the GBK split's files are there beside them.
+TEST_F(FaultTest, AutoTakeBackKeepsEveryEarlierFile)
+{
+    std::string novel;
+    for (int i = 1; novel.size() < (std::size_t{1} << 20) + 100000; ++i)
+    {
+        novel += "第" + std::to_string(i) + "章 开始\r\n" + std::string(3000, 'x') + "\r\n";
+    }
+    novel += NovelOfChapters(20, 3000).substr(9);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    ASSERT_LE(RunWithFaults(m_folder, {"-e", "utf-8", "n.txt"}).status, 6);
+    const std::map<std::string, std::string> before = FilesIn(m_folder.path() / "n");
+    ASSERT_GT(before.size(), 300u);
+    const Result result = RunWithFaults(m_folder, {"-e", "auto", "n.txt"});
+    EXPECT_LE(result.status, 6) << result.err;
+    const std::map<std::string, std::string> after = FilesIn(m_folder.path() / "n");
+    for (const auto& [name, bytes] : before)
+    {
+        const auto found = after.find(name);
+        ASSERT_NE(found, after.end()) << name;
+        if (found->second != bytes)
+        {
+            // Replaced, then only by the same chapter whole: the GBK split may share a name.
+            EXPECT_FALSE(found->second.empty()) << name;
+        }
+    }
+    EXPECT_TRUE(TemporaryNamesIn(m_folder.path() / "n").empty());
+
+    // UTF-8 throughout, split again over its own files: the attempt is kept, and each file
+    // waiting under its temporary name takes its name.
+    std::string utf8;
+    for (int i = 1; utf8.size() < (std::size_t{1} << 20) + 100000; ++i)
+    {
+        utf8 += "第" + std::to_string(i) + "章 开始\r\n" + std::to_string(i) +
+                std::string(3000, 'y') + "\r\n";
+    }
+    WriteFileBytes(m_folder.path() / "u.txt", utf8);
+    ASSERT_EQ(RunWithFaults(m_folder, {"-e", "utf-8", "u.txt"}).status, 0);
+    const std::map<std::string, std::string> first = FilesIn(m_folder.path() / "u");
+    WriteFileBytes(m_folder.path() / "u" / first.begin()->first, "an older, other file");
+    const Result again = RunWithFaults(m_folder, {"-e", "auto", "u.txt"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(FilesIn(m_folder.path() / "u") == first);
+    EXPECT_TRUE(TemporaryNamesIn(m_folder.path() / "u").empty());
+}
+
+// With several novels the status is the most severe outcome: 2 file error, 3 not opened,
+// 4 chapters lost, 1 refused, 6 not converted, 5 no heading; not the highest number.
+TEST_F(FaultTest, BatchStatusIsTheMostSevere)
+{
+    WriteFileBytes(m_folder.path() / "none.txt", "no heading here\r\n");
+    WriteFileBytes(m_folder.path() / "good.txt", NovelOfChapters(3, 100));
+    WriteFileBytes(m_folder.path() / "taken.txt", NovelOfChapters(3, 100));
+    WriteFileBytes(m_folder.path() / "taken", "a file where the folder goes");
+    const struct
+    {
+        std::vector<std::string> novels;
+        int status;
+    } cases[] = {
+        {{"missing.txt", "none.txt"}, 3}, {{"none.txt", "missing.txt"}, 3},
+        {{"taken.txt", "none.txt"}, 2},   {{"none.txt", "missing.txt", "taken.txt"}, 2},
+        {{"good.txt", "none.txt"}, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.novels.front() + " ... " + c.novels.back());
+        EXPECT_EQ(RunWithFaults(m_folder, c.novels).status, c.status);
+    }
+}
+
+// A read error over a folder that holds an earlier split: the chapter in progress, not
+// complete, never takes the place of its earlier file; the chapters before are written whole.
+TEST_F(FaultTest, ReadErrorKeepsTheEarlierFileOfTheChapterInProgress)
+{
+    const std::string novel = NovelOfChapters(60, 50000);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    ASSERT_EQ(RunWithFaults(m_folder, {"n.txt"}).status, 0);
+    const std::map<std::string, std::string> before = FilesIn(m_folder.path() / "n");
+    const Result result = RunWithFaults(
+        m_folder, {"n.txt"}, {"VELLOC_FAULT_SOURCE=n.txt", "VELLOC_FAULT_READ_EIO_AFTER=1500001"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "velloc-split: 访问 " + Full("n.txt") + " 时发生了未知错误。\n");
+    EXPECT_TRUE(FilesIn(m_folder.path() / "n") == before);
+    EXPECT_TRUE(TemporaryNamesIn(m_folder.path() / "n").empty());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "app/run_progress.h"
 #include "app/velloc_doc.h"
 #include "app/velloc_view.h"
+#include "engine/run/run_host.h"
+#include "engine/run/split_run.h"
 #include "tests/gui/gui_session.h"
 #include "tests/support/file_bytes.h"
 
@@ -156,6 +158,48 @@ TEST_F(LongRunTest, WindowAnswersDuringTheRunAndCancelKeepsTheFinishedChapters)
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->status, velloc::SplitStatus::Cancelled);
     EXPECT_EQ(outcome->chaptersWritten, kept);
+}
+
+// A cancel over a folder that holds a complete earlier split cost the earlier file of the
+// chapter in progress (emptied, then removed). Every earlier file must still be there whole, by
+// the button and by 停止并关闭 alike.
+TEST_F(LongRunTest, CancelOverAnEarlierSplitKeepsEveryEarlierFile)
+{
+    struct QuietHost final : velloc::RunHost
+    {
+        void ShowMessage(velloc::MessageKind, const std::u16string&, const std::u16string&) override
+        {
+        }
+    } host;
+    velloc::SplitSettings settings;
+    settings.sourcePath = m_novel.u16string();
+    settings.keywordText = velloc::kDefaultKeywordText;
+    settings.headingLimit = velloc::kDefaultHeadingLimit;
+    ASSERT_EQ(velloc::RunSplit(settings, host).status, velloc::SplitStatus::Completed);
+    ASSERT_EQ(CheckFinishedChapters(), kChapters);
+
+    StartAndWaitForProgress();
+    velloc::app::RunProgressBar* progress = View()->GetProgressBar();
+    ASSERT_TRUE(PumpUntil([&] { return progress->GetGauge()->GetValue() > 0; }, 10000));
+    ASSERT_TRUE(View()->IsRunning()) << "the run ended before it could be cancelled";
+    wxCommandEvent click(wxEVT_BUTTON, ID_RUN_CANCEL_BUTTON);
+    click.SetEventObject(progress->GetCancelButton());
+    progress->GetCancelButton()->HandleWindowEvent(click);
+    ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 60000));
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_TRUE(recorder.Dialogs()[0].message.StartsWith(L"分割已取消。"));
+    EXPECT_EQ(CheckFinishedChapters(), kChapters);
+
+    StartAndWaitForProgress();
+    recorder.AnswerQuestions(wxID_YES);
+    Frame()->Close();
+    ASSERT_TRUE(PumpUntil([] { return App().GetMainFrame() == nullptr; }, 60000));
+    EXPECT_EQ(CheckFinishedChapters(), kChapters);
+    for (const auto& entry : fs::directory_iterator(m_folder))
+    {
+        EXPECT_EQ(entry.path().filename().string().rfind(".velloc-", 0), std::string::npos)
+            << "a temporary file left: " << entry.path();
+    }
 }
 
 // Closing during a run used to lose the close request, and ending the frozen window by force

@@ -330,7 +330,11 @@ TEST_F(OptionsPageTest, BookChoiceWritesTheBookThatTheMessageNames)
     ASSERT_GT(bytes.size(), 58u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("PK\x03\x04", 4));
     EXPECT_EQ(bytes.substr(30, 28), "mimetypeapplication/epub+zip");
-    EXPECT_FALSE(std::filesystem::exists(temp.path() / std::filesystem::u8path("凡人.epub.tmp")));
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+    {
+        EXPECT_EQ(entry.path().filename().string().find(".velloc-"), std::string::npos)
+            << "a temporary file left: " << entry.path();
+    }
 }
 
 TEST_F(OptionsPageTest, NoHeadingInGbkThatLooksLikeUtf8AsksAndSplitsAgainOnYes)

@@ -134,14 +134,20 @@ std::string Xml(std::u16string_view text)
 } // namespace
 
 EpubSink::EpubSink(const BookRequest& request)
-    : m_path(request.path), m_tempPath(request.path + u".tmp"), m_decoder(*request.decoder),
-      m_novel(request.novel), m_title(request.title), m_author(request.author),
-      m_titleGiven(!request.title.empty()), m_authorGiven(!request.author.empty()),
-      m_fallbackTitle(request.fallbackTitle), m_now(std::time(nullptr)), m_pageText(m_decoder)
+    : m_path(request.path), m_decoder(*request.decoder), m_novel(request.novel),
+      m_title(request.title), m_author(request.author), m_titleGiven(!request.title.empty()),
+      m_authorGiven(!request.author.empty()), m_fallbackTitle(request.fallbackTitle),
+      m_now(std::time(nullptr)), m_pageText(m_decoder)
 {
-    if (const std::error_code error = platform::CreateChapterFile(m_tempPath, m_novel, m_file))
+    // The name is never the novel's nor a folder's; the bytes go to a file of this run's own,
+    // which gets the name once the book is complete.
+    CheckBookName();
+    if (const std::error_code error =
+            platform::CreateTemporaryIn(platform::kNoFolder, m_path, m_tempPath, m_file))
     {
-        throw FileError(FileErrorCause::Generic, error.value(), platform::FullPath(m_tempPath));
+        throw FileError(error.category() == std::generic_category() ? FileErrorCause::NotMade
+                                                                    : FileErrorCause::Generic,
+                        error.value(), platform::FullPath(m_path));
     }
     try
     {
@@ -713,12 +719,34 @@ void EpubSink::Assemble()
         throw FileError(CauseOfWriteError(closed.value()), closed.value(),
                         platform::FullPath(m_path));
     }
+    try
+    {
+        CheckBookName(); // the novel may have been put under the name meanwhile
+    }
+    catch (...)
+    {
+        platform::RemoveFile(m_tempPath);
+        throw;
+    }
     if (const std::error_code error = platform::RenameOver(m_tempPath, m_path))
     {
         platform::RemoveFile(m_tempPath);
-        throw FileError(FileErrorCause::Generic, error.value(), platform::FullPath(m_path));
+        throw FileError(error.category() == std::generic_category() ? FileErrorCause::NotMade
+                                                                    : FileErrorCause::Generic,
+                        error.value(), platform::FullPath(m_path));
     }
     m_written = true;
+}
+
+void EpubSink::CheckBookName() const
+{
+    if (const std::error_code refused =
+            platform::CheckReplaceableIn(platform::kNoFolder, m_path, m_novel))
+    {
+        throw FileError(refused.category() == std::generic_category() ? FileErrorCause::NotMade
+                                                                      : FileErrorCause::Generic,
+                        refused.value(), platform::FullPath(m_path));
+    }
 }
 
 std::unique_ptr<BookOutput> MakeEpubOutput(const BookRequest& request)

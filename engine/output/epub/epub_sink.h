@@ -50,6 +50,9 @@ public:
     const std::u16string& author() const { return m_author; }
 
 private:
+    // Throws the FileError of a name the book may not take: the novel's, or a folder's.
+    void CheckBookName() const;
+
     enum class PageKind : std::uint8_t
     {
         Front,
@@ -88,7 +91,7 @@ private:
     void Assemble();
 
     std::u16string m_path;
-    std::u16string m_tempPath;
+    std::u16string m_tempPath; // the run's own (see platform::CreateTemporaryIn)
     const Decoder& m_decoder;
     const platform::FileIdentity* m_novel;
     std::u16string m_title;
