@@ -7,7 +7,8 @@
 
 #include "engine/io/file_error.h"
 #include "engine/output/chapter_sink.h"
-#include "engine/run/messages.h"
+#include "engine/output/output_texts.h"
+#include "engine/text/format_text.h"
 
 #include <exception>
 
@@ -84,8 +85,7 @@ public:
     // The line a book's error gains when it stopped the chapter files at chapter `stopped`.
     static std::u16string StoppedNote(std::int64_t stopped, std::int64_t written)
     {
-        return messages::FormatText(messages::kChaptersStoppedByBook, messages::Decimal(stopped),
-                                    messages::Decimal(written));
+        return FormatText(messages::kChaptersStoppedByBook, Decimal(stopped), Decimal(written));
     }
 
 private:

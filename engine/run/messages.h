@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/io/file_error_texts.h"
+#include "engine/output/output_texts.h"
 #include "engine/text/format_text.h"
 
 #include <cstdint>
@@ -142,9 +143,7 @@ inline constexpr std::u16string_view kNotAnInteger = u"请输入一个整数。"
 
 // File errors, by cause: kFileErrorGeneric, kFileErrorDiskFull, kFileErrorTooLarge,
 // kFileErrorNotMade, in io/file_error_texts.h (the file error makes its own text).
-inline constexpr std::u16string_view kChaptersStoppedByBook =
-    u"\n电子书写不下，分割在第 %1 章停止了：这一章和之后的章节文件没有写出，已写完的 %2 "
-    u"个章节文件都是完整的。";
+// kChaptersStoppedByBook: in output/output_texts.h (the book's sink adds it to its error).
 
 // What the command line adds to a run's messages, where a terminal shows them: the count of
 // chapter files, how to remove the leftovers of an earlier split, what a run that found no
@@ -164,10 +163,8 @@ inline constexpr std::u16string_view kSingleKeywordHint =
 // Replaces %1, %2 and %3 in `pattern` by the arguments given (text/format_text.h).
 using velloc::FormatText;
 
-// `value` in decimal digits.
-std::u16string Decimal(std::int64_t value);
-
-// `value` in decimal digits, in groups of three: 3,012.
-std::u16string GroupedDecimal(std::int64_t value);
+// Numbers in decimal digits, plain and in groups of three (text/format_text.h).
+using velloc::Decimal;
+using velloc::GroupedDecimal;
 
 } // namespace velloc::messages
