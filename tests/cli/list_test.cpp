@@ -474,7 +474,7 @@ TEST(ListTest, LongHeadingPastTheJitStackIsAHeading)
 // for {0,4} blanks, which PCRE2 10.42 does not take as written.
 TEST(ListTest, ReaderAppRulesFileIsTakenAsPublished)
 {
-    const fs::path shared = "/work/shared/novels";
+    const fs::path shared = VELLOC_NOVELS_DIR;
     const fs::path rules = shared / "rules/legado-txtTocRule.json";
     const fs::path novel = shared / "texts/hulan.txt";
     if (!fs::exists(rules) || !fs::exists(novel))

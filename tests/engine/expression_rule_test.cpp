@@ -344,7 +344,7 @@ TEST(ExpressionRuleTest, ReaderAppRulesFindWhatAMatchOverTheWholeTextFinds)
     {
         GTEST_SKIP() << "built without PCRE2";
     }
-    const fs::path shared = "/work/shared/novels";
+    const fs::path shared = VELLOC_NOVELS_DIR;
     if (!fs::is_directory(shared / "texts") || !fs::exists(shared / "rules/legado-txtTocRule.json"))
     {
         GTEST_SKIP() << "the development set is not at " << shared;
