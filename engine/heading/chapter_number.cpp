@@ -1,5 +1,6 @@
 // Reading chapter numbers.
 #include "engine/heading/chapter_number.h"
+#include "engine/text/blank_units.h"
 
 #include <string>
 
@@ -7,7 +8,6 @@ namespace velloc
 {
 namespace
 {
-
 constexpr std::int64_t kMaxValue = 1'000'000'000'000'000;
 
 // 0..9 for a digit of any form, -1 otherwise.
@@ -100,11 +100,6 @@ std::int64_t BigUnit(char16_t c)
 bool IsNumeralUnit(char16_t c)
 {
     return DigitValue(c) >= 0 || SmallUnit(c) > 0 || BigUnit(c) > 0;
-}
-
-bool IsSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\u3000';
 }
 
 std::optional<std::int64_t> PlaceByPlace(std::u16string_view text)
@@ -202,7 +197,7 @@ template <typename Visit> void ForEachOrdinal(std::u16string_view heading, Visit
          i = heading.find(u'第', i + 1))
     {
         std::size_t start = i + 1;
-        while (start < heading.size() && IsSpace(heading[start]))
+        while (start < heading.size() && IsBlankUnit(heading[start]))
         {
             ++start;
         }
@@ -212,7 +207,7 @@ template <typename Visit> void ForEachOrdinal(std::u16string_view heading, Visit
             continue;
         }
         std::size_t next = start + length;
-        while (next < heading.size() && IsSpace(heading[next]))
+        while (next < heading.size() && IsBlankUnit(heading[next]))
         {
             ++next;
         }
@@ -227,7 +222,7 @@ template <typename Visit> void ForEachOrdinal(std::u16string_view heading, Visit
 
 bool IsOpening(char16_t c)
 {
-    return IsSpace(c) || c == u'【' || c == u'[' || c == u'(' || c == u'（' || c == u'〔' ||
+    return IsBlankUnit(c) || c == u'【' || c == u'[' || c == u'(' || c == u'（' || c == u'〔' ||
            c == u'《' || c == u'<' || c == u'#';
 }
 
@@ -279,7 +274,7 @@ std::optional<std::int64_t> ReadChapterNumber(std::u16string_view heading)
                            }
                            for (std::size_t i = volumeEnd; i < ordinal.start; ++i)
                            {
-                               if (!IsSpace(heading[i]))
+                               if (!IsBlankUnit(heading[i]))
                                {
                                    return true;
                                }
@@ -315,7 +310,7 @@ std::optional<std::int64_t> ReadChapterNumber(std::u16string_view heading)
         if (rest.substr(0, word.size()) == word)
         {
             rest.remove_prefix(word.size());
-            while (!rest.empty() && IsSpace(rest.front()))
+            while (!rest.empty() && IsBlankUnit(rest.front()))
             {
                 rest.remove_prefix(1);
             }

@@ -1,20 +1,15 @@
 // The section words and the combination of rules.
 #include "engine/heading/section_heading_rule.h"
+#include "engine/text/blank_units.h"
 
 namespace velloc
 {
 namespace
 {
-
 constexpr std::u16string_view kSectionWords[] = {
     u"完本感言", u"上架感言", u"序章", u"序言", u"前言", u"楔子", u"引子",
     u"尾声",     u"后记",     u"终章", u"番外", u"外传", u"序",
 };
-
-bool IsSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\u3000';
-}
 
 bool IsOpeningBracket(char16_t c)
 {
@@ -25,7 +20,7 @@ bool IsOpeningBracket(char16_t c)
 // What may follow a section word for the word to end there.
 bool EndsWord(char16_t c)
 {
-    if (IsSpace(c))
+    if (IsBlankUnit(c))
     {
         return true;
     }
@@ -38,7 +33,7 @@ bool EndsWord(char16_t c)
 
 HeadingKind SectionHeadingRule::Classify(std::u16string_view line)
 {
-    while (!line.empty() && IsSpace(line.front()))
+    while (!line.empty() && IsBlankUnit(line.front()))
     {
         line.remove_prefix(1);
     }
@@ -55,7 +50,8 @@ HeadingKind SectionHeadingRule::Classify(std::u16string_view line)
         // 序 alone only as the whole line or before a space: 序幕 is no section word, 序言 is.
         if (word.size() == 1)
         {
-            return line.size() == 1 || IsSpace(line[1]) ? HeadingKind::Chapter : HeadingKind::None;
+            return line.size() == 1 || IsBlankUnit(line[1]) ? HeadingKind::Chapter
+                                                            : HeadingKind::None;
         }
         return line.size() == word.size() || EndsWord(line[word.size()]) ? HeadingKind::Chapter
                                                                          : HeadingKind::None;

@@ -1,18 +1,13 @@
 // The sentence test on heading lines.
 #include "engine/heading/sentence_test.h"
+#include "engine/text/blank_units.h"
 
 namespace velloc
 {
 namespace
 {
-
 // Farther than this from the start, a keyword is more likely part of a sentence.
 constexpr std::size_t kKeywordNearStart = 8;
-
-bool IsSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\u3000';
-}
 
 bool EndsSentence(char16_t c)
 {
@@ -60,11 +55,11 @@ bool RunsOnIntoWord(char16_t last, char16_t next)
 
 bool ReadsLikeSentence(std::u16string_view line, const HeadingPattern& keywords)
 {
-    while (!line.empty() && IsSpace(line.front()))
+    while (!line.empty() && IsBlankUnit(line.front()))
     {
         line.remove_prefix(1);
     }
-    while (!line.empty() && IsSpace(line.back()))
+    while (!line.empty() && IsBlankUnit(line.back()))
     {
         line.remove_suffix(1);
     }

@@ -2,6 +2,7 @@
 // passes: contents pages as runs, repeated titles, numbering along the chapters that remain,
 // sizes against the median.
 #include "engine/run/chapter_flags.h"
+#include "engine/text/blank_units.h"
 
 #include "engine/heading/chapter_number.h"
 #include "engine/heading/sentence_test.h"
@@ -11,7 +12,6 @@ namespace velloc
 {
 namespace
 {
-
 // A contents page: at least this many headings in a row, each followed by at most this many
 // bytes (blank lines, a page number) before the next.
 constexpr std::size_t kContentsRun = 3;
@@ -20,24 +20,6 @@ constexpr std::uint64_t kContentsBody = 64;
 // Sizes are judged against the median of the chapters, once there are enough of them.
 constexpr std::size_t kSizeSample = 5;
 constexpr std::uint64_t kSizeFactor = 8;
-
-bool IsSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\u3000';
-}
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsSpace(text.front()))
-    {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsSpace(text.back()))
-    {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 void FlagContents(SuspectChapters& chapters)
 {
@@ -205,7 +187,7 @@ SuspectChapter JudgeHeading(std::u16string_view heading, std::u16string_view pre
     {
         chapter.m_info |= SuspectChapter::kSentence;
     }
-    if (Trimmed(heading) == Trimmed(previous))
+    if (TrimBlanks(heading) == TrimBlanks(previous))
     {
         chapter.m_info |= SuspectChapter::kSameTitle;
     }

@@ -1,34 +1,12 @@
 // Finding the front matter's title.
 #include "engine/scan/front_matter.h"
+#include "engine/text/blank_units.h"
 
 #include <cstring>
 #include <vector>
 
 namespace velloc
 {
-namespace
-{
-
-bool IsBlank(char16_t unit)
-{
-    return unit == u' ' || unit == u'\t' || unit == u'\u3000';
-}
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-    {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back()))
-    {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-} // namespace
-
 std::u16string FrontMatterTitle(ChapterTextReader& reader, HeadingClassifier& classifier,
                                 const Decoder& decoder)
 {
@@ -69,7 +47,7 @@ std::u16string FrontMatterTitle(ChapterTextReader& reader, HeadingClassifier& cl
         {
             break; // the front matter ends before a line with text
         }
-        const std::u16string_view title = Trimmed(line);
+        const std::u16string_view title = TrimBlanks(line);
         if (!title.empty())
         {
             return std::u16string(title);

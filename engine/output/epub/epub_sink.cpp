@@ -1,5 +1,6 @@
 // The pages into the book while the scan goes on; the package, navigation and NCX at the end.
 #include "engine/output/epub/epub_sink.h"
+#include "engine/text/blank_units.h"
 
 #include "engine/io/file_error.h"
 #include "engine/output/epub/xml_text.h"
@@ -14,7 +15,6 @@ namespace velloc::epub
 {
 namespace
 {
-
 // A line longer than this goes to its page in parts, so that memory stays bounded.
 constexpr std::size_t kLinePart = std::size_t{64} << 10;
 // An entry's XHTML is handed to the deflater in parts of about this size: a page up to it goes
@@ -44,36 +44,18 @@ constexpr std::string_view kXhtmlStart =
     "xml:lang=\"zh\" lang=\"zh\">\n<head>\n<title>";
 constexpr std::string_view kXhtmlEnd = "</body>\n</html>\n";
 
-bool IsBlank(char16_t unit)
-{
-    return unit == u' ' || unit == u'\t' || unit == u'\u3000';
-}
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-    {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back()))
-    {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The value of a front matter line "书名：凡人" for `key` 书名, without 《》; empty when the line
 // is not of that key.
 std::u16string_view ValueOf(std::u16string_view line, std::u16string_view key)
 {
-    line = Trimmed(line);
+    line = TrimBlanks(line);
     if (line.substr(0, key.size()) != key)
     {
         return {};
     }
     line.remove_prefix(key.size());
     while (!line.empty() &&
-           (IsBlank(line.front()) || line.front() == u'：' || line.front() == u':'))
+           (IsBlankUnit(line.front()) || line.front() == u'：' || line.front() == u':'))
     {
         line.remove_prefix(1);
     }
@@ -83,7 +65,7 @@ std::u16string_view ValueOf(std::u16string_view line, std::u16string_view key)
         const std::size_t close = line.find(u'》');
         line = line.substr(0, close);
     }
-    return Trimmed(line);
+    return TrimBlanks(line);
 }
 
 // Deflating is most of a book's work: a thread a core, from two (the scan and the chapter files'
@@ -276,7 +258,7 @@ void EpubSink::StartChapter(const ChapterStart& start)
     {
         m_beforeHeading = false;
     }
-    AddTitle(Trimmed(start.heading), page);
+    AddTitle(TrimBlanks(start.heading), page);
     m_pages.push_back(page);
     m_pageOffset = start.offset;
     const std::uint64_t novel = m_novel != nullptr ? m_novel->size : UINT64_MAX / kXhtmlPerByte;
