@@ -163,16 +163,16 @@ void OptionPages::CreateOptionsPage(wxRibbonBar* bar)
 
     wxRibbonPanel* headings = AddPanel(m_optionsPage, texts::kHeadingsPanel);
     auto* headingBox = new wxBoxSizer(wxVERTICAL);
+    // The heading form decided from the novel in place of the keywords (off: the keywords), on
+    // a row of its own so that the panel stays as wide as the window's narrowest frame shows.
+    m_autoHeadings = new wxCheckBox(headings, IDC_AUTO_HEADINGS_OPTION, texts::kAutoHeadingsOption);
+    headingBox->Add(m_autoHeadings, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 4));
     auto* ticks = new wxBoxSizer(wxHORIZONTAL);
     m_sections = new wxCheckBox(headings, IDC_SECTIONS_OPTION, texts::kSectionsOption);
     m_strict = new wxCheckBox(headings, IDC_STRICT_OPTION, texts::kStrictOption);
     ticks->Add(m_sections, wxSizerFlags().CentreVertical());
     ticks->AddSpacer(12);
     ticks->Add(m_strict, wxSizerFlags().CentreVertical());
-    // The heading form decided from the novel in place of the keywords (off: the keywords).
-    m_autoHeadings = new wxCheckBox(headings, wxID_ANY, L"自动识别章节标题");
-    ticks->AddSpacer(12);
-    ticks->Add(m_autoHeadings, wxSizerFlags().CentreVertical());
     headingBox->Add(ticks, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 4));
     auto* ruleGrid = new wxFlexGridSizer(4, wxSize(6, 4));
     AddLabel(headings, ruleGrid, texts::kHeadingExpressionLabel);

@@ -44,6 +44,7 @@ enum : int
     IDC_BOOK_TITLE_EDIT = 1066,
     IDC_BOOK_AUTHOR_EDIT = 1067,
     IDC_PAGE_CLEAN_OPTION = 1068,
+    IDC_AUTO_HEADINGS_OPTION = 1069,
 
     // Controls of the chapter preview.
     IDC_PREVIEW_LIST = 1071,

@@ -51,6 +51,7 @@ inline constexpr const wchar_t* kTargetEncodingChoices[] = {
 inline constexpr wchar_t kHeadingsPanel[] = L"章节标题";
 inline constexpr wchar_t kSectionsOption[] = L"识别序章、番外等(&Q)";
 inline constexpr wchar_t kStrictOption[] = L"严格（句子不算标题）(&T)";
+inline constexpr wchar_t kAutoHeadingsOption[] = L"自动识别章节标题(&H)";
 inline constexpr wchar_t kHeadingExpressionLabel[] = L"正则表达式(&R)";
 inline constexpr wchar_t kHeadingExpressionHint[] = L"例如 ^第.{1,9}[章回]";
 inline constexpr wchar_t kRulesFileLabel[] = L"规则文件(&G)";
