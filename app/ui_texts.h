@@ -83,6 +83,13 @@ inline constexpr wchar_t kSplitAgainNo[] = L"不用了";
 // The same after a preview: it reads the novel again.
 inline constexpr wchar_t kReadAgainAsk[] = L"要按 %s 编码重新读取吗？";
 inline constexpr wchar_t kReadAgainButton[] = L"按 %s 重新读取";
+// A run that found no heading where lines of a heading form are: the finding (the form's name
+// in quotes, its lines) and the offer to turn on 自动识别章节标题 and run again.
+inline constexpr wchar_t kFormFound[] = L"有 %s 行形如%s。";
+inline constexpr wchar_t kAutoSplitAsk[] = L"要自动识别章节标题，再分割一次吗？";
+inline constexpr wchar_t kAutoReadAsk[] = L"要自动识别章节标题，再读取一次吗？";
+inline constexpr wchar_t kAutoSplitButton[] = L"自动识别并重新分割";
+inline constexpr wchar_t kAutoReadButton[] = L"自动识别并重新读取";
 
 // The chapter preview.
 inline constexpr wchar_t kPreviewTitle[] = L"预览章节";

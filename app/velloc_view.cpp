@@ -587,8 +587,8 @@ void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::except
     {
         const auto report = [this, outcome]
         {
-            // A finding and its question are one box.
-            if (!OfferOtherEncoding(outcome))
+            // A finding and its question are one box; another encoding is offered first.
+            if (!OfferOtherEncoding(outcome) && !OfferAutoHeadings(outcome))
             {
                 ShowCompletion(outcome);
             }
@@ -655,8 +655,10 @@ void CVellocView::OnListingFinished(const velloc::ChapterListing& listing,
             velloc::SplitOutcome outcome;
             outcome.status = listing.status;
             outcome.looksLike = listing.looksLike;
+            outcome.suggestedForm = listing.suggestedForm;
+            outcome.suggestedLines = listing.suggestedLines;
             m_completion = summary;
-            if (!OfferOtherEncoding(outcome))
+            if (!OfferOtherEncoding(outcome) && !OfferAutoHeadings(outcome))
             {
                 m_completion.clear();
                 FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, summary, {});
@@ -719,6 +721,57 @@ bool CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
         {
             StartSplit(m_runSettings, options);
         }
+    }
+    return true;
+}
+
+bool CVellocView::OfferAutoHeadings(const velloc::SplitOutcome& outcome)
+{
+    if (outcome.status != velloc::SplitStatus::NoChapter || m_runOptions.autoHeadings ||
+        outcome.suggestedForm.empty() || outcome.suggestedLines < 1)
+    {
+        return false;
+    }
+    wxString report = ToWx(m_completion);
+    m_completion.clear();
+    report.Trim(true).Trim(false);
+    wxString question = wxString::Format(
+        texts::kFormFound, ToWx(velloc::messages::GroupedDecimal(outcome.suggestedLines)),
+        ToWx(outcome.suggestedForm));
+    if (!report.empty())
+    {
+        question = report + '\n' + question;
+    }
+    question += m_listing ? texts::kAutoReadAsk : texts::kAutoSplitAsk;
+    if (!AskYesNo(GetFrame(), question,
+                  m_listing ? texts::kAutoReadButton : texts::kAutoSplitButton,
+                  texts::kSplitAgainNo))
+    {
+        return true;
+    }
+    // The option is turned on as the user would on the options page: it stays on for the next
+    // novel, and the page shows it.
+    if (CVellocDoc* doc = GetVellocDoc())
+    {
+        velloc::SplitOptions pageOptions = doc->GetOptions();
+        pageOptions.autoHeadings = true;
+        doc->SetOptions(pageOptions);
+        WriteSplitOptions(*wxConfigBase::Get(), pageOptions);
+        if (CMainFrame* frame = GetMainFrame(); frame != nullptr && frame->GetOptionPages())
+        {
+            frame->GetOptionPages()->ShowOptions(pageOptions);
+        }
+    }
+    // The run's own options otherwise (an encoding chosen for this novel only stays).
+    velloc::SplitOptions options = m_runOptions;
+    options.autoHeadings = true;
+    if (m_listing)
+    {
+        StartListing(m_runSettings, options);
+    }
+    else
+    {
+        StartSplit(m_runSettings, options);
     }
     return true;
 }

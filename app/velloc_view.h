@@ -144,6 +144,9 @@ private:
     // encoding: offers to split it again as that one, in one box with the run's report, and
     // returns true; false (nothing shown) for any other outcome.
     bool OfferOtherEncoding(const velloc::SplitOutcome& outcome);
+    // When no heading was found, 自动识别章节标题 is off and lines of a heading form are there:
+    // asks, in the report's box, to turn it on and run again. False when it did not ask.
+    bool OfferAutoHeadings(const velloc::SplitOutcome& outcome);
 
     void ShowRunMessage(velloc::MessageKind kind, const std::u16string& text,
                         const std::u16string& caption);

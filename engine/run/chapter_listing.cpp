@@ -193,11 +193,14 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     if (result.chapters.found == 0 && !result.cancelled)
     {
         // As a split does: the form that would have found headings.
-        listing.suggestion = SuggestionText(
+        const HeadingDecision forms =
             novel.decision
                 ? *novel.decision
                 : FindHeadingForm(novel.reader, novel.decoder(), novel.scan.byteOrderMark,
-                                  2 * std::int64_t{settings.headingLimit}, host));
+                                  2 * std::int64_t{settings.headingLimit}, host);
+        listing.suggestion = SuggestionText(forms);
+        listing.suggestedForm = SuggestedForm(forms);
+        listing.suggestedLines = listing.suggestedForm.empty() ? 0 : forms.bestCount;
     }
     // The encoding the novel looks like, judged as a split judges it, for the window's offer to
     // read it again.

@@ -61,6 +61,8 @@ struct ChapterListing
     std::u16string headingDecision;
     // When no heading was found: the form that would find some, as a split says it.
     std::u16string suggestion;
+    std::u16string suggestedForm; // as a split's outcome has them
+    std::int64_t suggestedLines = 0;
     // With no heading found in a novel read as GBK: the encoding it looks like, as a split's
     // outcome has it (the list's message says so too).
     std::optional<SourceEncoding> looksLike;

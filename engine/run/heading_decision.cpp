@@ -707,6 +707,15 @@ std::u16string DecisionText(const HeadingDecision& decision)
                          m::GroupedDecimal(decision.mainHeadings), range);
 }
 
+std::u16string SuggestedForm(const HeadingDecision& decision)
+{
+    if (decision.bestCount < 2)
+    {
+        return {};
+    }
+    return u"“" + FormName(HeadingFormKey::Unpacked(decision.bestForm)) + u"”";
+}
+
 std::u16string SuggestionText(const HeadingDecision& decision)
 {
     namespace m = messages;
@@ -715,7 +724,7 @@ std::u16string SuggestionText(const HeadingDecision& decision)
         return {};
     }
     const HeadingFormKey key = HeadingFormKey::Unpacked(decision.bestForm);
-    const std::u16string name = u"“" + FormName(key) + u"”";
+    const std::u16string name = SuggestedForm(decision);
     const std::u16string keywords = FormKeywords(key);
     return keywords.empty()
                ? m::FormatText(m::kSuggestAutoHeadings, m::GroupedDecimal(decision.bestCount), name)

@@ -83,4 +83,7 @@ std::u16string DecisionForms(const HeadingDecision& decision);
 // none would.
 std::u16string SuggestionText(const HeadingDecision& decision);
 
+// The form that line names, by its name in quotes (“第…回”); empty when it names none.
+std::u16string SuggestedForm(const HeadingDecision& decision);
+
 } // namespace velloc

@@ -396,6 +396,8 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
                            : FindHeadingForm(reader, decoder, mark,
                                              2 * std::int64_t{settings.headingLimit}, host);
         outcome.suggestion = SuggestionText(forms);
+        outcome.suggestedForm = SuggestedForm(forms);
+        outcome.suggestedLines = outcome.suggestedForm.empty() ? 0 : forms.bestCount;
     }
     outcome.unconverted = static_cast<std::int64_t>(result.unconverted.count);
     outcome.firstUnconvertedFile = result.unconverted.firstFile;

@@ -58,6 +58,10 @@ struct SplitOutcome
     // When no heading was found and lines of a heading form are there: which, and the options
     // that would find them (the command line prints it on standard error); empty otherwise.
     std::u16string suggestion;
+    // The same finding in parts, for a host that words its own offer: the form's name
+    // (“第…回”) and its lines; empty and 0 when `suggestion` is empty.
+    std::u16string suggestedForm;
+    std::int64_t suggestedLines = 0;
 };
 
 // Runs one split. Messages go to `host`; a read, write or close failure of the system leaves the

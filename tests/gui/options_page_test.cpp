@@ -8,6 +8,7 @@
 #include "app/resource.h"
 #include "app/velloc_doc.h"
 #include "app/velloc_view.h"
+#include "engine/run/split_run.h"
 #include "tests/gui/gui_session.h"
 #include "tests/support/file_bytes.h"
 
@@ -418,6 +419,90 @@ TEST_F(OptionsPageTest, SplitAgainIsOfferedOnlyForGbkWithAnotherGuess)
         EXPECT_EQ(recorder.Dialogs().size(), c.asks ? 1u : 0u);
         EXPECT_EQ(Runs().size(), before + 1) << "no second run on No";
     }
+}
+
+// A 回 novel, which the default keywords do not find: the report and the offer to turn on
+// 自动识别章节标题 are one box, Yes turns it on and splits again, finding every 回. A novel with
+// no heading form is told so, with nothing offered.
+TEST_F(OptionsPageTest, NoHeadingWithAFormFoundOffersAutoHeadingsAndSplitsAgainOnYes)
+{
+    // The real run, with the options of each run seen.
+    velloc::app::SetSplitRunner(
+        [this](const velloc::SplitSettings& settings, const velloc::SplitOptions& options,
+               velloc::RunHost& host)
+        {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_runs.push_back(options);
+            }
+            return velloc::RunSplit(settings, options, host);
+        });
+    const char* const numerals[] = {"一", "二", "三", "四", "五", "六"};
+    std::string novel = "西游\n";
+    for (const char* numeral : numerals)
+    {
+        novel += std::string("第") + numeral + "回　出山\n";
+        for (int line = 0; line < 8; ++line)
+        {
+            novel += "天刚亮，他便上路了。\n";
+        }
+    }
+    Choose(IDC_SOURCE_ENCODING_CHOICE, 3); // UTF-8: no encoding to offer
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("回.txt", novel)));
+    recorder.AnswerQuestions(wxID_YES);
+    RunThroughTheButton();
+    ASSERT_TRUE(PumpUntil(
+        [this]
+        { return Runs().size() == 2 && !View()->IsRunning() && recorder.Dialogs().size() >= 2; },
+        20000));
+    Pump();
+
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    const RecordedDialog& question = recorder.Dialogs()[0];
+    EXPECT_EQ(question.message,
+              wxString(L"没有找到任何章节标题行，没有写出章节文件。\n按 UTF-8 编码读取。\n"
+                       L"有 6 行形如“第…回”。"
+                       L"要自动识别章节标题，再分割一次吗？"))
+        << question.message.utf8_string();
+    EXPECT_EQ(question.yesLabel, wxString(L"自动识别并重新分割"));
+    EXPECT_EQ(question.noLabel, wxString(L"不用了"));
+    EXPECT_FALSE(Runs()[0].autoHeadings);
+    EXPECT_TRUE(Runs()[1].autoHeadings);
+    EXPECT_EQ(Runs()[1].sourceEncoding, velloc::SourceEncoding::Utf8);
+    // The option is on, as if ticked on the page, and kept.
+    EXPECT_TRUE(App().GetDocument()->GetOptions().autoHeadings);
+    EXPECT_TRUE(wxConfigBase::Get()->ReadBool(velloc::app::kAutoHeadingsKey, false));
+    const wxString done = recorder.Dialogs()[1].message;
+    EXPECT_TRUE(done.StartsWith(L"分割完成")) << done.utf8_string();
+    EXPECT_NE(done.Find(L"按“第…回”识别章节标题"), wxNOT_FOUND) << done.utf8_string();
+    const std::filesystem::path folder = temp.path() / std::filesystem::u8path("回");
+    for (int i = 0; i < 6; ++i)
+    {
+        const std::string name = std::to_string(i + 1) + " 第" + numerals[i] + "回　出山 .txt";
+        EXPECT_TRUE(std::filesystem::exists(folder / std::filesystem::u8path(name))) << name;
+    }
+
+    // No heading form at all: the report alone, no question, one run.
+    velloc::SplitOptions off = App().GetDocument()->GetOptions();
+    off.autoHeadings = false;
+    App().GetDocument()->SetOptions(off);
+    std::string prose;
+    for (int line = 0; line < 50; ++line)
+    {
+        prose += "天刚亮，他便上路了。\n";
+    }
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("散文.txt", prose)));
+    recorder.Clear();
+    const std::size_t before = Runs().size();
+    RunThroughTheButton();
+    ASSERT_TRUE(
+        PumpUntil([this] { return !View()->IsRunning() && !recorder.Dialogs().empty(); }, 20000));
+    Pump();
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
+    EXPECT_TRUE(recorder.Dialogs()[0].message.StartsWith(L"没有找到任何章节标题行"));
+    EXPECT_EQ(recorder.Dialogs()[0].message.Find(L"形如"), wxNOT_FOUND);
+    EXPECT_EQ(recorder.Dialogs()[0].style & wxYES_NO, 0);
+    EXPECT_EQ(Runs().size(), before + 1);
 }
 
 } // namespace

@@ -618,4 +618,45 @@ TEST_F(GuiSession, PreviewOffersToReadAgainInTheEncodingTheNovelLooksLike)
     EXPECT_EQ(App().GetDocument()->GetOptions().sourceEncoding, velloc::SourceEncoding::Gbk);
 }
 
+// A preview that finds no heading in a 回 novel (GBK, no other encoding to offer) asks, in the
+// report's box, to turn on 自动识别章节标题 and read it again; Yes lists the 回 headings.
+TEST_F(GuiSession, PreviewOffersAutoHeadingsWhenAFormIsFound)
+{
+    const char* const numerals[] = {"\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4"}; // 一二三四
+    std::string novel;
+    for (const char* numeral : numerals)
+    {
+        novel += std::string("\xB5\xDA") + numeral +
+                 "\xBB\xD8\xA1\xA1\xB3\xF6\xC9\xBD\r\n"; // 第…回　出山
+        for (int line = 0; line < 20; ++line)            // chapters of a size a novel has
+        {
+            // 天刚亮，他便上路了。
+            novel += "\xCC\xEC\xB8\xD5\xC1\xC1\xA3\xAC\xCB\xFB\xB1\xE3\xC9\xCF\xC2\xB7\xC1\xCB\xA1"
+                     "\xA3\r\n";
+        }
+    }
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("g.txt", novel)));
+    recorder.AnswerQuestions(wxID_YES);
+    recorder.AnswerOtherDialogs(wxID_CANCEL); // the preview, closed
+    SendCommand(ID_PREVIEW_CHAPTERS);
+    ASSERT_TRUE(PumpUntil([this] { return recorder.Dialogs().size() >= 2 && !View()->IsRunning(); },
+                          20000));
+    Pump();
+    ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    const RecordedDialog& question = recorder.Dialogs()[0];
+    EXPECT_TRUE(question.message.StartsWith(L"没有找到任何章节标题行"))
+        << question.message.utf8_string();
+    EXPECT_TRUE(
+        question.message.EndsWith(L"\n有 4 行形如“第…回”。要自动识别章节标题，再读取一次吗？"))
+        << question.message.utf8_string();
+    EXPECT_EQ(question.yesLabel, wxString(L"自动识别并重新读取"));
+    EXPECT_EQ(recorder.Dialogs()[1].caption, wxString(L"预览章节"));
+    const velloc::ChapterListing& listing = App().GetDocument()->GetListing();
+    ASSERT_FALSE(listing.rows.empty());
+    EXPECT_EQ(listing.rows.back().title, u"第四回　出山");
+    EXPECT_EQ(listing.rows.back().number, 4);
+    EXPECT_TRUE(App().GetDocument()->GetListingOptions().autoHeadings);
+    EXPECT_TRUE(App().GetDocument()->GetOptions().autoHeadings);
+}
+
 } // namespace
