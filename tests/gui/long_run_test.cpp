@@ -165,6 +165,11 @@ TEST_F(LongRunTest, WindowAnswersDuringTheRunAndCancelKeepsTheFinishedChapters)
 // the button and by 停止并关闭 alike.
 TEST_F(LongRunTest, CancelOverAnEarlierSplitKeepsEveryEarlierFile)
 {
+#ifdef __WXMSW__
+    // The earlier split of 200,000 files and reading them back three times take over half an hour
+    // under Wine, where every file costs far more than here.
+    GTEST_SKIP() << "200,000 chapter files are too slow to make and read back under Wine";
+#endif
     struct QuietHost final : velloc::RunHost
     {
         void ShowMessage(velloc::MessageKind, const std::u16string&, const std::u16string&) override
