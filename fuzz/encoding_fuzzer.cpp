@@ -4,7 +4,7 @@
 #include "engine/heading/heading_classifier.h"
 #include "engine/heading/heading_pattern.h"
 #include "engine/heading/keyword_heading_rule.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/output/chapter_list_sink.h"
 #include "engine/output/converting_sink.h"
 #include "engine/run/run_host.h"

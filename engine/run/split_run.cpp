@@ -2,7 +2,7 @@
 #include "engine/run/split_run.h"
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/io/platform_file.h"
 #include "engine/io/system_reason.h"
 #include "engine/output/book_output.h"

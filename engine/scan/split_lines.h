@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/output/chapter_sink.h"
 #include "engine/output/converting_sink.h"
 #include "engine/output/txt_folder_sink.h"
