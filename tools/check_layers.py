@@ -31,7 +31,6 @@ KNOWN_UPWARD = {
     ("scan/split_lines.h", "output/chapter_sink.h"),
     ("scan/split_lines.h", "output/converting_sink.h"),
     ("scan/split_lines.h", "output/txt_folder_sink.h"),
-    ("scan/split_lines.h", "run/run_host.h"),
 }
 
 

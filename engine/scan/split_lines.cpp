@@ -54,7 +54,7 @@ class ByteSplitter
 {
 public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
-                 RunHost& host, std::size_t blockSize, const ScanStart& start)
+                 ScanHost& host, std::size_t blockSize, const ScanStart& start)
         : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
           m_found(start.firstNumber - 1), m_frontTitle(start.scan.frontTitle),
           m_blocks(kBlockCount, BlockSizeFor(classifier, blockSize)),
@@ -403,7 +403,7 @@ private:
 
     ChapterTextReader& m_reader;
     HeadingClassifier& m_classifier;
-    RunHost& m_host;
+    ScanHost& m_host;
     ChapterSink& m_sink;
     std::int64_t m_found; // chapter headings so far, counting from the scan's first number
     const std::u16string* m_frontTitle;
@@ -487,7 +487,7 @@ private:
 } // namespace
 
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
-                            ChapterSink& sink, RunHost& host, std::size_t blockSize,
+                            ChapterSink& sink, ScanHost& host, std::size_t blockSize,
                             const ScanOptions& scan)
 {
     std::optional<WriteFailure> failure;
@@ -502,7 +502,7 @@ LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classi
 }
 
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder, RunHost& host,
+                                 const std::u16string& outputFolder, ScanHost& host,
                                  std::size_t blockSize, const ScanOptions& scan)
 {
     FolderSplitOptions options;
@@ -511,7 +511,7 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
 }
 
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder, RunHost& host,
+                                 const std::u16string& outputFolder, ScanHost& host,
                                  const FolderSplitOptions& options, std::size_t blockSize)
 {
     const ScanOptions& scan = options.scan;

@@ -6,7 +6,7 @@
 #include "engine/output/chapter_sink.h"
 #include "engine/output/converting_sink.h"
 #include "engine/output/txt_folder_sink.h"
-#include "engine/run/run_host.h"
+#include "engine/scan/scan_host.h"
 
 #include <cstdint>
 #include <string>
@@ -57,7 +57,7 @@ struct ScanOptions
 // UTF-16 no editor writes one, and the unit 0x001A is text like any other.
 inline constexpr std::size_t kDefaultBlockSize = std::size_t{1024} << 10;
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder, RunHost& host,
+                                 const std::u16string& outputFolder, ScanHost& host,
                                  std::size_t blockSize = kDefaultBlockSize,
                                  const ScanOptions& scan = {});
 
@@ -79,14 +79,14 @@ struct FolderSplitOptions
     ScanOptions scan;
 };
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder, RunHost& host,
+                                 const std::u16string& outputFolder, ScanHost& host,
                                  const FolderSplitOptions& options,
                                  std::size_t blockSize = kDefaultBlockSize);
 
 // The same scan into any sink: the chapters, their headings and bytes go to `sink`, which
 // decides what becomes of them. A failure of the sink leaves as its exception.
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
-                            ChapterSink& sink, RunHost& host,
+                            ChapterSink& sink, ScanHost& host,
                             std::size_t blockSize = kDefaultBlockSize,
                             const ScanOptions& scan = {});
 
