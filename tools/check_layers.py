@@ -27,7 +27,6 @@ KNOWN_UPWARD = {
     # its message, and the run's host it reports to.
     ("scan/split_lines.cpp", "output/tee_sink.h"),
     ("scan/split_lines.cpp", "output/txt_folder_sink.h"),
-    ("scan/split_lines.cpp", "run/messages.h"),
     ("scan/split_lines.h", "output/chapter_sink.h"),
     ("scan/split_lines.h", "output/converting_sink.h"),
     ("scan/split_lines.h", "output/txt_folder_sink.h"),

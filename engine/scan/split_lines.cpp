@@ -4,10 +4,11 @@
 #include "engine/io/system_reason.h"
 #include "engine/output/tee_sink.h"
 #include "engine/output/txt_folder_sink.h"
-#include "engine/run/messages.h"
 #include "engine/scan/block_pool.h"
 #include "engine/scan/block_reader.h"
 #include "engine/scan/line_scan.h"
+#include "engine/scan/scan_texts.h"
+#include "engine/text/format_text.h"
 #include "engine/text/line_ends.h"
 
 #include <algorithm>
@@ -444,9 +445,8 @@ private:
     {
         if (lostBefore > 0)
         {
-            error.AddNote(messages::FormatText(messages::kChaptersLost,
-                                               messages::Decimal(lostBefore), firstLostPath,
-                                               SystemReason(firstLost)));
+            error.AddNote(FormatText(messages::kChaptersLost, Decimal(lostBefore), firstLostPath,
+                                     SystemReason(firstLost)));
         }
         throw;
     }
