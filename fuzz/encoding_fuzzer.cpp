@@ -7,6 +7,7 @@
 #include "engine/io/novel_reader.h"
 #include "engine/output/chapter_list_sink.h"
 #include "engine/output/converting_sink.h"
+#include "engine/output/folder_split.h"
 #include "engine/run/run_host.h"
 #include "engine/run/source_encoding.h"
 #include "engine/scan/split_lines.h"

@@ -23,13 +23,10 @@ SOURCES = (".h", ".cpp", ".inc")
 # included path under engine/). Every other upward include fails the check; one of these that
 # is gone is named so that it leaves the list too.
 KNOWN_UPWARD = {
-    # The byte scanner still holds the txt-folder split: its sinks, the full-disk rescan and
-    # its message, and the run's host it reports to.
-    ("scan/split_lines.cpp", "output/tee_sink.h"),
-    ("scan/split_lines.cpp", "output/txt_folder_sink.h"),
+    # The byte scanner tells a ChapterSink, whose interface (and the conversion's count of
+    # losses it reports) is still the output's.
     ("scan/split_lines.h", "output/chapter_sink.h"),
     ("scan/split_lines.h", "output/converting_sink.h"),
-    ("scan/split_lines.h", "output/txt_folder_sink.h"),
 }
 
 

@@ -7,6 +7,7 @@
 #include "engine/io/system_reason.h"
 #include "engine/output/book_output.h"
 #include "engine/output/chapter_naming.h"
+#include "engine/output/folder_split.h"
 #include "engine/output/leftover_chapters.h"
 #include "engine/output/tee_sink.h"
 #include "engine/run/chapter_flags.h"

@@ -4,6 +4,7 @@
 
 #include "engine/heading/heading_classifier.h"
 #include "engine/io/novel_reader.h"
+#include "engine/output/folder_split.h"
 #include "engine/run/run_host.h"
 #include "engine/run/split_run.h"
 #include "engine/scan/split_lines.h"

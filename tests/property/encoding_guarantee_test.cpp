@@ -7,6 +7,7 @@
 #include "engine/heading/heading_pattern.h"
 #include "engine/heading/keyword_heading_rule.h"
 #include "engine/io/novel_reader.h"
+#include "engine/output/folder_split.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run.h"
 #include "engine/scan/split_lines.h"
