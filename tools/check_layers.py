@@ -22,12 +22,8 @@ SOURCES = (".h", ".cpp", ".inc")
 # Upward includes that stand today and are still to be moved: (file under the engine folder,
 # included path under engine/). Every other upward include fails the check; one of these that
 # is gone is named so that it leaves the list too.
-KNOWN_UPWARD = {
-    # The byte scanner tells a ChapterSink, whose interface (and the conversion's count of
-    # losses it reports) is still the output's.
-    ("scan/split_lines.h", "output/chapter_sink.h"),
-    ("scan/split_lines.h", "output/converting_sink.h"),
-}
+# None stand now; a move that cannot be finished at once names its includes here.
+KNOWN_UPWARD: set = set()
 
 
 def check(engine: pathlib.Path, known: set) -> tuple:

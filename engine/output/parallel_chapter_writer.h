@@ -8,9 +8,9 @@
 
 #include "engine/io/file_error.h"
 #include "engine/output/chapter_folder.h"
-#include "engine/output/chapter_sink.h"
 #include "engine/output/chapter_writer.h"
 #include "engine/scan/block_pool.h"
+#include "engine/scan/chapter_sink.h"
 
 #include <atomic>
 #include <condition_variable>

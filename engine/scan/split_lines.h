@@ -3,8 +3,7 @@
 
 #include "engine/heading/heading_classifier.h"
 #include "engine/io/novel_reader.h"
-#include "engine/output/chapter_sink.h"
-#include "engine/output/converting_sink.h"
+#include "engine/scan/chapter_sink.h"
 #include "engine/scan/scan_host.h"
 
 #include <cstdint>
