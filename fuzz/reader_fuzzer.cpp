@@ -1,7 +1,7 @@
 // The chapter text reader on any bytes and any buffer size: the lines it delivers are the
 // model's, each decodes to the model's number of characters and encodes back to its own bytes,
 // and the window and raw interfaces give back every byte of the file in order.
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/text/cp936.h"
 #include "engine/text/utf8.h"
 #include "fuzz/fuzz_support.h"

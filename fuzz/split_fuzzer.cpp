@@ -6,6 +6,7 @@
 // Input: [limit choice][block size][keyword length k][k keyword choices][the novel].
 #include "engine/heading/heading_classifier.h"
 #include "engine/heading/heading_pattern.h"
+#include "engine/output/folder_split.h"
 #include "engine/run/split_run.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/utf8.h"

@@ -22,21 +22,8 @@ SOURCES = (".h", ".cpp", ".inc")
 # Upward includes that stand today and are still to be moved: (file under the engine folder,
 # included path under engine/). Every other upward include fails the check; one of these that
 # is gone is named so that it leaves the list too.
-KNOWN_UPWARD = {
-    # The novel reader and the chapter writer share a file; the writer names the chapter
-    # files and makes their folders, which is the output's.
-    ("io/chapter_text_io.cpp", "output/chapter_folder.h"),
-    ("io/chapter_text_io.cpp", "output/chapter_naming.h"),
-    # The byte scanner still holds the txt-folder split: its sinks, the full-disk rescan and
-    # its message, and the run's host it reports to.
-    ("scan/split_lines.cpp", "output/tee_sink.h"),
-    ("scan/split_lines.cpp", "output/txt_folder_sink.h"),
-    ("scan/split_lines.cpp", "run/messages.h"),
-    ("scan/split_lines.h", "output/chapter_sink.h"),
-    ("scan/split_lines.h", "output/converting_sink.h"),
-    ("scan/split_lines.h", "output/txt_folder_sink.h"),
-    ("scan/split_lines.h", "run/run_host.h"),
-}
+# None stand now; a move that cannot be finished at once names its includes here.
+KNOWN_UPWARD: set = set()
 
 
 def check(engine: pathlib.Path, known: set) -> tuple:

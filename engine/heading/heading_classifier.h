@@ -6,7 +6,7 @@
 #include "engine/heading/heading_filter.h"
 #include "engine/heading/heading_pattern.h"
 #include "engine/heading/heading_rule.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/text/decoder.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // without the writer's libraries, and the program that has a writer registers its maker.
 #pragma once
 
-#include "engine/output/chapter_sink.h"
+#include "engine/scan/chapter_sink.h"
 #include "engine/text/decoder.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A sink that only counts: the numbers a split would write, for padding them to one width.
 #pragma once
 
-#include "engine/output/chapter_sink.h"
+#include "engine/scan/chapter_sink.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The output folder held open.
 #include "engine/output/chapter_folder.h"
 
-#include "engine/io/chapter_text_io.h"
 #include "engine/io/folder_handle.h"
+#include "engine/io/novel_reader.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/output/leftover_chapters.h"
 

@@ -2,8 +2,8 @@
 // would write, named and laid out as the split's own sink does (TxtLayout), with their sizes.
 #pragma once
 
-#include "engine/output/chapter_sink.h"
 #include "engine/output/txt_layout.h"
+#include "engine/scan/chapter_sink.h"
 
 #include <cstdint>
 #include <deque>

@@ -2,8 +2,8 @@
 // the scan's bytes are decoded only here, and only when the user asked for a target encoding.
 #pragma once
 
-#include "engine/output/chapter_sink.h"
 #include "engine/scan/block_pool.h"
+#include "engine/scan/chapter_sink.h"
 #include "engine/text/decoder.h"
 
 #include <cstdint>
@@ -13,15 +13,6 @@
 
 namespace velloc
 {
-
-// What a conversion could not keep: characters the target lacks and bytes that made no
-// character of the source, each written as the target's replacement.
-struct ConversionLoss
-{
-    std::uint64_t count = 0;
-    std::u16string firstFile;   // the chapter file name of the first
-    std::int64_t firstLine = 0; // its line in that file, from 1
-};
 
 class ConvertingSink final : public ChapterSink
 {

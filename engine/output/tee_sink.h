@@ -6,8 +6,8 @@
 #pragma once
 
 #include "engine/io/file_error.h"
-#include "engine/output/chapter_sink.h"
 #include "engine/output/output_texts.h"
+#include "engine/scan/chapter_sink.h"
 #include "engine/text/format_text.h"
 
 #include <exception>

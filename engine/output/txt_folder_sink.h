@@ -4,9 +4,9 @@
 
 #include "engine/output/chapter_folder.h"
 #include "engine/output/chapter_naming.h"
-#include "engine/output/chapter_sink.h"
 #include "engine/output/parallel_chapter_writer.h"
 #include "engine/output/txt_layout.h"
+#include "engine/scan/chapter_sink.h"
 
 #include <cstdint>
 #include <string>

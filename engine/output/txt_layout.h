@@ -5,7 +5,7 @@
 // names and sizes exactly the files a split writes.
 #pragma once
 
-#include "engine/output/chapter_sink.h"
+#include "engine/scan/chapter_sink.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/heading/heading_pattern.h"
-#include "engine/output/chapter_sink.h"
 #include "engine/run/chapter_flags.h"
+#include "engine/scan/chapter_sink.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // answer for a split and for the chapter list, so that the list is what the split writes.
 #pragma once
 
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/run/split_settings.h"
 #include "engine/text/encoding_detection.h"
 #include "engine/text/encoding_guess.h"

@@ -4,8 +4,8 @@
 #include "engine/heading/form_heading_rule.h"
 #include "engine/heading/heading_form.h"
 #include "engine/heading/sentence_test.h"
-#include "engine/output/chapter_sink.h"
 #include "engine/run/messages.h"
+#include "engine/scan/chapter_sink.h"
 #include "engine/scan/split_lines.h"
 
 #include <algorithm>

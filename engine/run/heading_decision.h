@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/run/run_host.h"
 
 #include <cstdint>

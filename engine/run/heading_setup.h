@@ -5,7 +5,7 @@
 #include "engine/heading/heading_corrections.h"
 #include "engine/heading/heading_pattern.h"
 #include "engine/heading/heading_rule.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/run/run_host.h"
 #include "engine/run/split_settings.h"
 

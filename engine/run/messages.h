@@ -4,6 +4,7 @@
 
 #include "engine/io/file_error_texts.h"
 #include "engine/output/output_texts.h"
+#include "engine/scan/scan_texts.h"
 #include "engine/text/format_text.h"
 
 #include <cstdint>
@@ -23,9 +24,7 @@ inline constexpr std::u16string_view kNoVolumeKeywordPiece =
 inline constexpr std::u16string_view kPadWidthRefused = u"设置不合理\n编号位数应在 1 到 18 之间";
 inline constexpr std::u16string_view kCompleted = u"分割完成，打开看看吧!!\n各章节位于文件夹 %1";
 
-// Lines added to the completion message.
-inline constexpr std::u16string_view kChaptersLost =
-    u"\n有 %1 个章节文件无法写入，其中第一个是 %2：%3";
+// Lines added to the completion message (and kChaptersLost, from scan/scan_texts.h).
 inline constexpr std::u16string_view kNoHeadingFound =
     u"\n没有找到任何章节标题行，没有写出章节文件。";
 inline constexpr std::u16string_view kLooksLikeUtf8 =

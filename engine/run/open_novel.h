@@ -7,7 +7,7 @@
 #include "engine/heading/heading_classifier.h"
 #include "engine/heading/heading_pattern.h"
 #include "engine/heading/volume_heading_rule.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/output/txt_layout.h"
 #include "engine/run/encoding_choice.h"
 #include "engine/run/heading_decision.h"

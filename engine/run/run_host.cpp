@@ -1,5 +1,5 @@
-// What every host shares unless it has reasons of its own: folder creation, no progress display,
-// no cancelling and no chapter list to name.
+// What every host shares unless it has reasons of its own: folder creation and no chapter list to
+// name (no progress display and no cancelling come from ScanHost).
 #include "engine/run/run_host.h"
 
 #include "engine/io/platform_file.h"
@@ -10,13 +10,6 @@ namespace velloc
 std::error_code RunHost::CreateFolder(const std::u16string& path)
 {
     return platform::MakeFolder(path);
-}
-
-void RunHost::ReportProgress(std::uint64_t, std::uint64_t) {}
-
-bool RunHost::CancelRequested()
-{
-    return false;
 }
 
 std::u16string RunHost::ChapterListCommand() const

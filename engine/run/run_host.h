@@ -3,6 +3,8 @@
 // window and the command line each provide one; tests provide fakes.
 #pragma once
 
+#include "engine/scan/scan_host.h"
+
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -19,11 +21,10 @@ enum class MessageKind
     Failure,    // the run could not start or could not write its folder; stop icon
 };
 
-class RunHost
+// Progress and cancelling come from ScanHost, which the scan of the novel reports to.
+class RunHost : public ScanHost
 {
 public:
-    virtual ~RunHost() = default;
-
     // Shows one message. `caption` empty means "the application's title" (Velloc). Lines of the
     // text are separated by U+000A.
     virtual void ShowMessage(MessageKind kind, const std::u16string& text,
@@ -33,17 +34,6 @@ public:
     // folder stands at `path` afterwards, also one that existed before; otherwise returns the
     // system's reason.
     virtual std::error_code CreateFolder(const std::u16string& path);
-
-    // Called on the run's thread once a block of the novel has been scanned, and once at the
-    // end: `done` bytes of `total` (the novel's size when it was opened; `done` may pass it when
-    // the novel grows during the run). Does nothing by default.
-    virtual void ReportProgress(std::uint64_t done, std::uint64_t total);
-
-    // Asked on the run's thread once a block; true stops the run there. The chapters finished
-    // so far are kept, the chapter in progress and every later one are not written, and the
-    // run ends as SplitStatus::Cancelled. Never cancels by default. May be called from a thread
-    // other than the one that asks the host to cancel: make it thread-safe.
-    virtual bool CancelRequested();
 
     // How the user lists a novel's chapters here (the command line's option, the window's
     // command), as a split's completion message names it when some chapters look wrong. Empty

@@ -2,11 +2,12 @@
 #include "engine/run/split_run.h"
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/io/platform_file.h"
 #include "engine/io/system_reason.h"
 #include "engine/output/book_output.h"
 #include "engine/output/chapter_naming.h"
+#include "engine/output/folder_split.h"
 #include "engine/output/leftover_chapters.h"
 #include "engine/output/tee_sink.h"
 #include "engine/run/chapter_flags.h"

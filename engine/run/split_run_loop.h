@@ -3,7 +3,8 @@
 #pragma once
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
+#include "engine/output/folder_split.h"
 #include "engine/run/run_host.h"
 #include "engine/run/split_run.h"
 #include "engine/scan/split_lines.h"

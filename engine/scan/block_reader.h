@@ -2,7 +2,7 @@
 // of the system overlaps the scan of the blocks before them.
 #pragma once
 
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/scan/block_pool.h"
 #include "engine/scan/byte_check.h"
 

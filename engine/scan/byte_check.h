@@ -2,7 +2,7 @@
 // read-ahead fills them, so that the scan itself still copies bytes without decoding them.
 #pragma once
 
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/text/decoder.h"
 
 #include <cstdint>

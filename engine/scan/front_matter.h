@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/text/decoder.h"
 
 #include <string>

@@ -1,13 +1,13 @@
 // The byte loop and the decoding loop over the novel's lines.
 #include "engine/scan/split_lines.h"
 
+#include "engine/io/file_error.h"
 #include "engine/io/system_reason.h"
-#include "engine/output/tee_sink.h"
-#include "engine/output/txt_folder_sink.h"
-#include "engine/run/messages.h"
 #include "engine/scan/block_pool.h"
 #include "engine/scan/block_reader.h"
 #include "engine/scan/line_scan.h"
+#include "engine/scan/scan_texts.h"
+#include "engine/text/format_text.h"
 #include "engine/text/line_ends.h"
 
 #include <algorithm>
@@ -34,16 +34,6 @@ std::size_t BlockSizeFor(const HeadingClassifier& classifier, std::size_t blockS
     return IsWide(classifier) ? blockSize + blockSize % 2 : blockSize;
 }
 
-// Where a scan starts: at the novel's beginning, or, to write on after a full disk, at the
-// heading of a chapter with the number it had.
-struct ScanStart
-{
-    std::uint64_t offset = 0;
-    std::int64_t firstNumber = 1;
-    ScanOptions scan;
-    std::int64_t firstLine = 1; // of the line at `offset`: the heading filter goes by lines
-};
-
 // The scanner. A line is classified once: where its LF is in the same block as its start, from
 // the block; otherwise at the end of the block it starts in, by a second read of the line from
 // the file. Bytes reach the sink as spans of blocks. It owns the stages of a scan (the pool of
@@ -54,7 +44,7 @@ class ByteSplitter
 {
 public:
     ByteSplitter(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
-                 RunHost& host, std::size_t blockSize, const ScanStart& start)
+                 ScanHost& host, std::size_t blockSize, const ScanStart& start)
         : m_reader(reader), m_classifier(classifier), m_host(host), m_sink(sink),
           m_found(start.firstNumber - 1), m_frontTitle(start.scan.frontTitle),
           m_blocks(kBlockCount, BlockSizeFor(classifier, blockSize)),
@@ -403,7 +393,7 @@ private:
 
     ChapterTextReader& m_reader;
     HeadingClassifier& m_classifier;
-    RunHost& m_host;
+    ScanHost& m_host;
     ChapterSink& m_sink;
     std::int64_t m_found; // chapter headings so far, counting from the scan's first number
     const std::u16string* m_frontTitle;
@@ -432,9 +422,27 @@ private:
     std::int64_t m_linesBefore = 0;
 };
 
+} // namespace
+
+LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
+                            ChapterSink& sink, ScanHost& host, std::size_t blockSize,
+                            const ScanOptions& scan)
+{
+    std::optional<WriteFailure> failure;
+    ByteSplitter scanner(reader, classifier, sink, host, blockSize,
+                         ScanStart{scan.byteOrderMark.size(), 1, scan});
+    LineLoopResult result = scanner.Run(failure);
+    if (failure)
+    {
+        RethrowWriteFailure(*failure, failure->lostBefore, failure->firstLostPath,
+                            failure->firstLost);
+    }
+    return result;
+}
+
 // The file error (or other failure) that stopped a run, with the chapters lost before it named.
-[[noreturn]] void Rethrow(const WriteFailure& failure, std::int64_t lostBefore,
-                          const std::u16string& firstLostPath, std::error_code firstLost)
+void RethrowWriteFailure(const WriteFailure& failure, std::int64_t lostBefore,
+                         const std::u16string& firstLostPath, std::error_code firstLost)
 {
     try
     {
@@ -444,165 +452,24 @@ private:
     {
         if (lostBefore > 0)
         {
-            error.AddNote(messages::FormatText(messages::kChaptersLost,
-                                               messages::Decimal(lostBefore), firstLostPath,
-                                               SystemReason(firstLost)));
+            error.AddNote(FormatText(messages::kChaptersLost, Decimal(lostBefore), firstLostPath,
+                                     SystemReason(firstLost)));
         }
         throw;
     }
 }
 
-// The sink of a txt folder run, converting when the scan asks for it, and watched before the
-// conversion when the run asks for it.
-class FolderSinks
+LineLoopResult ScanFrom(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
+                        ScanHost& host, std::size_t blockSize, const ScanStart& start,
+                        std::optional<WriteFailure>& failure, std::int64_t& failedLine)
 {
-public:
-    FolderSinks(const ChapterFolder& folder, std::size_t writers,
-                const HeadingClassifier& classifier, const ScanOptions& scan,
-                const TxtNaming& naming, ChapterSink* watch)
-        : m_txt(folder, writers, naming)
-    {
-        if (scan.target != nullptr)
-        {
-            m_converting.emplace(m_txt, classifier.decoder(), *scan.target, scan.targetMark,
-                                 scan.replacement);
-        }
-        if (watch != nullptr)
-        {
-            m_watched.emplace(files(), *watch);
-        }
-    }
-    ChapterSink& sink() { return m_watched ? static_cast<ChapterSink&>(*m_watched) : files(); }
-    std::size_t writers() const { return m_txt.writers(); }
-    ConversionLoss loss() const { return m_converting ? m_converting->loss() : ConversionLoss{}; }
-
-private:
-    ChapterSink& files() { return m_converting ? static_cast<ChapterSink&>(*m_converting) : m_txt; }
-
-    TxtFolderSink m_txt;
-    std::optional<ConvertingSink> m_converting; // after m_txt: it goes first
-    std::optional<TeeSink> m_watched;
-};
-
-} // namespace
-
-LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
-                            ChapterSink& sink, RunHost& host, std::size_t blockSize,
-                            const ScanOptions& scan)
-{
-    std::optional<WriteFailure> failure;
-    ByteSplitter scanner(reader, classifier, sink, host, blockSize,
-                         ScanStart{scan.byteOrderMark.size(), 1, scan});
+    ByteSplitter scanner(reader, classifier, sink, host, blockSize, start);
     LineLoopResult result = scanner.Run(failure);
-    if (failure)
+    if (failure && failure->number > 0)
     {
-        Rethrow(*failure, failure->lostBefore, failure->firstLostPath, failure->firstLost);
+        failedLine = std::max<std::int64_t>(1, scanner.LineOfChapter(failure->number));
     }
     return result;
-}
-
-LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder, RunHost& host,
-                                 std::size_t blockSize, const ScanOptions& scan)
-{
-    FolderSplitOptions options;
-    options.scan = scan;
-    return SplitLinesByBytes(reader, classifier, outputFolder, host, options, blockSize);
-}
-
-LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder, RunHost& host,
-                                 const FolderSplitOptions& options, std::size_t blockSize)
-{
-    const ScanOptions& scan = options.scan;
-    const ChapterFolder folder(outputFolder, &reader.identity(), options.journal,
-                               options.cleanedInVolumes);
-    std::optional<WriteFailure> failure;
-    LineLoopResult result;
-    std::int64_t failedLine = 1;
-    {
-        FolderSinks sinks(folder, 2, classifier, scan, options.naming, options.watch);
-        std::optional<TeeSink> tee;
-        if (options.alsoTo != nullptr)
-        {
-            tee.emplace(sinks.sink(), *options.alsoTo);
-        }
-        {
-            ByteSplitter scanner(reader, classifier,
-                                 tee ? static_cast<ChapterSink&>(*tee) : sinks.sink(), host,
-                                 blockSize, ScanStart{scan.byteOrderMark.size(), 1, scan});
-            result = scanner.Run(failure);
-            if (failure && failure->number > 0)
-            {
-                failedLine = std::max<std::int64_t>(1, scanner.LineOfChapter(failure->number));
-            }
-        }
-        result.unconverted = sinks.loss();
-        // Writing on from a heading needs the volume it is in, which a scan from there does not
-        // know, and a book has been given up: with either, a full disk ends the run there.
-        if (!failure || !failure->diskFull || sinks.writers() < 2 || result.volumes > 0 || tee)
-        {
-            if (failure)
-            {
-                Rethrow(*failure, failure->lostBefore, failure->firstLostPath, failure->firstLost);
-            }
-            return result;
-        }
-    }
-    // The disk filled up while two writers were at work: the other one may have taken the room
-    // with later chapters, removed again since. Writing on from the failing chapter with one
-    // writer, in order, keeps the longest run of chapters from the first that the disk holds.
-    const WriteFailure first = *failure;
-    failure.reset();
-    if (!first.madeName.empty())
-    {
-        folder.Remove(first.madeName); // this run's own, cut short: written afresh below
-    }
-    // Front matter that failed is written again from the novel's start, as chapter 0.
-    const bool frontAgain = first.number == 0;
-    ScanOptions again = scan;
-    again.countBadBytes = false;
-    if (!frontAgain)
-    {
-        again.frontTitle = nullptr;
-    }
-    FolderSinks sinks(folder, 1, classifier, again, options.naming, options.watch);
-    LineLoopResult rest;
-    {
-        ByteSplitter scanner(
-            reader, classifier, sinks.sink(), host, blockSize,
-            ScanStart{first.offset, frontAgain ? 1 : first.number, again, failedLine});
-        rest = scanner.Run(failure);
-    }
-    // The chapters written again are converted again; the first scan's losses before the
-    // failing chapter are not told apart from the rest, so this scan's count stands.
-    rest.unconverted = sinks.loss();
-    // Chapters before the failing one were written (or lost) by the first scan; the front
-    // matter is one of them when it was kept and did not fail.
-    const std::int64_t frontBefore = result.frontKept && !frontAgain ? 1 : 0;
-    const std::int64_t writtenBefore =
-        first.number - 1 - first.lostBefore + frontBefore + (frontAgain ? 1 : 0);
-    const bool lostEarlier = first.lostBefore > 0;
-    if (failure)
-    {
-        Rethrow(*failure, first.lostBefore + failure->lostBefore,
-                lostEarlier ? first.firstLostPath : failure->firstLostPath,
-                lostEarlier ? first.firstLost : failure->firstLost);
-    }
-    rest.chapters.written += writtenBefore;
-    rest.chapters.found += frontBefore;
-    rest.frontKept = result.frontKept;
-    if (lostEarlier)
-    {
-        rest.chapters.firstFailedPath = first.firstLostPath;
-        rest.chapters.firstFailure = first.firstLost;
-    }
-    rest.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
-    // The first scan checked the bytes up to where it stopped; the second reads only what
-    // follows the failing heading, and no byte is counted twice.
-    rest.badBytes = result.badBytes;
-    rest.firstBadByte = result.firstBadByte;
-    return rest;
 }
 
 } // namespace velloc

@@ -2,13 +2,12 @@
 #pragma once
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/io/chapter_text_io.h"
-#include "engine/output/chapter_sink.h"
-#include "engine/output/converting_sink.h"
-#include "engine/output/txt_folder_sink.h"
-#include "engine/run/run_host.h"
+#include "engine/io/novel_reader.h"
+#include "engine/scan/chapter_sink.h"
+#include "engine/scan/scan_host.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,49 +44,34 @@ struct ScanOptions
     const std::u16string* frontTitle = nullptr;
 };
 
-// Reads the novel in blocks, copies body lines as bytes (each line end written as CR LF) and
-// decodes only lines short enough to be headings; chapter files are written by worker threads
-// while the scan goes on. Memory stays bounded whatever the novel's size or line lengths.
-// `blockSize` is the unit of reading; it shows in no result (the tests vary it). `host` hears of
-// the progress once a block and may cancel there.
-//
-// Line ends are those of the classifier's decoder: in UTF-16 a line feed is the unit 0x000A at
-// an even offset from the novel's start, and every line end is written as CR LF in that
-// encoding. A 0x1A at the very end is dropped as an end mark in the byte encodings only; in
-// UTF-16 no editor writes one, and the unit 0x001A is text like any other.
 inline constexpr std::size_t kDefaultBlockSize = std::size_t{1024} << 10;
-LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder, RunHost& host,
-                                 std::size_t blockSize = kDefaultBlockSize,
-                                 const ScanOptions& scan = {});
-
-// What a split into the output folder writes beyond the plain chapter files.
-struct FolderSplitOptions
-{
-    TxtNaming naming;
-    // Not null: the same chapters go to this sink too (a book).
-    ChapterSink* alsoTo = nullptr;
-    // Not null: what the split makes in the folder is recorded there.
-    FolderJournal* journal = nullptr;
-    // Not null: each volume's sub-folder is cleaned of the chapter files it holds from before
-    // when the run first uses it, and their count added here.
-    std::int64_t* cleanedInVolumes = nullptr;
-    // Not null: a sink that writes nothing and never fails sees the same chapters, in the
-    // novel's own bytes (the suspects' view). Unlike a book it goes on into a scan that writes
-    // on after a full disk, which starts again at a chapter it has seen.
-    ChapterSink* watch = nullptr;
-    ScanOptions scan;
-};
-LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
-                                 const std::u16string& outputFolder, RunHost& host,
-                                 const FolderSplitOptions& options,
-                                 std::size_t blockSize = kDefaultBlockSize);
-
 // The same scan into any sink: the chapters, their headings and bytes go to `sink`, which
 // decides what becomes of them. A failure of the sink leaves as its exception.
 LineLoopResult ScanChapters(ChapterTextReader& reader, HeadingClassifier& classifier,
-                            ChapterSink& sink, RunHost& host,
+                            ChapterSink& sink, ScanHost& host,
                             std::size_t blockSize = kDefaultBlockSize,
                             const ScanOptions& scan = {});
+
+// Where a scan starts: at the novel's beginning, or, to write on after a full disk, at the
+// heading of a chapter with the number it had.
+struct ScanStart
+{
+    std::uint64_t offset = 0;
+    std::int64_t firstNumber = 1;
+    ScanOptions scan;
+    std::int64_t firstLine = 1; // of the line at `offset`: the heading filter goes by lines
+};
+
+// The scan from `start` into `sink`. A failure of the sink is left in `failure`, and then
+// `failedLine` is set to the line of the failing chapter's heading (when the scan saw it).
+LineLoopResult ScanFrom(ChapterTextReader& reader, HeadingClassifier& classifier, ChapterSink& sink,
+                        ScanHost& host, std::size_t blockSize, const ScanStart& start,
+                        std::optional<WriteFailure>& failure, std::int64_t& failedLine);
+
+// Throws the file error (or other failure) that stopped a run, with the chapters lost before it
+// named.
+[[noreturn]] void RethrowWriteFailure(const WriteFailure& failure, std::int64_t lostBefore,
+                                      const std::u16string& firstLostPath,
+                                      std::error_code firstLost);
 
 } // namespace velloc

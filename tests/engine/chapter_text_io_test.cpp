@@ -1,6 +1,7 @@
 // The reader's and the writer's byte-level rules.
-#include "engine/io/chapter_text_io.h"
 #include "engine/io/file_error.h"
+#include "engine/io/novel_reader.h"
+#include "engine/output/chapter_writer.h"
 #include "engine/text/utf8.h"
 #include "tests/reference/text_lines.h"
 #include "tests/support/fake_host.h"

@@ -4,6 +4,7 @@
 #include "engine/heading/heading_classifier.h"
 #include "engine/heading/heading_pattern.h"
 #include "engine/output/chapter_list_sink.h"
+#include "engine/output/folder_split.h"
 #include "engine/scan/line_scan.h"
 #include "engine/scan/split_lines.h"
 #include "engine/text/utf8.h"

@@ -2,6 +2,7 @@
 #include "tests/reference/decoding_split.h"
 
 #include "engine/output/chapter_naming.h"
+#include "engine/output/folder_split.h"
 #include "engine/run/split_run_loop.h"
 #include "tests/reference/text_lines.h"
 

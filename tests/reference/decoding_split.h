@@ -4,11 +4,12 @@
 #pragma once
 
 #include "engine/heading/heading_classifier.h"
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
 #include "engine/output/chapter_folder.h"
-#include "engine/output/chapter_sink.h"
+#include "engine/output/chapter_writer.h"
 #include "engine/run/run_host.h"
 #include "engine/run/split_run.h"
+#include "engine/scan/chapter_sink.h"
 #include "engine/scan/split_lines.h"
 
 #include <cstdint>

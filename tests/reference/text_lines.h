@@ -3,7 +3,8 @@
 // it is for tests, fuzzers and benchmarks, never for a run.
 #pragma once
 
-#include "engine/io/chapter_text_io.h"
+#include "engine/io/novel_reader.h"
+#include "engine/output/chapter_writer.h"
 
 #include <string>
 #include <string_view>

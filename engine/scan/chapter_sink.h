@@ -94,4 +94,13 @@ public:
     virtual void Stop() noexcept {}
 };
 
+// What a conversion could not keep: characters the target lacks and bytes that made no
+// character of the source, each written as the target's replacement.
+struct ConversionLoss
+{
+    std::uint64_t count = 0;
+    std::u16string firstFile;   // the chapter file name of the first
+    std::int64_t firstLine = 0; // its line in that file, from 1
+};
+
 } // namespace velloc
