@@ -25,37 +25,6 @@ std::error_code CheckPathLength(const std::u16string& path, std::u16string& full
     return {};
 }
 
-namespace
-{
-
-enum class OpenFor
-{
-    Reading,
-    Writing
-};
-
-// Opens `path` after the length rule; `fullPath` receives the path's full form.
-std::error_code OpenWithinLength(const std::u16string& path, std::u16string& fullPath,
-                                 OpenFor purpose, platform::FileHandle& file)
-{
-    if (const std::error_code error = CheckPathLength(path, fullPath))
-    {
-        return error;
-    }
-    return purpose == OpenFor::Reading ? platform::OpenForReading(path, file)
-                                       : platform::OpenForWriting(path, file);
-}
-
-} // namespace
-
-namespace
-{
-int ErrorNumber(const std::error_code& error)
-{
-    return error.value();
-}
-} // namespace
-
 ChapterTextReader::ChapterTextReader(std::size_t bufferSize)
     : m_capacity(std::max<std::size_t>(bufferSize, 16))
 {
@@ -71,7 +40,11 @@ std::error_code ChapterTextReader::Open(const std::u16string& path)
     Close();
     std::u16string fullPath;
     platform::FileHandle file = platform::kNoFile;
-    if (const std::error_code error = OpenWithinLength(path, fullPath, OpenFor::Reading, file))
+    if (const std::error_code error = CheckPathLength(path, fullPath))
+    {
+        return error;
+    }
+    if (const std::error_code error = platform::OpenForReading(path, file))
     {
         return error;
     }
@@ -147,7 +120,7 @@ ChapterTextReader::Fill ChapterTextReader::Refill()
             platform::ReadAt(m_file, m_buffer.get() + m_end, m_capacity - m_end, m_next, error);
         if (error)
         {
-            throw FileError(FileErrorCause::Generic, ErrorNumber(error), m_fullPath);
+            throw FileError(FileErrorCause::Generic, error.value(), m_fullPath);
         }
         if (got == 0)
         {
@@ -184,7 +157,7 @@ std::size_t ChapterTextReader::ReadFully(unsigned char* buffer, std::size_t size
             platform::ReadAt(m_file, buffer + total, size - total, offset + total, error);
         if (error)
         {
-            throw FileError(FileErrorCause::Generic, ErrorNumber(error), m_fullPath);
+            throw FileError(FileErrorCause::Generic, error.value(), m_fullPath);
         }
         if (got == 0)
         {
