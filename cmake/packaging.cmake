@@ -8,49 +8,42 @@ endif()
 
 include(GNUInstallDirs)
 
-# Manual pages go in compressed, as Debian ships them; -n keeps the archive free of time stamps.
+# Manual pages and documents go in compressed, as Debian ships them; -n keeps the archive free of
+# time stamps. velloc_gzip(TARGET FOLDER OUTPUTS SOURCE...) compresses each SOURCE into
+# FOLDER/<name>.gz of the build tree under the target TARGET, built by default, and lists the
+# compressed files in OUTPUTS.
 find_program(VELLOC_GZIP gzip REQUIRED)
-set(velloc_man_pages velloc-split.1)
+function(velloc_gzip target folder outputs_var)
+    set(outputs)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(name ${source} NAME)
+        set(output ${CMAKE_CURRENT_BINARY_DIR}/${folder}/${name}.gz)
+        add_custom_command(
+            OUTPUT ${output}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${folder}
+            COMMAND ${VELLOC_GZIP} -9nc ${source} > ${output}
+            DEPENDS ${source}
+            COMMENT "Compressing ${name}")
+        list(APPEND outputs ${output})
+    endforeach()
+    add_custom_target(${target} ALL DEPENDS ${outputs})
+    set(${outputs_var} ${outputs} PARENT_SCOPE)
+endfunction()
+
+set(velloc_man_pages ${PROJECT_SOURCE_DIR}/packaging/velloc-split.1)
 if(TARGET velloc)
-    list(APPEND velloc_man_pages velloc.1)
+    list(APPEND velloc_man_pages ${PROJECT_SOURCE_DIR}/packaging/velloc.1)
 endif()
-set(velloc_man_outputs)
-foreach(page IN LISTS velloc_man_pages)
-    set(source ${PROJECT_SOURCE_DIR}/packaging/${page})
-    set(output ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
-    add_custom_command(
-        OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-        COMMAND ${VELLOC_GZIP} -9nc ${source} > ${output}
-        DEPENDS ${source}
-        COMMENT "Compressing the manual page ${page}")
-    list(APPEND velloc_man_outputs ${output})
-endforeach()
-add_custom_target(velloc_man_pages ALL DEPENDS ${velloc_man_outputs})
+velloc_gzip(velloc_man_pages man velloc_man_outputs ${velloc_man_pages})
 install(FILES ${velloc_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velloc-split.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME velloc-split)
 
 # /usr/share/doc/velloc: the DEP-5 copyright (Velloc's licence and that of the code compiled
-# into the binaries), the changelog and the README, both compressed as Debian ships them.
-set(velloc_doc_outputs)
-foreach(doc changelog README.md)
-    if(doc STREQUAL "README.md")
-        set(source ${PROJECT_SOURCE_DIR}/README.md)
-    else()
-        set(source ${PROJECT_SOURCE_DIR}/packaging/${doc})
-    endif()
-    set(output ${CMAKE_CURRENT_BINARY_DIR}/doc/${doc}.gz)
-    add_custom_command(
-        OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/doc
-        COMMAND ${VELLOC_GZIP} -9nc ${source} > ${output}
-        DEPENDS ${source}
-        COMMENT "Compressing ${doc}")
-    list(APPEND velloc_doc_outputs ${output})
-endforeach()
-add_custom_target(velloc_docs ALL DEPENDS ${velloc_doc_outputs})
+# into the binaries), the changelog and the README, both compressed.
+velloc_gzip(velloc_docs doc velloc_doc_outputs ${PROJECT_SOURCE_DIR}/packaging/changelog
+            ${PROJECT_SOURCE_DIR}/README.md)
 install(FILES ${velloc_doc_outputs} ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velloc)
 # The tags lintian may raise that this package answers in a comment rather than a change.
