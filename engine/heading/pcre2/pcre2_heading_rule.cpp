@@ -684,6 +684,13 @@ public:
         std::uint32_t lookBehind = 0;
         pcre2_pattern_info(m_code, PCRE2_INFO_MAXLOOKBEHIND, &lookBehind);
         m_lineEndBefore = lookBehind > 0 && !startAnchored;
+        // A line holds no line feed: an expression anchored at the start or at line starts
+        // (multiline ^, a leading .*) matches at the line's start or nowhere.
+        std::uint32_t firstType = 0;
+        std::uint32_t options = 0;
+        pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+        pcre2_pattern_info(m_code, PCRE2_INFO_ALLOPTIONS, &options);
+        m_atLineStart = firstType == 2 || (options & PCRE2_ANCHORED) != 0;
     }
     ~Pcre2HeadingRule() override
     {
@@ -708,7 +715,9 @@ public:
     }
     // The start of a longer line, matched as a part that more text follows: a match found
     // before the matcher reached the end of the part is one in the whole line too; where it
-    // reached the end ($, \z, \b or a character wanted there), the rest could change it.
+    // reached the end ($, \z, \b or a character wanted there), the rest could change it. No
+    // match decides only an expression that can match at the line's start alone: another's
+    // match may start beyond the part.
     std::optional<HeadingKind> ClassifyStart(std::u16string_view start) override
     {
         if (!start.empty() && start.back() >= 0xD800 && start.back() < 0xDC00)
@@ -720,7 +729,7 @@ public:
         {
             return HeadingKind::Chapter;
         }
-        if (result == PCRE2_ERROR_NOMATCH)
+        if (result == PCRE2_ERROR_NOMATCH && m_atLineStart)
         {
             return HeadingKind::None;
         }
@@ -768,7 +777,8 @@ private:
     pcre2_match_context* m_context = nullptr;
     pcre2_match_data* m_data = nullptr;
     bool m_lineEndBefore = false;
-    std::u16string m_subject; // the line with a line end before it
+    bool m_atLineStart = false; // a match can only start at the line's start
+    std::u16string m_subject;   // the line with a line end before it
     std::vector<std::u16string> m_none;
     bool m_undecided = false;
 };
