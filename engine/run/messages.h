@@ -122,6 +122,8 @@ inline constexpr std::u16string_view kCancelledNoBook =
 
 // Failures that end a run before it writes anything.
 inline constexpr std::u16string_view kSourceNotOpened = u"无法打开txt文件 %1\n%2";
+// A run that ran out of memory, and the novel it was reading (its full path).
+inline constexpr std::u16string_view kOutOfMemory = u"处理txt文件 %1 时内存不足。";
 inline constexpr std::u16string_view kFolderUnusable = u"无法创建文件夹 %1\n%2";
 
 // The heading form decided from the novel (--auto-headings): %1 the forms, %2 the main form's
