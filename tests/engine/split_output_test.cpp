@@ -6,6 +6,7 @@
 #include "engine/heading/volume_heading_rule.h"
 #include "engine/run/split_run.h"
 #include "engine/text/decoder.h"
+#include "engine/text/encodings.h"
 #include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
@@ -596,6 +597,59 @@ TEST(FormHeadingRuleTest, LineBeyondTheWindowIsReadFromItsStart)
         EXPECT_EQ(classifier.FinishLine(), one.heading);
         EXPECT_EQ(classifier.IsHeading(one.line, 3), one.heading);
         EXPECT_EQ(classifier.undecided().beyondWindow, 2 * one.undecided);
+    }
+}
+
+// A line longer than a block is decided alike in every encoding: in UTF-16 such a first line
+// was left out of chapter 0 with --keep-front, and such a volume line was taken for a chapter.
+TEST(LongLineTest, EveryEncodingKeepsTheFrontAndTheVolumeOfALongLine)
+{
+    const std::u16string longText(700'000, u'很'); // 1.4 MB in GBK and UTF-16: over a block
+    const struct
+    {
+        const char* name;
+        SourceEncoding encoding;
+        std::string_view mark;
+    } encodings[] = {{"gbk", SourceEncoding::Gbk, ""},
+                     {"utf-16le", SourceEncoding::Utf16Le, "\xFF\xFE"},
+                     {"utf-16be", SourceEncoding::Utf16Be, "\xFE\xFF"}};
+    for (const auto& one : encodings)
+    {
+        SCOPED_TRACE(one.name);
+        test::TempFolder folder;
+        const auto write = [&](const char* name, const std::u16string& text)
+        {
+            std::string bytes(one.mark);
+            ASSERT_TRUE(DecoderFor(one.encoding).Encode(text, bytes));
+            WriteFileBytes(folder.path() / name, bytes);
+        };
+        write("f.txt", u"前言" + longText + u"\n第一章 开始\n正文\n");
+        write("v.txt", u"第一卷 远行" + longText + u"\n第一章 开始\n正文\n");
+        SplitOptions options;
+        options.sourceEncoding = one.encoding;
+        options.keepFront = true;
+        FakeHost host;
+        EXPECT_EQ(RunSplit({u"第  章", folder.U16("f.txt"), 15}, options, host).chaptersWritten, 2);
+        const std::vector<std::string> front = test::ChapterFileNames(folder.path() / "f");
+        ASSERT_EQ(front.size(), 2u);
+        EXPECT_EQ(front[0].substr(0, 8), "0 前言");
+        EXPECT_GT(fs::file_size(folder.path() / "f" / front[0]), std::uintmax_t{1} << 20);
+        options.keepFront = false;
+        options.volumeKeywords = u"第  卷";
+        const SplitOutcome volumes =
+            RunSplit({u"第  章", folder.U16("v.txt"), 1'000'000}, options, host);
+        EXPECT_EQ(volumes.chaptersWritten, 1);
+        // The volume's folder, with the chapter in it.
+        std::vector<fs::path> entries;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.path() / "v"))
+        {
+            entries.push_back(entry.path());
+        }
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_TRUE(fs::is_directory(entries[0]));
+        EXPECT_EQ(entries[0].filename().string().substr(0, 18), "1 第一卷 远行");
+        EXPECT_EQ(test::ChapterFileNames(entries[0]),
+                  std::vector<std::string>{"1 第一章 开始 .txt"});
     }
 }
 
