@@ -26,7 +26,9 @@ for options in "" "--list" "--rule=^第.章" "--sections" "--list --rule=^第.�
     # shellcheck disable=SC2086 # the options are words
     /usr/bin/time -f "%M %x" -o "$work/time.txt" "$split" -l 100000000 $options "$novel" \
         >/dev/null 2>&1 || true
-    set -- $(cat "$work/time.txt" | tail -1)
-    echo "| -l 100000000 $options | $1 | $2 |"
+    last=$(tail -n 1 "$work/time.txt") # after "Command exited with …" when it failed
+    peak=${last% *}
+    status=${last#* }
+    echo "| -l 100000000 $options | $peak | $status |"
 done
 rm -rf "$work/long"
