@@ -175,6 +175,12 @@ bool HeadingClassifier::FeedLine(std::u16string_view units)
     }
     else if (!m_windowCut)
     {
+        if (m_window.empty())
+        {
+            // The room at once, not grown by doubling past the window.
+            m_window.reserve(static_cast<std::size_t>(
+                std::min<std::int64_t>(m_maxUnits, static_cast<std::int64_t>(kRuleWindowUnits))));
+        }
         // One unit past the window tells that the line goes on after it.
         const std::size_t room = kRuleWindowUnits - m_window.size();
         m_windowCut = units.size() > room;
