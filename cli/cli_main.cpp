@@ -4,7 +4,9 @@
 #include "cli/options.h"
 
 #include "engine/io/file_error.h"
+#include "engine/io/platform_file.h"
 #include "engine/output/book_output.h"
+#include "engine/output/chapter_naming.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
@@ -20,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -151,6 +154,12 @@ private:
 
 // "velloc-split: ", the novel's name in a batch, and the caption: the start of every message
 // on standard error about a run.
+// The message of a run that ran out of memory, naming its novel.
+std::u16string OutOfMemoryText(const std::u16string& sourcePath)
+{
+    return FormatText(messages::kOutOfMemory, platform::FullPath(sourcePath));
+}
+
 std::string ErrorPrefix(const std::string& novel, const std::u16string& caption)
 {
     std::string prefix = std::string(kProgram) + ": ";
@@ -443,6 +452,12 @@ int ListNovel(const ParsedCommand& command, Console& console)
         console.Err(std::string(kProgram) + ": " + Narrow(error.Message()) + '\n');
         return kExitFileError;
     }
+    catch (const std::bad_alloc&)
+    {
+        console.Err(std::string(kProgram) + ": " + Narrow(OutOfMemoryText(settings.sourcePath)) +
+                    '\n');
+        return kExitFileError;
+    }
     if (listing.status == SplitStatus::Completed || listing.status == SplitStatus::NoChapter)
     {
         WriteListing(listing, command.format,
@@ -680,6 +695,9 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
         ConsoleHost host(console, batch ? novel : std::string());
         const std::string prefix = ErrorPrefix(batch ? novel : std::string(), {});
         int novelStatus = kExitDone;
+        // A run that runs out of memory leaves no folder it made for nothing.
+        const std::u16string folder = MakeOutputFolder(settings.sourcePath);
+        const bool folderWasThere = platform::IsFolder(folder);
         try
         {
             const SplitOutcome outcome = RunSplit(settings, command.options, host);
@@ -701,6 +719,17 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
         {
             host.Print(nullptr, settings, command.options);
             console.Err(prefix + Narrow(error.Message()) + '\n');
+            novelStatus = kExitFileError;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // What the run held is gone with it: the next novel has the room again.
+            if (!folderWasThere)
+            {
+                platform::RemoveEmptyFolder(folder);
+            }
+            host.Print(nullptr, settings, command.options);
+            console.Err(prefix + Narrow(OutOfMemoryText(settings.sourcePath)) + '\n');
             novelStatus = kExitFileError;
         }
         status = MoreSevere(status, novelStatus);

@@ -68,6 +68,25 @@ HeadingKind FormHeadingRule::Classify(std::u16string_view line)
     return HeadingKind::Chapter;
 }
 
+std::optional<HeadingKind> FormHeadingRule::ClassifyStart(std::u16string_view start)
+{
+    // The spaces the forms trim.
+    const auto isSpace = [](char16_t c)
+    {
+        return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\u00A0' || c == u'\uFEFF';
+    };
+    if (start.empty() || isSpace(start.back()))
+    {
+        return std::nullopt;
+    }
+    if (start.find(u'【') != std::u16string_view::npos &&
+        start.find(u'】') == std::u16string_view::npos)
+    {
+        return std::nullopt; // perhaps a bracketed heading whose bracket closes further on
+    }
+    return Classify(start);
+}
+
 bool DecidedLines::Keeps(std::int64_t line, std::u16string_view heading)
 {
     if (!std::binary_search(m_lines.begin(), m_lines.end(), line))

@@ -22,6 +22,9 @@ public:
     HeadingKind Classify(std::u16string_view line) override;
     const std::vector<std::u16string>& RequiredTexts() const override { return m_required; }
     bool CanMatchWithin(std::int64_t maxUnits) const override { return maxUnits > 0; }
+    // The forms are read from a line's first units, but for a bracket closed beyond the start
+    // and for spaces the start may end in (the line's own end is trimmed).
+    std::optional<HeadingKind> ClassifyStart(std::u16string_view start) override;
 
 private:
     std::vector<std::uint16_t> m_forms;     // packed keys

@@ -1,8 +1,7 @@
-// The heading test on bytes, on decoded lines and on lines streamed in chunks.
+// The heading test on bytes, on decoded lines and on lines handed over in pieces.
 #include "engine/heading/heading_classifier.h"
 
 #include "engine/heading/keyword_heading_rule.h"
-#include "engine/text/line_ends.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,36 +24,7 @@ bool ContainsBytes(const unsigned char* bytes, std::size_t size, const std::stri
 #endif
 }
 
-// The first line feed of `bytes` in the encoding whose line feed is `lineFeed`; in UTF-16 only
-// a whole unit at an even offset counts.
-const unsigned char* FindLineFeed(const unsigned char* bytes, std::size_t size,
-                                  std::string_view lineFeed)
-{
-    if (lineFeed.size() == 1)
-    {
-        return static_cast<const unsigned char*>(std::memchr(bytes, '\n', size));
-    }
-    const auto first = static_cast<unsigned char>(lineFeed[0]);
-    const auto second = static_cast<unsigned char>(lineFeed[1]);
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-    {
-        if (bytes[i] == first && bytes[i + 1] == second)
-        {
-            return bytes + i;
-        }
-    }
-    return nullptr;
-}
-
-// Whether the `size` bytes end in a CR of that encoding.
-bool EndsWithCr(const unsigned char* bytes, std::size_t size, std::string_view lineFeed)
-{
-    if (lineFeed.size() == 1)
-    {
-        return WithoutCr(bytes, size) != size;
-    }
-    return size >= 2 && IsUnitOf(bytes + size - 2, '\r', lineFeed[0] == '\0');
-}
+constexpr std::size_t kShownUnits = 30; // of a line named in a message or a title
 
 } // namespace
 
@@ -90,19 +60,51 @@ void HeadingClassifier::Prepare()
     }
 }
 
+void HeadingClassifier::NoteUndecided(std::u16string_view text, std::int64_t line,
+                                      bool beyondWindow)
+{
+    std::int64_t& count = beyondWindow ? m_undecided.beyondWindow : m_undecided.count;
+    if (count++ == 0)
+    {
+        (beyondWindow ? m_undecided.firstBeyondLine : m_undecided.firstLine) = line;
+        (beyondWindow ? m_undecided.firstBeyondText : m_undecided.firstText) =
+            text.substr(0, kShownUnits);
+    }
+}
+
 HeadingKind HeadingClassifier::Classify(std::u16string_view text, std::int64_t line)
 {
     const HeadingKind kind = m_rule.Classify(text);
     if (kind == HeadingKind::None && m_rule.LastUndecided())
     {
-        if (m_undecided.count++ == 0)
-        {
-            constexpr std::size_t kShown = 30;
-            m_undecided.firstLine = line;
-            m_undecided.firstText = text.substr(0, kShown);
-        }
+        NoteUndecided(text, line, false);
     }
     return kind;
+}
+
+HeadingKind HeadingClassifier::Judge(std::u16string_view text, bool cut, std::int64_t line)
+{
+    if (!cut && text.size() <= kRuleWindowUnits)
+    {
+        return Classify(text, line);
+    }
+    // A rule that streams sees any line whole at no cost; the others are handed no more than
+    // the window, whichever way the line came, so that the answer does not depend on it.
+    if (!m_streamingAsked)
+    {
+        m_streaming = m_rule.StreamingMatcher();
+        m_streamingAsked = true;
+    }
+    if (m_streaming)
+    {
+        return Classify(text, line); // decoded whole already (in one block)
+    }
+    const std::optional<HeadingKind> kind = m_rule.ClassifyStart(text.substr(0, kRuleWindowUnits));
+    if (!kind)
+    {
+        NoteUndecided(text, line, true);
+    }
+    return kind.value_or(HeadingKind::None);
 }
 
 bool HeadingClassifier::IsHeading(std::u16string_view text, std::int64_t line)
@@ -111,7 +113,7 @@ bool HeadingClassifier::IsHeading(std::u16string_view text, std::int64_t line)
     {
         return false;
     }
-    m_kind = Classify(text, line);
+    m_kind = Judge(text, false, line);
     return m_kind != HeadingKind::None;
 }
 
@@ -138,103 +140,66 @@ bool HeadingClassifier::IsHeadingBytes(const unsigned char* bytes, std::size_t s
     return IsHeading(decoded(), line);
 }
 
-bool HeadingClassifier::IsLongLineHeading(ChapterTextReader& reader, std::uint64_t offset,
-                                          std::u16string& firstUnits, std::int64_t line)
+void HeadingClassifier::BeginLine(std::int64_t line)
 {
-    constexpr std::size_t kTitleUnits = 30;
-    // Big enough for a whole heading candidate in one read when the limit is ordinary.
-    const std::size_t kChunk = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(2 * m_maxUnits + 4, 256, std::int64_t{64} << 10));
-    if (!m_canMatch)
-    {
-        return false;
-    }
-    if (!m_streaming)
+    if (!m_streamingAsked)
     {
         m_streaming = m_rule.StreamingMatcher();
+        m_streamingAsked = true;
     }
     if (m_streaming)
     {
         m_streaming->Reset();
     }
-    std::u16string whole; // the line so far, for a rule that needs it whole (at most the limit)
-    firstUnits.clear();
-    // Room for a chunk after the bytes carried from the one before.
-    std::vector<unsigned char> bytes(kChunk + m_decoder.MaxCharBytes());
-    std::u16string units(bytes.size(), u'\0');
-    std::size_t carried = 0; // the start of a character, or a CR, left from the previous chunk
-    std::int64_t unitCount = 0;
-    // In UTF-16 the chunks stay aligned on units: every read but the last fills an even chunk,
-    // and what is carried is whole units.
-    const std::string_view lineFeed = m_decoder.LineFeed();
-    const std::size_t width = lineFeed.size();
-    const bool endMarks = width == 1; // only the byte encodings end with a 0x1A mark
-    bool ended = false;
-    while (!ended)
+    m_line = line;
+    m_lineUnits = 0;
+    m_lineStart.clear();
+    m_window.clear();
+    m_windowCut = false;
+}
+
+bool HeadingClassifier::FeedLine(std::u16string_view units)
+{
+    m_lineUnits += static_cast<std::int64_t>(units.size());
+    if (!m_canMatch || m_lineUnits > m_maxUnits)
     {
-        std::size_t got = reader.ReadAt(offset, bytes.data() + carried, kChunk);
-        offset += got;
-        std::size_t size = carried + got;
-        const unsigned char* lf = FindLineFeed(bytes.data(), size, lineFeed);
-        if (lf != nullptr)
-        {
-            size = static_cast<std::size_t>(lf - bytes.data());
-            if (EndsWithCr(bytes.data(), size, lineFeed))
-            {
-                size -= width; // the CR of CR LF is not part of the line
-            }
-            ended = true;
-        }
-        else if (got < kChunk || (endMarks && EndsInEndMark(bytes.data(), size)))
-        {
-            // Perhaps the end of the file, where a final 0x1A is the end mark: look once more.
-            unsigned char probe = 0;
-            if (reader.ReadAt(offset, &probe, 1) == 0)
-            {
-                if (endMarks && EndsInEndMark(bytes.data(), size))
-                {
-                    --size;
-                }
-                ended = true;
-            }
-        }
-        // A lead byte at the end of a chunk may pair with the next chunk's first byte.
-        std::size_t decodeSize = size;
-        carried = 0;
-        if (!ended && EndsWithCr(bytes.data(), decodeSize, lineFeed))
-        {
-            // It may be the CR of a CR LF whose LF starts the next chunk: decide then.
-            carried = width;
-            decodeSize -= width;
-        }
-        else if (!ended)
-        {
-            // Bytes that may begin a character completed by the next chunk.
-            carried = m_decoder.OpenTail(bytes.data(), decodeSize);
-            decodeSize -= carried;
-        }
-        const std::size_t produced = m_decoder.Decode(bytes.data(), decodeSize, units.data());
-        unitCount += static_cast<std::int64_t>(produced);
-        if (unitCount > m_maxUnits)
-        {
-            return false;
-        }
-        const std::u16string_view chunk(units.data(), produced);
-        if (firstUnits.size() < kTitleUnits)
-        {
-            firstUnits.append(chunk.substr(0, kTitleUnits - firstUnits.size()));
-        }
-        if (m_streaming)
-        {
-            m_streaming->Feed(chunk);
-        }
-        else
-        {
-            whole.append(chunk);
-        }
-        std::memmove(bytes.data(), bytes.data() + decodeSize, carried);
+        return false;
     }
-    m_kind = m_streaming ? m_streaming->Result() : Classify(whole, line);
+    if (m_lineStart.size() < kShownUnits)
+    {
+        m_lineStart.append(units.substr(0, kShownUnits - m_lineStart.size()));
+    }
+    if (m_streaming)
+    {
+        m_streaming->Feed(units);
+    }
+    else if (!m_windowCut)
+    {
+        if (m_window.empty())
+        {
+            // The room at once, not grown by doubling past the window.
+            m_window.reserve(static_cast<std::size_t>(
+                std::min<std::int64_t>(m_maxUnits, static_cast<std::int64_t>(kRuleWindowUnits))));
+        }
+        // One unit past the window tells that the line goes on after it.
+        const std::size_t room = kRuleWindowUnits - m_window.size();
+        m_windowCut = units.size() > room;
+        m_window.append(units.substr(0, room));
+    }
+    return true;
+}
+
+bool HeadingClassifier::FinishLine()
+{
+    if (!m_canMatch || m_lineUnits > m_maxUnits)
+    {
+        return false;
+    }
+    m_kind = m_streaming ? m_streaming->Result() : Judge(m_window, m_windowCut, m_line);
+    if (m_window.capacity() > kShownUnits)
+    {
+        std::u16string().swap(m_window); // a long line's window is not kept for the next
+    }
     return m_kind != HeadingKind::None;
 }
 

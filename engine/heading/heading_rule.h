@@ -2,8 +2,10 @@
 // are short enough to be candidates and reads the long ones for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,13 @@ public:
     virtual HeadingKind Result() const = 0;
 };
 
+// The most units of one line that a rule without a streaming matcher is handed whole. A
+// candidate can only be longer with a limit over half a million; it is then judged on its first
+// kRuleWindowUnits units (HeadingRule::ClassifyStart), so that no limit makes a run hold a whole
+// long line. 2 MiB of units: more than any block of the scan decodes to, so that at the default
+// block size only lines that span blocks ever reach it.
+inline constexpr std::size_t kRuleWindowUnits = std::size_t{1} << 20;
+
 class HeadingRule
 {
 public:
@@ -50,6 +59,16 @@ public:
 
     // A matcher for lines that arrive in pieces; null when the rule needs whole lines.
     virtual std::unique_ptr<LineMatcher> StreamingMatcher() const { return nullptr; }
+
+    // For a rule without a streaming matcher: the kind of a candidate longer than
+    // kRuleWindowUnits from its first kRuleWindowUnits units (`start`; the line goes on after
+    // them, and its end is not seen). Nothing when the rest of the line could change the answer:
+    // the line is then taken as no heading, and the run reports it. A rule that looks at a
+    // line's start only answers as Classify would on the whole line.
+    virtual std::optional<HeadingKind> ClassifyStart(std::u16string_view /*start*/)
+    {
+        return std::nullopt;
+    }
 };
 
 } // namespace velloc

@@ -17,6 +17,9 @@ public:
     HeadingKind Classify(std::u16string_view line) override;
     const std::vector<std::u16string>& RequiredTexts() const override { return m_none; }
     bool CanMatchWithin(std::int64_t maxUnits) const override { return maxUnits >= 2; }
+    // Keeps a few units after the leading spaces: all that Classify looks at.
+    std::unique_ptr<LineMatcher> StreamingMatcher() const override;
+    std::optional<HeadingKind> ClassifyStart(std::u16string_view start) override;
 
 private:
     std::vector<std::u16string> m_none;
@@ -33,6 +36,10 @@ public:
     const std::vector<std::u16string>& RequiredTexts() const override { return m_none; }
     bool CanMatchWithin(std::int64_t maxUnits) const override;
     bool LastUndecided() const override { return m_undecided; }
+    // One matcher of each rule, fed alike; null unless every rule has one.
+    std::unique_ptr<LineMatcher> StreamingMatcher() const override;
+    // The first rule that decides a heading, unless a rule before it could not decide.
+    std::optional<HeadingKind> ClassifyStart(std::u16string_view start) override;
 
 private:
     std::vector<std::unique_ptr<HeadingRule>> m_rules;

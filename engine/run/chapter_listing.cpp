@@ -255,8 +255,7 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
         return listing;
     }
     const HeadingClassifier::Undecided& undecided = novel.classifier->undecided();
-    const std::u16string undecidedText =
-        UndecidedText(undecided.count, undecided.firstLine, undecided.firstText);
+    const std::u16string undecidedText = UndecidedText(undecided);
     if (novel.decision)
     {
         listing.headingDecision = DecisionText(*novel.decision);

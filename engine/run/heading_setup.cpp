@@ -308,15 +308,23 @@ bool CheckNotHeadingLines(ChapterTextReader& reader, std::string_view lineFeed, 
     return false;
 }
 
-std::u16string UndecidedText(std::int64_t count, std::int64_t firstLine,
-                             std::u16string_view firstText)
+std::u16string UndecidedText(const HeadingClassifier::Undecided& undecided)
 {
     namespace m = messages;
-    if (count == 0)
+    std::u16string text;
+    if (undecided.count > 0)
     {
-        return {};
+        text = m::FormatText(m::kUndecidedLines, m::Decimal(undecided.count),
+                             m::Decimal(undecided.firstLine), undecided.firstText);
     }
-    return m::FormatText(m::kUndecidedLines, m::Decimal(count), m::Decimal(firstLine), firstText);
+    if (undecided.beyondWindow > 0)
+    {
+        text += m::FormatText(m::kUndecidedLongLines, m::Decimal(undecided.beyondWindow),
+                              m::Decimal(static_cast<std::int64_t>(kRuleWindowUnits)),
+                              m::Decimal(undecided.firstBeyondLine)) +
+                undecided.firstBeyondText;
+    }
+    return text;
 }
 
 } // namespace velloc

@@ -2,6 +2,7 @@
 // refusals of options that cannot work: the same for a split and for a chapter list.
 #pragma once
 
+#include "engine/heading/heading_classifier.h"
 #include "engine/heading/heading_corrections.h"
 #include "engine/heading/heading_pattern.h"
 #include "engine/heading/heading_rule.h"
@@ -53,7 +54,6 @@ bool CheckNotHeadingLines(ChapterTextReader& reader, std::string_view lineFeed, 
 
 // What a run adds to its completion message about lines its rule could not decide; empty when
 // there were none.
-std::u16string UndecidedText(std::int64_t count, std::int64_t firstLine,
-                             std::u16string_view firstText);
+std::u16string UndecidedText(const HeadingClassifier::Undecided& undecided);
 
 } // namespace velloc

@@ -72,6 +72,10 @@ inline constexpr std::u16string_view kSuspectsInSplitSeeList =
 // Lines an expression rule could not decide within its step limit.
 inline constexpr std::u16string_view kUndecidedLines =
     u"\n规则在 %1 行上超出了匹配步数的上限，这些行当作正文；第一行是第 %2 行：%3";
+// Lines longer than the part of a line an expression rule is given, which that part did not
+// decide; the first line's first units follow.
+inline constexpr std::u16string_view kUndecidedLongLines =
+    u"\n有 %1 行长过 %2 个字，规则只看它们的开头，判断不了，这些行当作正文；第一行是第 %3 行：";
 
 // Heading options refused before a run reads or writes anything.
 inline constexpr std::u16string_view kBadExpression = u"规则表达式无效：%1\n在第 %2 个字符处：%3";
@@ -118,6 +122,8 @@ inline constexpr std::u16string_view kCancelledNoBook =
 
 // Failures that end a run before it writes anything.
 inline constexpr std::u16string_view kSourceNotOpened = u"无法打开txt文件 %1\n%2";
+// A run that ran out of memory, and the novel it was reading (its full path).
+inline constexpr std::u16string_view kOutOfMemory = u"处理txt文件 %1 时内存不足。";
 inline constexpr std::u16string_view kFolderUnusable = u"无法创建文件夹 %1\n%2";
 
 // The heading form decided from the novel (--auto-headings): %1 the forms, %2 the main form's

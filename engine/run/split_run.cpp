@@ -471,8 +471,7 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
     host.ShowMessage(MessageKind::Completion,
                      CompletionText(outcome, chapters, guess, choice, options.epubOnly,
                                     host.ChapterListCommand()) +
-                         UndecidedText(undecided.count, undecided.firstLine, undecided.firstText) +
-                         novel.plan.headings.note,
+                         UndecidedText(undecided) + novel.plan.headings.note,
                      {});
     return attempt;
 }

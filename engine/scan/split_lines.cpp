@@ -6,6 +6,7 @@
 #include "engine/scan/block_pool.h"
 #include "engine/scan/block_reader.h"
 #include "engine/scan/line_scan.h"
+#include "engine/scan/long_line.h"
 #include "engine/scan/scan_texts.h"
 #include "engine/text/format_text.h"
 #include "engine/text/line_ends.h"
@@ -232,6 +233,28 @@ private:
         }
     }
 
+    // The line at p that goes on past the block (`partial` bytes of it here, or the file's last
+    // line without a line end): read a second time from the file, in chunks, for the classifier.
+    void DecideLongLine(const BlockRef& block, const unsigned char* p, std::size_t partial,
+                        const unsigned char*& span)
+    {
+        const std::uint64_t offset = m_blockOffset + static_cast<std::uint64_t>(p - block.data());
+        const std::int64_t line = m_linesEnded + 1;
+        if (m_classifier.MayBeHeadingByBytes(partial) &&
+            IsLongLineHeading(m_reader, offset, m_classifier, line) &&
+            m_classifier.Keeps(line, m_classifier.lineStart()))
+        {
+            Emit(block, span, p);
+            span = p;
+            StartChapter(m_classifier.lineStart(), offset, m_classifier.kind());
+        }
+        else
+        {
+            StartFrontAt(offset);
+        }
+        m_lineDecided = true;
+    }
+
     // Every line that ends in the block, one by one; `p` ends as the start of the line in
     // progress at the block's end.
     void ScanLines(const BlockRef& block, std::size_t size, const unsigned char*& p,
@@ -320,22 +343,7 @@ private:
         const std::size_t partial = static_cast<std::size_t>(end - p) + (m_heldEndMark ? 1 : 0);
         if (partial > 0 && !m_lineDecided)
         {
-            const std::uint64_t lineOffset = m_blockOffset + static_cast<std::uint64_t>(p - data);
-            std::u16string firstUnits;
-            if (m_classifier.MayBeHeadingByBytes(partial) &&
-                m_classifier.IsLongLineHeading(m_reader, lineOffset, firstUnits,
-                                               m_linesEnded + 1) &&
-                m_classifier.Keeps(m_linesEnded + 1, firstUnits))
-            {
-                Emit(block, span, p);
-                span = p;
-                StartChapter(firstUnits, lineOffset, m_classifier.kind());
-            }
-            else
-            {
-                StartFrontAt(lineOffset);
-            }
-            m_lineDecided = true;
+            DecideLongLine(block, p, partial, span);
         }
         if (end > p)
         {
@@ -362,16 +370,7 @@ private:
         const auto partial = static_cast<std::size_t>(end - p);
         if (partial > 0 && !m_lineDecided)
         {
-            const std::uint64_t lineOffset = m_blockOffset + static_cast<std::uint64_t>(p - data);
-            std::u16string firstUnits;
-            if (m_classifier.MayBeHeadingByBytes(partial) &&
-                m_classifier.IsLongLineHeading(m_reader, lineOffset, firstUnits))
-            {
-                Emit(block, span, p);
-                span = p;
-                StartChapter(firstUnits, lineOffset);
-            }
-            m_lineDecided = true;
+            DecideLongLine(block, p, partial, span);
         }
         if (end > p)
         {

@@ -538,6 +538,31 @@ TEST(CliTest, ManyVolumesUnderTheOpenFileLimitLoseNothing)
               "第1200卷 远行\r\n第1200章\r\nbody\r\n");
 }
 
+// Memory that runs out (here the list's rows of a million chapters under an address-space limit
+// of 150 MB) was "out of memory" and nothing more: the message names the novel, the status is a
+// file error's.
+TEST(CliTest, OutOfMemoryNamesTheNovel)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit the limit";
+#endif
+    TempFolder folder;
+    std::string novel;
+    for (int i = 1; i <= 1'000'000; ++i)
+    {
+        novel += "\xB5\xDA" + std::to_string(i) + "\xD5\xC2\r\nx\r\n"; // 第<i>章
+    }
+    WriteFileBytes(folder.path() / "n.txt", novel);
+    const Result result = test::RunProgram("/bin/sh",
+                                           {"-c", "ulimit -v 150000 && exec \"$0\" \"$@\"",
+                                            VELLOC_SPLIT_BINARY, "--list", "--format=tsv", "n.txt"},
+                                           folder.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "velloc-split: 处理txt文件 " + (folder.path() / "n.txt").string() +
+                              " 时内存不足。\n");
+}
+
 } // namespace
 } // namespace velloc
 

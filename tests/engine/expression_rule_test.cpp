@@ -2,6 +2,7 @@
 // expect the line end before a heading, the JIT's stack, Chinese reasons; and every enabled rule
 // of the reader app's published rules file against a multiline match over the whole text.
 #include "engine/heading/expression_rule.h"
+#include "engine/heading/heading_classifier.h"
 #include "engine/heading/rule_file.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/source_encoding.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <regex>
 #include <set>
 #include <string>
@@ -151,6 +153,73 @@ TEST(ExpressionRuleTest, LineBeyondTheJitStackIsDecided)
 }
 
 // The reasons are ours, in Chinese, with the place PCRE2 names.
+// A line longer than the units a rule is handed whole (possible only with a huge limit) is
+// judged on its start: a match found there is one in the whole line, a match that reached the
+// start's end ($, a repeat, a character wanted there) or that could start beyond it (an
+// expression not anchored at the line's start) leaves the line undecided, counted apart
+// from the lines over the step limit. The answer is the same for the line decoded whole (from
+// one block) and fed in pieces (read again past a block), and the same as on the whole line
+// wherever the start decides it.
+TEST(ExpressionRuleTest, LineBeyondTheWindowIsJudgedOnItsStart)
+{
+    if (!HaveExpressionRules())
+    {
+        GTEST_SKIP() << "built without PCRE2";
+    }
+    enum Answer
+    {
+        None,
+        Heading,
+        Undecided
+    };
+    const std::u16string body(kRuleWindowUnits + 70000, u'x');
+    const struct
+    {
+        std::u16string_view expression;
+        std::u16string line;
+        Answer answer;
+    } cases[] = {
+        {u"^第一章", u"第一章" + body, Heading},
+        {u"(?<=\\n)第一章", u"第一章" + body, Heading}, // the line end before it is seen
+        {u"^第\\S章$", u"第一章" + body, None},         // $ fails within the start
+        {u"^第一章x+$", u"第一章" + body, Undecided},   // the repeat runs to the start's end
+        {u"完$", u"第一章" + body + u"完", Undecided},  // the end is not seen
+        {u"第二章", u"第一章" + body, Undecided},       // it may start beyond the start
+        {u".*第二章", u"第一章" + body, Undecided},     // and .* runs to the start's end
+        {u"^第二章", u"第一章" + body, None},           // but ^ or \A only at the line's start
+        {u"\\A第二章", u"第一章" + body, None},
+        {u"^第一章\\b", u"第一章" + body, None}, // 第一章x: no boundary, seen at once
+        {u"^第一章", u"第一章", Heading},        // a short line, as ever
+    };
+    for (const auto& one : cases)
+    {
+        SCOPED_TRACE(Printable(std::u16string(one.expression)));
+        std::unique_ptr<HeadingRule> rule = Rule(one.expression);
+        ASSERT_TRUE(rule);
+        HeadingClassifier classifier(*rule, Cp936Decoder(),
+                                     std::numeric_limits<std::int32_t>::max());
+        const bool whole = classifier.IsHeading(one.line, 7);
+        classifier.BeginLine(8);
+        constexpr std::size_t kPiece = 65536;
+        for (std::size_t at = 0; at < one.line.size(); at += kPiece)
+        {
+            ASSERT_TRUE(classifier.FeedLine(std::u16string_view(one.line).substr(at, kPiece)));
+        }
+        const bool pieces = classifier.FinishLine();
+        EXPECT_EQ(whole, one.answer == Heading);
+        EXPECT_EQ(pieces, one.answer == Heading);
+        EXPECT_EQ(classifier.lineStart(), std::u16string_view(one.line).substr(0, 30));
+        const HeadingClassifier::Undecided& undecided = classifier.undecided();
+        EXPECT_EQ(undecided.count, 0);
+        EXPECT_EQ(undecided.beyondWindow, one.answer == Undecided ? 2 : 0);
+        if (one.answer == Undecided)
+        {
+            EXPECT_EQ(undecided.firstBeyondLine, 7);
+            EXPECT_EQ(undecided.firstBeyondText, one.line.substr(0, 30));
+        }
+    }
+}
+
 TEST(ExpressionRuleTest, RefusalsGiveChineseReasons)
 {
     if (!HaveExpressionRules())

@@ -1,8 +1,12 @@
 // What a split writes with the options for front matter, padded numbers and volumes.
+#include "engine/heading/form_heading_rule.h"
+#include "engine/heading/heading_classifier.h"
 #include "engine/heading/keyword_heading_rule.h"
+#include "engine/heading/section_heading_rule.h"
 #include "engine/heading/volume_heading_rule.h"
 #include "engine/run/split_run.h"
 #include "engine/text/decoder.h"
+#include "engine/text/encodings.h"
 #include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
@@ -13,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include <sys/socket.h>
@@ -508,6 +514,142 @@ TEST(VolumeHeadingRuleTest, ChapterWinsAndLongLinesStream)
             matcher->Feed(c.line.substr(i, 1));
         }
         EXPECT_EQ(matcher->Result(), c.kind);
+    }
+}
+
+// The section words (alone and beside the keywords) stream: a line fed in pieces of any size is
+// what the whole line is, however long, since only its first units after the blanks count.
+TEST(SectionHeadingRuleTest, LinesInPiecesAreWhatWholeLinesAre)
+{
+    SectionHeadingRule sections;
+    std::vector<std::unique_ptr<HeadingRule>> rules;
+    rules.push_back(std::make_unique<KeywordHeadingRule>(ParseHeadingPattern(u"第  章")));
+    rules.push_back(std::make_unique<SectionHeadingRule>());
+    AnyHeadingRule any(std::move(rules));
+    const std::u16string blanks(5000, u' ');
+    const std::u16string body(kRuleWindowUnits + 100, u'x');
+    const std::u16string lines[] = {
+        u"序章",
+        u"  【序章】 开端",
+        u"序",
+        u"序 言",
+        u"序幕",
+        u"后记得",
+        u"番外一",
+        u"尾声",
+        u"\u3000尾声：归来",
+        u"完本感言",
+        u"第一章",
+        u"",
+        u"   ",
+        blanks + u"楔子",
+        blanks + u"楔",
+        u"序章" + body,
+        u"序" + body,
+        u"第" + body + u"章",
+    };
+    for (const std::u16string& line : lines)
+    {
+        SCOPED_TRACE(Printable(line.substr(0, 12)) + " of " + std::to_string(line.size()));
+        for (HeadingRule* rule :
+             {static_cast<HeadingRule*>(&sections), static_cast<HeadingRule*>(&any)})
+        {
+            const HeadingKind whole = rule->Classify(line);
+            const std::unique_ptr<LineMatcher> matcher = rule->StreamingMatcher();
+            ASSERT_NE(matcher, nullptr);
+            for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{4096}})
+            {
+                matcher->Reset();
+                for (std::size_t at = 0; at < line.size(); at += piece)
+                {
+                    matcher->Feed(std::u16string_view(line).substr(at, piece));
+                }
+                EXPECT_EQ(matcher->Result(), whole) << piece;
+            }
+        }
+    }
+}
+
+// The heading forms of a line beyond the window are read from its start, but for a bracket
+// that the start does not close and for a start that ends in spaces.
+TEST(FormHeadingRuleTest, LineBeyondTheWindowIsReadFromItsStart)
+{
+    FormHeadingRule rule;
+    const std::u16string body(kRuleWindowUnits, u'x');
+    const struct
+    {
+        std::u16string line;
+        bool heading;
+        std::int64_t undecided;
+    } cases[] = {
+        {u"第一章 " + body, true, 0},
+        {u"他说" + body, false, 0},
+        {u"【第一章 " + body + u"】", false, 1}, // the bracket closes beyond the start
+        {u"第一章" + std::u16string(kRuleWindowUnits, u' ') + u"x", false, 1},
+    };
+    for (const auto& one : cases)
+    {
+        SCOPED_TRACE(Printable(one.line.substr(0, 8)));
+        HeadingClassifier classifier(rule, Cp936Decoder(),
+                                     std::numeric_limits<std::int32_t>::max());
+        classifier.BeginLine(3);
+        EXPECT_TRUE(classifier.FeedLine(one.line));
+        EXPECT_EQ(classifier.FinishLine(), one.heading);
+        EXPECT_EQ(classifier.IsHeading(one.line, 3), one.heading);
+        EXPECT_EQ(classifier.undecided().beyondWindow, 2 * one.undecided);
+    }
+}
+
+// A line longer than a block is decided alike in every encoding: in UTF-16 such a first line
+// was left out of chapter 0 with --keep-front, and such a volume line was taken for a chapter.
+TEST(LongLineTest, EveryEncodingKeepsTheFrontAndTheVolumeOfALongLine)
+{
+    const std::u16string longText(700'000, u'很'); // 1.4 MB in GBK and UTF-16: over a block
+    const struct
+    {
+        const char* name;
+        SourceEncoding encoding;
+        std::string_view mark;
+    } encodings[] = {{"gbk", SourceEncoding::Gbk, ""},
+                     {"utf-16le", SourceEncoding::Utf16Le, "\xFF\xFE"},
+                     {"utf-16be", SourceEncoding::Utf16Be, "\xFE\xFF"}};
+    for (const auto& one : encodings)
+    {
+        SCOPED_TRACE(one.name);
+        test::TempFolder folder;
+        const auto write = [&](const char* name, const std::u16string& text)
+        {
+            std::string bytes(one.mark);
+            ASSERT_TRUE(DecoderFor(one.encoding).Encode(text, bytes));
+            WriteFileBytes(folder.path() / name, bytes);
+        };
+        write("f.txt", u"前言" + longText + u"\n第一章 开始\n正文\n");
+        write("v.txt", u"第一卷 远行" + longText + u"\n第一章 开始\n正文\n");
+        SplitOptions options;
+        options.sourceEncoding = one.encoding;
+        options.keepFront = true;
+        FakeHost host;
+        EXPECT_EQ(RunSplit({u"第  章", folder.U16("f.txt"), 15}, options, host).chaptersWritten, 2);
+        const std::vector<std::string> front = test::ChapterFileNames(folder.path() / "f");
+        ASSERT_EQ(front.size(), 2u);
+        EXPECT_EQ(front[0].substr(0, 8), "0 前言");
+        EXPECT_GT(fs::file_size(folder.path() / "f" / front[0]), std::uintmax_t{1} << 20);
+        options.keepFront = false;
+        options.volumeKeywords = u"第  卷";
+        const SplitOutcome volumes =
+            RunSplit({u"第  章", folder.U16("v.txt"), 1'000'000}, options, host);
+        EXPECT_EQ(volumes.chaptersWritten, 1);
+        // The volume's folder, with the chapter in it.
+        std::vector<fs::path> entries;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.path() / "v"))
+        {
+            entries.push_back(entry.path());
+        }
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_TRUE(fs::is_directory(entries[0]));
+        EXPECT_EQ(entries[0].filename().string().substr(0, 18), "1 第一卷 远行");
+        EXPECT_EQ(test::ChapterFileNames(entries[0]),
+                  std::vector<std::string>{"1 第一章 开始 .txt"});
     }
 }
 

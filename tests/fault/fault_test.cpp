@@ -451,6 +451,53 @@ TEST_F(FaultTest, FileSizeLimitStopsTheRunWithItsOwnReason)
     EXPECT_EQ(fs::file_size(m_folder.path() / "n" / *expected.chapters[0].name), 15360u);
 }
 
+// A limit of a hundred million characters makes a line of 200 MB a heading candidate; the
+// section words and an expression had it decoded whole, 400 MB, and under an address-space
+// limit of 150 MB the run said only "out of memory" and left its folder. The candidate is
+// judged in pieces now: the run succeeds under the limit, with the same chapters.
+TEST_F(FaultTest, CandidateLineIsJudgedWithinAnAddressSpaceLimit)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit the limit";
+#endif
+    WriteFileBytes(m_folder.path() / "n.txt", "\xB5\xDA\xD2\xBB\xD5\xC2\r\n"); // 第一章
+    fs::resize_file(m_folder.path() / "n.txt", 200'000'000); // sparse: one line of NUL bytes
+    const std::string chapter = "1 \xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 .txt"; // 1 第一章 .txt
+    for (const char* option : {"--sections", "--rule=^第\\S章$"})
+    {
+        for (const bool list : {false, true})
+        {
+            SCOPED_TRACE(std::string(option) + (list ? " --list" : ""));
+            fs::remove_all(m_folder.path() / "n");
+            std::vector<std::string> args = {"-c",
+                                             "ulimit -v 150000; exec \"$0\" \"$@\"",
+                                             VELLOC_SPLIT_BINARY,
+                                             "-l",
+                                             "100000000",
+                                             option};
+            if (list)
+            {
+                args.push_back("--list");
+            }
+            args.push_back("n.txt");
+            const Result result = test::RunProgram("/bin/sh", args, m_folder.path());
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            if (list)
+            {
+                EXPECT_NE(result.out.find("1 \xE4\xB8\xAA\xE7\xAB\xA0\xE8\x8A\x82"),
+                          std::string::npos)
+                    << result.out; // 1 个章节
+            }
+            else
+            {
+                EXPECT_EQ(ChapterFileNames(m_folder.path() / "n"),
+                          std::vector<std::string>{chapter});
+            }
+        }
+    }
+}
+
 // No inode left (ENOSPC when a file is created) was a lost chapter, and the run went on trying
 // every later one: it is a full disk, with the full disk's outcome.
 TEST_F(FaultTest, NoRoomForAFileIsAFullDisk)

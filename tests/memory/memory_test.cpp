@@ -4,6 +4,7 @@
 // through operator new (the engine allocates nothing else, its read blocks included) and
 // compares the peak with the bound.
 #include "cli/list_output.h"
+#include "engine/heading/expression_rule.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/split_run.h"
 #ifdef VELLOC_HAVE_EPUB
@@ -255,6 +256,47 @@ TEST(MemoryTest, CandidateLineAndLargeKeywordTextStayBounded)
     const std::size_t peak =
         PeakOfRun({keywords, folder.U16("n.txt"), std::numeric_limits<std::int32_t>::max()});
     EXPECT_LT(peak, kBound + keywords.size() * 8) << peak;
+}
+
+// The same candidate line under the rules without a keyword matcher of their own (the section
+// words beside the keywords, an expression, both), split and listed: the line was decoded whole
+// for them, 2 bytes a unit (over 190 MiB here).
+TEST(MemoryTest, CandidateLineUnderEveryRuleStaysBounded)
+{
+    test::TempFolder folder;
+    MakeSparseNovel(folder.path() / "n.txt", "\xB5\xDA\xD2\xBB\xD5\xC2 ", std::uintmax_t{96} << 20);
+    struct Case
+    {
+        const char* name;
+        bool sections;
+        std::u16string expression;
+    };
+    std::vector<Case> cases = {{"sections", true, u""}};
+    if (HaveExpressionRules())
+    {
+        cases.push_back({"rule", false, u"^第.章"});
+        cases.push_back({"rule and sections", true, u"^第.章$"});
+    }
+    const SplitSettings settings{u"第  章", folder.U16("n.txt"),
+                                 std::numeric_limits<std::int32_t>::max()};
+    for (const Case& one : cases)
+    {
+        SCOPED_TRACE(one.name);
+        SplitOptions options;
+        options.sections = one.sections;
+        options.headingExpression = one.expression;
+        EXPECT_LT(PeakOfRun(settings, options), kBound);
+        test::FakeHost host;
+        g_peak = g_current.load();
+        const std::size_t before = g_current.load();
+        const ChapterListing listing = ListChapters(settings, options, host);
+        EXPECT_LT(g_peak.load() - before, kBound);
+        // 第一章 is a heading of the keywords and of the first expression, and the second
+        // expression's $ fails at the space after it, seen within the line's first units.
+        const bool heading = one.expression != u"^第.章$";
+        EXPECT_EQ(listing.status, heading ? SplitStatus::Completed : SplitStatus::NoChapter);
+        EXPECT_EQ(listing.rows.size(), heading ? 1u : 0u);
+    }
 }
 
 // A 96 MiB chapter of short lines copied to its file: the pool of blocks, not the chapter,

@@ -684,6 +684,13 @@ public:
         std::uint32_t lookBehind = 0;
         pcre2_pattern_info(m_code, PCRE2_INFO_MAXLOOKBEHIND, &lookBehind);
         m_lineEndBefore = lookBehind > 0 && !startAnchored;
+        // A line holds no line feed: an expression anchored at the start or at line starts
+        // (multiline ^, a leading .*) matches at the line's start or nowhere.
+        std::uint32_t firstType = 0;
+        std::uint32_t options = 0;
+        pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+        pcre2_pattern_info(m_code, PCRE2_INFO_ALLOPTIONS, &options);
+        m_atLineStart = firstType == 2 || (options & PCRE2_ANCHORED) != 0;
     }
     ~Pcre2HeadingRule() override
     {
@@ -698,6 +705,50 @@ public:
 
     HeadingKind Classify(std::u16string_view line) override
     {
+        const int result = Match(line, 0);
+        if (result >= 0)
+        {
+            return HeadingKind::Chapter;
+        }
+        m_undecided = IsLimit(result);
+        return HeadingKind::None;
+    }
+    // The start of a longer line, matched as a part that more text follows: a match found
+    // before the matcher reached the end of the part is one in the whole line too; where it
+    // reached the end ($, \z, \b or a character wanted there), the rest could change it. No
+    // match decides only an expression that can match at the line's start alone: another's
+    // match may start beyond the part.
+    std::optional<HeadingKind> ClassifyStart(std::u16string_view start) override
+    {
+        if (!start.empty() && start.back() >= 0xD800 && start.back() < 0xDC00)
+        {
+            start.remove_suffix(1); // half a pair: its other half is beyond the part
+        }
+        const int result = Match(start, PCRE2_PARTIAL_HARD);
+        if (result >= 0)
+        {
+            return HeadingKind::Chapter;
+        }
+        if (result == PCRE2_ERROR_NOMATCH && m_atLineStart)
+        {
+            return HeadingKind::None;
+        }
+        return std::nullopt;
+    }
+    const std::vector<std::u16string>& RequiredTexts() const override { return m_none; }
+    bool CanMatchWithin(std::int64_t maxUnits) const override { return maxUnits >= 0; }
+    bool LastUndecided() const override { return m_undecided; }
+
+private:
+    static bool IsLimit(int result)
+    {
+        return result == PCRE2_ERROR_MATCHLIMIT || result == PCRE2_ERROR_DEPTHLIMIT ||
+               result == PCRE2_ERROR_HEAPLIMIT || result == PCRE2_ERROR_JIT_STACKLIMIT;
+    }
+
+    // pcre2_match on `line` with `options`.
+    int Match(std::u16string_view line, std::uint32_t options)
+    {
         m_undecided = false;
         // With a look-behind, the line end before the line is there for it to see, before the
         // offset the match starts from (multiline ^ matches after it).
@@ -711,32 +762,23 @@ public:
             start = 1;
         }
         const auto* units = reinterpret_cast<PCRE2_SPTR16>(subject.data());
-        int result = pcre2_match(m_code, units, subject.size(), start, 0, m_data, m_context);
+        int result = pcre2_match(m_code, units, subject.size(), start, options, m_data, m_context);
         if (result == PCRE2_ERROR_JIT_STACKLIMIT)
         {
             // The JIT's stack is smaller than the interpreter's bounds allow: the interpreter
             // decides under the same step limits.
-            result =
-                pcre2_match(m_code, units, subject.size(), start, PCRE2_NO_JIT, m_data, m_context);
+            result = pcre2_match(m_code, units, subject.size(), start, options | PCRE2_NO_JIT,
+                                 m_data, m_context);
         }
-        if (result >= 0)
-        {
-            return HeadingKind::Chapter;
-        }
-        m_undecided = result == PCRE2_ERROR_MATCHLIMIT || result == PCRE2_ERROR_DEPTHLIMIT ||
-                      result == PCRE2_ERROR_HEAPLIMIT || result == PCRE2_ERROR_JIT_STACKLIMIT;
-        return HeadingKind::None;
+        return result;
     }
-    const std::vector<std::u16string>& RequiredTexts() const override { return m_none; }
-    bool CanMatchWithin(std::int64_t maxUnits) const override { return maxUnits >= 0; }
-    bool LastUndecided() const override { return m_undecided; }
 
-private:
     pcre2_code* m_code;
     pcre2_match_context* m_context = nullptr;
     pcre2_match_data* m_data = nullptr;
     bool m_lineEndBefore = false;
-    std::u16string m_subject; // the line with a line end before it
+    bool m_atLineStart = false; // a match can only start at the line's start
+    std::u16string m_subject;   // the line with a line end before it
     std::vector<std::u16string> m_none;
     bool m_undecided = false;
 };
