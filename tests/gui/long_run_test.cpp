@@ -28,15 +28,31 @@ namespace fs = std::filesystem;
 // time (a run of the same bytes in large chapters is over too soon to be watched).
 constexpr int kChapters = 200000;
 constexpr int kBodyLines = 10;
+// The novel of the cancel over an earlier split, which is first split whole and read back three
+// times. Under Wine every file costs far more (200,000 took over half an hour), so there it is
+// smaller. A cancel still finishes the chapters already handed to the writer threads, some
+// thousands, which under Wine takes its time too: the novel must be well beyond them for the
+// cancel to land before the end, which the test asserts.
+#ifdef __WXMSW__
+constexpr int kEarlierSplitChapters = 10000;
+#else
+constexpr int kEarlierSplitChapters = kChapters;
+#endif
+
+// The words a chapter's body repeats, GBK: each run of the cancel over an earlier split reads
+// the novel with other words, so that every chapter file shows which run wrote it.
+constexpr const char* kDaybreak = "\xCC\xEC\xC1\xC1";  // 天亮
+constexpr const char* kNightfall = "\xCC\xEC\xBA\xDA"; // 天黑
+constexpr const char* kRain = "\xCF\xC2\xD3\xEA";      // 下雨
 
 // Chapter `number` as the novel holds it and its chapter file must hold it: "第N章" and lines of
-// 天亮, GBK.
-std::string ChapterBytes(int number)
+// `words`.
+std::string ChapterBytes(int number, const char* words = kDaybreak)
 {
     std::string line;
     for (int i = 0; i < 24; ++i)
     {
-        line += "\xCC\xEC\xC1\xC1"; // 天亮
+        line += words;
     }
     line += "\r\n";
     std::string chapter = "\xB5\xDA" + std::to_string(number) + "\xD5\xC2\r\n"; // 第N章
@@ -55,19 +71,24 @@ protected:
     {
         GuiSession::SetUp();
         m_novel = temp.path() / fs::u8path("长篇.txt");
+        m_folder = temp.path() / fs::u8path("长篇");
+    }
+
+    // Writes the novel of `chapters` chapters, their bodies of `words`.
+    void WriteNovel(int chapters, const char* words = kDaybreak)
+    {
         std::ofstream out(m_novel, std::ios::binary);
         std::string chunk;
-        for (int number = 1; number <= kChapters; ++number)
+        for (int number = 1; number <= chapters; ++number)
         {
-            chunk += ChapterBytes(number);
-            if (chunk.size() > (1u << 20) || number == kChapters)
+            chunk += ChapterBytes(number, words);
+            if (chunk.size() > (1u << 20) || number == chapters)
             {
                 out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
                 chunk.clear();
             }
         }
         ASSERT_TRUE(out.good());
-        m_folder = temp.path() / fs::u8path("长篇");
     }
 
     // Starts the run through the button and waits for its progress display.
@@ -96,6 +117,37 @@ protected:
         return static_cast<int>(names.size());
     }
 
+    // The chapter files must be 1..`chapters` with nothing after, each exactly its chapter as
+    // one of the novels wrote it (`words` of each, in order): none cut short, none emptied,
+    // none gone. Counts the files of each novel into `counts`.
+    void CheckWholeChapters(int chapters, const std::vector<const char*>& words,
+                            std::vector<int>& counts) const
+    {
+        counts.assign(words.size(), 0);
+        const std::vector<std::string> names = ChapterFileNames(m_folder);
+        ASSERT_EQ(static_cast<int>(names.size()), chapters);
+        int expected = 1;
+        for (const std::string& name : names)
+        {
+            EXPECT_EQ(std::atoi(name.c_str()), expected) << name;
+            const std::string bytes = ReadFileBytes(m_folder / fs::u8path(name));
+            std::size_t which = 0;
+            while (which < words.size() && bytes != ChapterBytes(expected, words[which]))
+            {
+                ++which;
+            }
+            if (which == words.size())
+            {
+                ADD_FAILURE() << name << " is no whole chapter (" << bytes.size() << " bytes)";
+            }
+            else
+            {
+                ++counts[which];
+            }
+            ++expected;
+        }
+    }
+
     fs::path m_novel;
     fs::path m_folder;
 };
@@ -108,6 +160,7 @@ TEST_F(LongRunTest, WindowAnswersDuringTheRunAndCancelKeepsTheFinishedChapters)
     ticker.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
     ticker.Start(20);
 
+    ASSERT_NO_FATAL_FAILURE(WriteNovel(kChapters));
     StartAndWaitForProgress();
     EXPECT_FALSE(Control(IDC_READY_BUTTON)->IsEnabled()) << "准备好了 is disabled during a run";
     // Events are answered while the run goes on: timers, queued calls, a field's edit.
@@ -162,14 +215,13 @@ TEST_F(LongRunTest, WindowAnswersDuringTheRunAndCancelKeepsTheFinishedChapters)
 
 // A cancel over a folder that holds a complete earlier split cost the earlier file of the
 // chapter in progress (emptied, then removed). Every earlier file must still be there whole, by
-// the button and by 停止并关闭 alike.
+// the button and by 停止并关闭 alike; the files the cancelled run finished are its own, whole.
+// Each run reads the novel with other words, which shows in every file which run wrote it, and
+// that each cancel landed in the middle of its run (a cancel after the end proves nothing).
 TEST_F(LongRunTest, CancelOverAnEarlierSplitKeepsEveryEarlierFile)
 {
-#ifdef __WXMSW__
-    // The earlier split of 200,000 files and reading them back three times take over half an hour
-    // under Wine, where every file costs far more than here.
-    GTEST_SKIP() << "200,000 chapter files are too slow to make and read back under Wine";
-#endif
+    constexpr int chapters = kEarlierSplitChapters;
+    ASSERT_NO_FATAL_FAILURE(WriteNovel(chapters, kDaybreak));
     struct QuietHost final : velloc::RunHost
     {
         void ShowMessage(velloc::MessageKind, const std::u16string&, const std::u16string&) override
@@ -181,9 +233,13 @@ TEST_F(LongRunTest, CancelOverAnEarlierSplitKeepsEveryEarlierFile)
     settings.keywordText = velloc::kDefaultKeywordText;
     settings.headingLimit = velloc::kDefaultHeadingLimit;
     ASSERT_EQ(velloc::RunSplit(settings, host).status, velloc::SplitStatus::Completed);
-    ASSERT_EQ(CheckFinishedChapters(), kChapters);
+    std::vector<int> counts;
+    ASSERT_NO_FATAL_FAILURE(CheckWholeChapters(chapters, {kDaybreak}, counts));
+    ASSERT_EQ(counts[0], chapters);
 
-    StartAndWaitForProgress();
+    // By the button.
+    ASSERT_NO_FATAL_FAILURE(WriteNovel(chapters, kNightfall));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForProgress());
     velloc::app::RunProgressBar* progress = View()->GetProgressBar();
     ASSERT_TRUE(PumpUntil([&] { return progress->GetGauge()->GetValue() > 0; }, 10000));
     ASSERT_TRUE(View()->IsRunning()) << "the run ended before it could be cancelled";
@@ -192,14 +248,28 @@ TEST_F(LongRunTest, CancelOverAnEarlierSplitKeepsEveryEarlierFile)
     progress->GetCancelButton()->HandleWindowEvent(click);
     ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 60000));
     ASSERT_EQ(recorder.Dialogs().size(), 1u);
-    EXPECT_TRUE(recorder.Dialogs()[0].message.StartsWith(L"分割已取消。"));
-    EXPECT_EQ(CheckFinishedChapters(), kChapters);
+    const wxString message = recorder.Dialogs()[0].message;
+    int reported = -1;
+    EXPECT_EQ(std::swscanf(message.wc_str(), L"分割已取消。\n已写完的 %d 个章节文件", &reported), 1)
+        << message.utf8_string();
+    const auto& outcome = App().GetDocument()->GetLastOutcome();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->status, velloc::SplitStatus::Cancelled);
+    ASSERT_NO_FATAL_FAILURE(CheckWholeChapters(chapters, {kDaybreak, kNightfall}, counts));
+    EXPECT_GT(counts[1], 0) << "the cancel came before any earlier file was replaced";
+    EXPECT_GT(counts[0], 0) << "the cancel came after the run's end";
+    EXPECT_EQ(counts[1], outcome->chaptersWritten);
+    EXPECT_EQ(counts[1], reported) << "the box says how many files the run finished";
 
-    StartAndWaitForProgress();
+    // By 停止并关闭 in the close question.
+    ASSERT_NO_FATAL_FAILURE(WriteNovel(chapters, kRain));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForProgress());
     recorder.AnswerQuestions(wxID_YES);
     Frame()->Close();
     ASSERT_TRUE(PumpUntil([] { return App().GetMainFrame() == nullptr; }, 60000));
-    EXPECT_EQ(CheckFinishedChapters(), kChapters);
+    ASSERT_NO_FATAL_FAILURE(CheckWholeChapters(chapters, {kDaybreak, kNightfall, kRain}, counts));
+    EXPECT_GT(counts[2], 0) << "the close came before any earlier file was replaced";
+    EXPECT_LT(counts[2], chapters) << "the close came after the run's end";
     for (const auto& entry : fs::directory_iterator(m_folder))
     {
         EXPECT_EQ(entry.path().filename().string().rfind(".velloc-", 0), std::string::npos)
@@ -211,6 +281,7 @@ TEST_F(LongRunTest, CancelOverAnEarlierSplitKeepsEveryEarlierFile)
 // left chapter files cut to 0 bytes.
 TEST_F(LongRunTest, ClosingDuringARunAsksThenStopsCleanly)
 {
+    ASSERT_NO_FATAL_FAILURE(WriteNovel(kChapters));
     StartAndWaitForProgress();
 
     Frame()->Close();

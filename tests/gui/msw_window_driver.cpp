@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -34,11 +35,33 @@ struct Search
     HWND found = nullptr;
 };
 
-std::wstring TextOf(HWND window)
+// A top-level window's caption, as the system keeps it.
+std::wstring CaptionOf(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The text a control holds, asked of the window itself. GetWindowText would not do for a control
+// of another process: it answers from the caption the system keeps, which an edit control's
+// typed or set text never reaches (the field would always read empty).
+std::wstring TextOf(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+    {
+        return {};
+    }
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, 5000, &copied))
+    {
+        return {};
+    }
+    text.resize(static_cast<std::size_t>(copied) < text.size() ? copied : text.size() - 1);
     return text;
 }
 
@@ -67,7 +90,7 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM data)
     }
     else
     {
-        const std::wstring caption = TextOf(window);
+        const std::wstring caption = CaptionOf(window);
         const std::size_t end = sizeof kCaptionEnd / sizeof kCaptionEnd[0] - 1;
         if (caption.size() < end || caption.compare(caption.size() - end, end, kCaptionEnd) != 0)
         {
@@ -162,9 +185,12 @@ int Split(HWND frame, DWORD process, const std::wstring& path)
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT))
     {
-        if (ClassOf(child) == L"Static" && GetWindowTextLengthW(child) > 0)
+        if (ClassOf(child) == L"Static")
         {
-            text = TextOf(child);
+            if (std::wstring found = TextOf(child); !found.empty())
+            {
+                text = std::move(found);
+            }
         }
     }
     PrintUtf8(text);
