@@ -85,6 +85,7 @@ OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
                          std::u16string(m::kRefusalCaption));
         return opened;
     }
+    novel->scan.countBadBytes = CountsBadBytes(novel->choice);
     const Decoder& decoder = DecoderFor(novel->choice.encoding);
     // A mark the novel starts with is no part of its first line; every chapter gets it back.
     novel->scan.byteOrderMark = MarkAtStart(novel->reader, novel->choice.encoding);
