@@ -10,21 +10,16 @@ EncodingGuess GuessOtherEncoding(const EncodingCandidate& best)
     {
         return EncodingGuess::Utf32;
     }
-    switch (best.encoding)
+    if (best.encoding == SourceEncoding::Utf8)
     {
-    case SourceEncoding::Utf8:
         return EncodingGuess::Utf8;
-    case SourceEncoding::Utf16Le:
-    case SourceEncoding::Utf16Be:
-        return EncodingGuess::Utf16;
-    case SourceEncoding::Gb18030:
-    case SourceEncoding::Big5:
-        return EncodingGuess::Other;
-    case SourceEncoding::Gbk:
-    case SourceEncoding::Auto:
-        break;
     }
-    return EncodingGuess::Gbk;
+    if (best.encoding == SourceEncoding::Utf16Le || best.encoding == SourceEncoding::Utf16Be)
+    {
+        return EncodingGuess::Utf16;
+    }
+    // A ranking never holds Auto.
+    return best.encoding == SourceEncoding::Gbk ? EncodingGuess::Gbk : EncodingGuess::Other;
 }
 
 } // namespace velloc
