@@ -11,11 +11,10 @@
 #include "engine/run/encoding_choice.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
+#include "engine/run/no_heading.h"
 #include "engine/run/open_novel.h"
-#include "engine/run/source_encoding.h"
-#include "engine/scan/byte_check.h"
+#include "engine/run/run_texts.h"
 #include "engine/scan/split_lines.h"
-#include "engine/text/encoding_guess.h"
 
 #include <algorithm>
 #include <deque>
@@ -112,116 +111,39 @@ std::u16string TitleInFolder(const ChapterRow& row)
 namespace
 {
 
-// One reading of the novel for the list. With auto it reads as the split does: a sample that
-// reads as UTF-8 is taken for the whole, and the scan's count of bad bytes tells; when there
-// are some and the whole detection chooses another encoding, `again` is that choice and the
-// list (empty, no message) is to be made once more in it.
-ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& options, RunHost& host,
-                        const EncodingChoice* known, std::optional<EncodingChoice>& again)
+// The scan of the list: into a sink that keeps each chapter's row and writes nothing, with the
+// suspects' watch beside it; cancelled when the scan for the widths of the numbers was.
+LineLoopResult ScanForList(OpenNovel& novel, const SplitOptions& options, RunHost& host,
+                           SuspectSink& suspects, std::optional<ChapterListSink>& sink)
 {
-    namespace m = messages;
-    ChapterListing listing;
-    std::optional<ScanPlan> plan = PlanScan(settings, options, host);
-    if (!plan)
-    {
-        return listing;
-    }
-    OpenedNovel opened = OpenNovelForScan(std::move(*plan), settings, options, host,
-                                          {EncodingProbe::UpToSample, known});
-    if (!opened.novel)
-    {
-        listing.status = opened.status;
-        return listing;
-    }
-    OpenNovel& novel = *opened.novel;
-    EncodingChoice& choice = novel.choice;
-    // As the split counts them: in every encoding but GBK, unless the whole novel is known to be
-    // UTF-8.
-    novel.scan.countBadBytes = choice.provisional || (choice.encoding != SourceEncoding::Gbk &&
-                                                      choice.basis != DetectionBasis::ValidUtf8);
-    TxtNaming naming;
     LineLoopResult result;
-    std::optional<ChapterListSink> sink;
-    SuspectSink suspects(novel.keywords(), novel.decoder().LineFeed());
-    if (novel.decision)
-    {
-        suspects.SetMissedInside(&novel.decision->missedInside);
-    }
+    TxtNaming naming;
     if (!NamingOf(options, novel, host, naming))
     {
         result.cancelled = true;
+        return result;
     }
-    else
+    sink.emplace(naming);
+    // With an output encoding the files are measured as the split writes them, converted; the
+    // suspects are judged by the novel's own bytes, as the split judges them.
+    const ScanOptions& scan = novel.scan;
+    std::optional<ConvertingSink> converting;
+    if (scan.target != nullptr)
     {
-        sink.emplace(naming);
-        // With an output encoding the files are measured as the split writes them, converted;
-        // the suspects are judged by the novel's own bytes, as the split judges them.
-        const ScanOptions& scan = novel.scan;
-        std::optional<ConvertingSink> converting;
-        if (scan.target != nullptr)
-        {
-            converting.emplace(*sink, novel.decoder(), *scan.target, scan.targetMark,
-                               scan.replacement);
-        }
-        TeeSink both(converting ? static_cast<ChapterSink&>(*converting) : *sink, suspects);
-        result = ScanChapters(novel.reader, *novel.classifier, both, host, kDefaultBlockSize, scan);
+        converting.emplace(*sink, novel.decoder(), *scan.target, scan.targetMark, scan.replacement);
     }
-    if (choice.provisional && !result.cancelled && result.badBytes > 0)
-    {
-        EncodingChoice confirmed = ConfirmEncoding(novel.reader, choice);
-        if (confirmed.encoding != SourceEncoding::Utf8)
-        {
-            again = confirmed;
-            return listing;
-        }
-        choice = confirmed;
-    }
-    choice.provisional = false;
-    std::u16string encodingText = ReadAsText(choice);
-    if (result.badBytes > 0)
-    {
-        const std::int64_t line =
-            LineOfOffset(novel.reader, novel.decoder().LineFeed(), novel.scan.byteOrderMark.size(),
-                         result.firstBadByte);
-        encodingText +=
-            m::FormatText(m::kBadBytes, m::Decimal(static_cast<std::int64_t>(result.badBytes)),
-                          DisplayName(choice.encoding), m::Decimal(line));
-    }
-    const EncodingGuess guess = result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk
-                                    ? GuessOtherEncoding(novel.reader)
-                                    : EncodingGuess::Gbk;
-    if (result.chapters.found == 0 && !result.cancelled)
-    {
-        // As a split does: the form that would have found headings.
-        const HeadingDecision forms =
-            novel.decision
-                ? *novel.decision
-                : FindHeadingForm(novel.reader, novel.decoder(), novel.scan.byteOrderMark,
-                                  2 * std::int64_t{settings.headingLimit}, host);
-        listing.suggestion = SuggestionText(forms);
-        listing.suggestedForm = SuggestedForm(forms);
-        listing.suggestedLines = listing.suggestedForm.empty() ? 0 : forms.bestCount;
-    }
-    // The encoding the novel looks like, judged as a split judges it, for the window's offer to
-    // read it again.
-    std::optional<SourceEncoding> looksLike;
-    if (result.chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
-    {
-        const EncodingCandidate best = DetectIn(novel.reader).front();
-        if (best.encoding != SourceEncoding::Gbk)
-        {
-            looksLike = best.encoding;
-        }
-    }
-    novel.reader.Close();
+    TeeSink both(converting ? static_cast<ChapterSink&>(*converting) : *sink, suspects);
+    return ScanChapters(novel.reader, *novel.classifier, both, host, kDefaultBlockSize, scan);
+}
 
-    std::deque<ListedChapter> chapters = sink ? sink->TakeChapters() : std::deque<ListedChapter>();
-    SuspectChapters& judged = suspects.chapters();
-    listing.suspects = FlagSuspects(judged);
-    listing.rows.reserve(chapters.size());
-    // With only the book, no chapter file is written: the rows name none. (The number and title
-    // are still those a file would have; the book's pages go by the same headings.)
-    const bool files = !options.epubOnly;
+// The rows of the chapters the sink kept, with the suspects' judgements. With only the book, no
+// chapter file is written: the rows name none. (The number and title are still those a file
+// would have; the book's pages go by the same headings.)
+std::vector<ChapterRow> RowsOf(std::deque<ListedChapter> chapters, const SuspectChapters& judged,
+                               bool files)
+{
+    std::vector<ChapterRow> rows;
+    rows.reserve(chapters.size());
     std::size_t next = 0; // the judged chapter of the next row that has a heading
     // Each chapter goes as its row comes, so the two are not held whole at once.
     for (; !chapters.empty(); chapters.pop_front())
@@ -246,16 +168,76 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
             row.headingNumber = judgement.headingNumber();
             row.volume = judgement.volume();
         }
-        listing.rows.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
+    return rows;
+}
 
+// The summary of a list read to its end, before its encoding lines and closing notes.
+std::u16string SummaryText(const ChapterListing& listing, const NoHeadingFindings& findings)
+{
+    namespace m = messages;
+    if (listing.rows.empty())
+    {
+        return NoHeadingText(findings) + listing.headingDecision;
+    }
+    std::u16string text = m::FormatText(
+        m::kChaptersListed, m::GroupedDecimal(static_cast<std::int64_t>(listing.rows.size())));
+    if (listing.suspects > 0)
+    {
+        text += m::FormatText(m::kSuspectsAmong, m::GroupedDecimal(listing.suspects));
+    }
+    return text + listing.headingDecision;
+}
+
+// One reading of the novel for the list. With auto it reads as the split does: a sample that
+// reads as UTF-8 is taken for the whole, and the scan's count of bad bytes tells; when there
+// are some and the whole detection chooses another encoding, `again` is that choice and the
+// list (empty, no message) is to be made once more in it.
+ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& options, RunHost& host,
+                        const EncodingChoice* known, std::optional<EncodingChoice>& again)
+{
+    ChapterListing listing;
+    std::optional<ScanPlan> plan = PlanScan(settings, options, host);
+    if (!plan)
+    {
+        return listing;
+    }
+    OpenedNovel opened = OpenNovelForScan(std::move(*plan), settings, options, host,
+                                          {EncodingProbe::UpToSample, known});
+    if (!opened.novel)
+    {
+        listing.status = opened.status;
+        return listing;
+    }
+    OpenNovel& novel = *opened.novel;
+    SuspectSink suspects(novel.keywords(), novel.decoder().LineFeed());
+    if (novel.decision)
+    {
+        suspects.SetMissedInside(&novel.decision->missedInside);
+    }
+    std::optional<ChapterListSink> sink;
+    const LineLoopResult result = ScanForList(novel, options, host, suspects, sink);
+    if (std::optional<EncodingChoice> retry = ConfirmOrRetry(novel.reader, novel.choice, result))
+    {
+        again = retry;
+        return listing;
+    }
+    const std::u16string encodingText = EncodingLines(novel.choice, BadBytesOf(novel, result));
+    const NoHeadingFindings findings = LookWhyNoHeading(novel, result, settings.headingLimit, host);
+    listing.suggestion = findings.suggestion;
+    listing.suggestedForm = findings.suggestedForm;
+    listing.suggestedLines = findings.suggestedLines;
+    novel.reader.Close();
+
+    listing.suspects = FlagSuspects(suspects.chapters());
+    listing.rows = RowsOf(sink ? sink->TakeChapters() : std::deque<ListedChapter>(),
+                          suspects.chapters(), !options.epubOnly);
     if (result.cancelled)
     {
         listing.status = SplitStatus::Cancelled;
         return listing;
     }
-    const HeadingClassifier::Undecided& undecided = novel.classifier->undecided();
-    const std::u16string undecidedText = UndecidedText(undecided);
     if (novel.decision)
     {
         listing.headingDecision = DecisionText(*novel.decision);
@@ -264,40 +246,13 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
             row.headingForm = FormOfLine(*novel.decision, row.line);
         }
     }
+    listing.status = listing.rows.empty() ? SplitStatus::NoChapter : SplitStatus::Completed;
     if (listing.rows.empty())
     {
-        listing.status = SplitStatus::NoChapter;
-        listing.looksLike = looksLike;
-        std::u16string text(m::kNoHeadingFound.substr(1));
-        if (guess == EncodingGuess::Utf8)
-        {
-            text += m::kLooksLikeUtf8;
-        }
-        else if (guess == EncodingGuess::Utf16)
-        {
-            text += m::kLooksLikeUtf16;
-        }
-        else if (guess == EncodingGuess::Utf32)
-        {
-            text += m::kLooksLikeUtf32;
-        }
-        host.ShowMessage(MessageKind::Completion,
-                         text + listing.headingDecision + encodingText + undecidedText +
-                             novel.plan.headings.note,
-                         {});
-        return listing;
-    }
-    listing.status = SplitStatus::Completed;
-    std::u16string text = m::FormatText(
-        m::kChaptersListed, m::GroupedDecimal(static_cast<std::int64_t>(listing.rows.size())));
-    if (listing.suspects > 0)
-    {
-        text += m::FormatText(m::kSuspectsAmong, m::GroupedDecimal(listing.suspects));
+        listing.looksLike = findings.looksLike;
     }
     host.ShowMessage(MessageKind::Completion,
-                     text + listing.headingDecision + encodingText + undecidedText +
-                         novel.plan.headings.note,
-                     {});
+                     SummaryText(listing, findings) + encodingText + ClosingNotes(novel), {});
     return listing;
 }
 

@@ -89,13 +89,6 @@ std::vector<EncodingCandidate> DetectIn(ChapterTextReader& reader)
     return detector.Candidates();
 }
 
-EncodingGuess GuessOtherEncoding(ChapterTextReader& reader)
-{
-    std::vector<unsigned char> bytes(kEncodingGuessSample);
-    const std::size_t size = reader.ReadAt(0, bytes.data(), bytes.size());
-    return GuessOtherEncoding(bytes.data(), size);
-}
-
 EncodingChoice ChooseEncoding(ChapterTextReader& reader, SourceEncoding asked,
                               TargetEncoding target, EncodingProbe probe)
 {
@@ -122,6 +115,29 @@ EncodingChoice ConfirmEncoding(ChapterTextReader& reader, const EncodingChoice& 
     EncodingChoice choice = ChoiceOf(DetectIn(reader).front());
     choice.target = provisional.target;
     return choice;
+}
+
+bool CountsBadBytes(const EncodingChoice& choice)
+{
+    return choice.provisional ||
+           (choice.encoding != SourceEncoding::Gbk && choice.basis != DetectionBasis::ValidUtf8);
+}
+
+std::optional<EncodingChoice> ConfirmOrRetry(ChapterTextReader& reader, EncodingChoice& choice,
+                                             const LineLoopResult& scanned)
+{
+    if (choice.provisional && !scanned.cancelled && scanned.badBytes > 0)
+    {
+        // Not UTF-8 throughout after all: the whole detection decides, as it would have.
+        EncodingChoice confirmed = ConfirmEncoding(reader, choice);
+        if (confirmed.encoding != SourceEncoding::Utf8)
+        {
+            return confirmed;
+        }
+        choice = confirmed;
+    }
+    choice.provisional = false;
+    return std::nullopt;
 }
 
 std::string_view MarkAtStart(ChapterTextReader& reader, SourceEncoding encoding)

@@ -4,9 +4,10 @@
 
 #include "engine/io/novel_reader.h"
 #include "engine/run/split_settings.h"
+#include "engine/scan/split_lines.h"
 #include "engine/text/encoding_detection.h"
-#include "engine/text/encoding_guess.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,6 @@ enum class EncodingProbe
 // it wants more (the whole novel when it is valid UTF-8).
 std::vector<EncodingCandidate> DetectIn(ChapterTextReader& reader);
 
-// The second look at the start of the open novel (without moving the reader).
-EncodingGuess GuessOtherEncoding(ChapterTextReader& reader);
-
 // The encoding asked for, or with Auto the detector's first candidate; with UpToSample, maybe
 // a provisional UTF-8.
 EncodingChoice ChooseEncoding(ChapterTextReader& reader, SourceEncoding asked,
@@ -64,6 +62,18 @@ EncodingChoice ChooseEncoding(ChapterTextReader& reader, SourceEncoding asked,
 // What auto chooses once a provisional UTF-8 run found bytes that make no UTF-8 character: the
 // whole detection's first candidate (UTF-8 again when its characters read as Chinese best).
 EncodingChoice ConfirmEncoding(ChapterTextReader& reader, const EncodingChoice& provisional);
+
+// Whether a run in `choice` counts the bytes that make no character: in every encoding but GBK
+// (which reads as it always has), unless auto found the whole novel well-formed UTF-8; and
+// always when only the sample was read, as that count is what tells.
+bool CountsBadBytes(const EncodingChoice& choice);
+
+// After the scan of a run read in `choice`: a provisional UTF-8 whose scan found bytes that
+// make no UTF-8 character is settled by the whole detection. Returns the encoding to read the
+// novel again in when that is another; otherwise `choice` is final (no longer provisional) and
+// none is returned. A cancelled scan settles nothing and keeps the sample's word.
+std::optional<EncodingChoice> ConfirmOrRetry(ChapterTextReader& reader, EncodingChoice& choice,
+                                             const LineLoopResult& scanned);
 
 // The byte order mark of `encoding` that the open novel starts with (static storage); empty
 // when it starts with none.

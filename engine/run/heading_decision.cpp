@@ -177,15 +177,12 @@ void FindMissedInside(const std::vector<FormLine>& lines, const std::vector<bool
     }
 }
 
-} // namespace
+using FormScores = std::unordered_map<std::uint16_t, FormScore>;
 
-HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t shortUnits)
+// Each numbered form along its own lines (outside the contents pages).
+FormScores ScoreForms(const std::vector<FormLine>& lines, const std::vector<bool>& contents)
 {
-    HeadingDecision decision;
-    const std::vector<bool> contents = ContentsLines(lines);
-
-    // Each numbered form along its own lines.
-    std::unordered_map<std::uint16_t, FormScore> scores;
+    FormScores scores;
     std::unordered_map<std::uint16_t, const FormLine*> previous;
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
@@ -215,6 +212,14 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
             before = &line;
         }
     }
+    return scores;
+}
+
+// The form with the most evidence (null when there is no numbered form), after weighing each;
+// the form with the most lines in sequence goes into the decision as its best, for the
+// suggestion made when none is decided.
+const FormScore* MainForm(FormScores& scores, HeadingDecision& decision)
+{
     const FormScore* main = nullptr;
     for (auto& [form, score] : scores)
     {
@@ -240,44 +245,75 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
             decision.bestForm = form;
         }
     }
-    if (main == nullptr || main->inSequence < 2)
-    {
-        return decision;
-    }
-    decision.decided = true;
-    decision.forms.push_back(main->form);
-    // Other forms in sequence of their own, each numbered once through (Letter 1–4 before
-    // Chapter 1–24): numbers that start again at 1 are sections inside chapters.
+    return main;
+}
+
+// Other forms in sequence of their own, each numbered once through (Letter 1–4 before Chapter
+// 1–24), in the order of their keys: numbers that start again at 1 are sections inside
+// chapters.
+std::vector<std::uint16_t> OtherForms(const FormScores& scores, std::uint16_t mainForm)
+{
     std::vector<std::uint16_t> others;
     for (const auto& [form, score] : scores)
     {
-        if (form != main->form && score.inSequence >= 2 && score.restarts == 0 &&
+        if (form != mainForm && score.inSequence >= 2 && score.restarts == 0 &&
             static_cast<double>(score.inSequence) >= kJoinShare * static_cast<double>(score.lines))
         {
             others.push_back(form);
         }
     }
     std::sort(others.begin(), others.end());
-    decision.forms.insert(decision.forms.end(), others.begin(), others.end());
+    return others;
+}
+
+// The heading lines kept so far (line, form), and where the first stands.
+struct KeptHeadings
+{
+    std::vector<std::pair<std::int64_t, std::uint16_t>> lines;
+    std::int64_t firstHeadingLine = 0;
+    std::int64_t lastContentsBefore = 0; // the last contents line before the first heading
+};
+
+// The main form's heading counted into the decision: how many, its numbers and how many are in
+// sequence.
+void CountMainHeading(const FormLine& line, std::int64_t last, HeadingDecision& decision)
+{
+    ++decision.mainHeadings;
+    if (line.number >= 0)
+    {
+        if (decision.mainHeadings == 1 || decision.firstNumber <= 0)
+        {
+            decision.firstNumber = line.number;
+        }
+        // Numbers that start again at 1 (in each volume) are in sequence too.
+        if (line.number == last + 1 || line.number == 1)
+        {
+            ++decision.inSequence;
+        }
+        decision.lastNumber = line.number;
+    }
+}
+
+// The headings of the decided numbered forms; a long line only in sequence.
+KeptHeadings KeepNumberedHeadings(const std::vector<FormLine>& lines,
+                                  const std::vector<bool>& contents, std::int64_t shortUnits,
+                                  HeadingDecision& decision)
+{
     const auto chosen = [&](std::uint16_t form)
     {
         return std::find(decision.forms.begin(), decision.forms.end(), form) !=
                decision.forms.end();
     };
-
-    // The headings of the chosen forms; a long line only in sequence.
-    std::vector<std::pair<std::int64_t, std::uint16_t>> kept;
+    KeptHeadings kept;
     std::unordered_map<std::uint16_t, std::int64_t> lastKept;
-    std::int64_t firstHeadingLine = 0;
-    std::int64_t lastContentsBefore = 0; // the last contents line before the first heading
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
         const FormLine& line = lines[i];
         if (contents[i])
         {
-            if (firstHeadingLine == 0)
+            if (kept.firstHeadingLine == 0)
             {
-                lastContentsBefore = line.line;
+                kept.lastContentsBefore = line.line;
             }
             continue;
         }
@@ -297,42 +333,35 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
             continue;
         }
         // A heading written twice, right below itself, starts one chapter.
-        if (line.number >= 0 && line.number == last && !kept.empty() &&
-            HeadingFormKey::Unpacked(kept.back().second).Family() == line.form &&
-            line.line - kept.back().first <= kContentsLines)
+        if (line.number >= 0 && line.number == last && !kept.lines.empty() &&
+            HeadingFormKey::Unpacked(kept.lines.back().second).Family() == line.form &&
+            line.line - kept.lines.back().first <= kContentsLines)
         {
             continue;
         }
-        kept.emplace_back(line.line, line.form);
+        kept.lines.emplace_back(line.line, line.form);
         decision.longestUnits = std::max<std::int64_t>(decision.longestUnits, line.rawUnits);
         if (line.number >= 0)
         {
             lastKept[line.form] = line.number;
         }
-        if (firstHeadingLine == 0)
+        if (kept.firstHeadingLine == 0)
         {
-            firstHeadingLine = line.line;
+            kept.firstHeadingLine = line.line;
         }
-        if (line.form == main->form)
+        if (line.form == decision.forms.front())
         {
-            ++decision.mainHeadings;
-            if (line.number >= 0)
-            {
-                if (decision.mainHeadings == 1 || decision.firstNumber <= 0)
-                {
-                    decision.firstNumber = line.number;
-                }
-                // Numbers that start again at 1 (in each volume) are in sequence too.
-                if (line.number == last + 1 || line.number == 1)
-                {
-                    ++decision.inSequence;
-                }
-                decision.lastNumber = line.number;
-            }
+            CountMainHeading(line, last, decision);
         }
     }
-    // Section words: an opening one after the contents page and before the first heading, a
-    // closing one after it; at most as long as a heading.
+    return kept;
+}
+
+// Section words: an opening one after the contents page and before the first heading, a
+// closing one after it; at most as long as a heading. Their forms join the decision's.
+void KeepSections(const std::vector<FormLine>& lines, const std::vector<bool>& contents,
+                  std::int64_t shortUnits, KeptHeadings& kept, HeadingDecision& decision)
+{
     std::vector<std::uint16_t> sections;
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
@@ -342,13 +371,14 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
             continue;
         }
         const bool opens = OpensNovel(HeadingFormKey::Unpacked(line.form));
-        const bool placed = opens ? line.line < firstHeadingLine && line.line > lastContentsBefore
-                                  : line.line > firstHeadingLine;
+        const bool placed =
+            opens ? line.line < kept.firstHeadingLine && line.line > kept.lastContentsBefore
+                  : line.line > kept.firstHeadingLine;
         if (!placed)
         {
             continue;
         }
-        kept.emplace_back(line.line, line.form);
+        kept.lines.emplace_back(line.line, line.form);
         decision.longestUnits = std::max<std::int64_t>(decision.longestUnits, line.rawUnits);
         if (std::find(sections.begin(), sections.end(), line.form) == sections.end())
         {
@@ -356,8 +386,28 @@ HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t 
         }
     }
     decision.forms.insert(decision.forms.end(), sections.begin(), sections.end());
-    std::sort(kept.begin(), kept.end());
-    for (const auto& [at, form] : kept)
+}
+
+} // namespace
+
+HeadingDecision DecideHeadings(const std::vector<FormLine>& lines, std::int64_t shortUnits)
+{
+    HeadingDecision decision;
+    const std::vector<bool> contents = ContentsLines(lines);
+    FormScores scores = ScoreForms(lines, contents);
+    const FormScore* main = MainForm(scores, decision);
+    if (main == nullptr || main->inSequence < 2)
+    {
+        return decision;
+    }
+    decision.decided = true;
+    decision.forms.push_back(main->form);
+    const std::vector<std::uint16_t> others = OtherForms(scores, main->form);
+    decision.forms.insert(decision.forms.end(), others.begin(), others.end());
+    KeptHeadings kept = KeepNumberedHeadings(lines, contents, shortUnits, decision);
+    KeepSections(lines, contents, shortUnits, kept, decision);
+    std::sort(kept.lines.begin(), kept.lines.end());
+    for (const auto& [at, form] : kept.lines)
     {
         decision.lines.push_back(at);
         decision.lineForms.push_back(form);

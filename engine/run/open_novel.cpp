@@ -32,6 +32,47 @@ private:
     RunHost& m_host;
 };
 
+// The output encoding of the chapters, with its mark and what a lost character becomes.
+void SetTarget(TargetEncoding targetEncoding, ScanOptions& scan)
+{
+    if (targetEncoding == TargetEncoding::Same)
+    {
+        return;
+    }
+    const SourceEncoding target = AsSourceEncoding(targetEncoding);
+    scan.target = &DecoderFor(target);
+    const bool unicode = target == SourceEncoding::Utf8 || target == SourceEncoding::Utf16Le ||
+                         target == SourceEncoding::Utf16Be;
+    scan.replacement = unicode ? u"\uFFFD" : u"?";
+    // A mark stays a mark where the target has one; UTF-16 always gets one, which is how Notepad
+    // knows it.
+    if (!scan.byteOrderMark.empty() || target == SourceEncoding::Utf16Le ||
+        target == SourceEncoding::Utf16Be)
+    {
+        scan.targetMark = ByteOrderMark(target);
+    }
+}
+
+// The heading test of the forms --auto-headings decided, in place of the keywords: the rule,
+// the sentence test's words, and the filter of the decided lines before `filter`, which then
+// is that filter. Returns the heading limit, raised for the longest heading decided.
+std::int32_t TakeDecision(OpenNovel& novel, HeadingFilter*& filter, std::int32_t headingLimit)
+{
+    const HeadingDecision& decision = *novel.decision;
+    HeadingSetup& headings = novel.plan.headings;
+    // The sentence test reads the decided form's words, or only the punctuation.
+    *headings.ownKeywords =
+        ParseHeadingPattern(FormKeywords(HeadingFormKey::Unpacked(decision.forms.front())));
+    headings.rule = std::make_unique<FormHeadingRule>(decision.forms);
+    novel.decidedLines = std::make_unique<DecidedLines>(decision.lines, decision.forms, filter);
+    filter = novel.decidedLines.get();
+    // Long enough for the longest heading decided, and no longer: the scan decodes every line
+    // within the limit that holds the forms' common texts.
+    return std::max<std::int32_t>(headingLimit,
+                                  static_cast<std::int32_t>(std::min<std::int64_t>(
+                                      kLongHeadingUnits / 2, (decision.longestUnits + 1) / 2)));
+}
+
 } // namespace
 
 std::optional<ScanPlan> PlanScan(const SplitSettings& settings, const SplitOptions& options,
@@ -85,6 +126,7 @@ OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
                          std::u16string(m::kRefusalCaption));
         return opened;
     }
+    novel->scan.countBadBytes = CountsBadBytes(novel->choice);
     const Decoder& decoder = DecoderFor(novel->choice.encoding);
     // A mark the novel starts with is no part of its first line; every chapter gets it back.
     novel->scan.byteOrderMark = MarkAtStart(novel->reader, novel->choice.encoding);
@@ -93,22 +135,7 @@ OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
     {
         return opened;
     }
-    ScanOptions& scan = novel->scan;
-    if (options.targetEncoding != TargetEncoding::Same)
-    {
-        const SourceEncoding target = AsSourceEncoding(options.targetEncoding);
-        scan.target = &DecoderFor(target);
-        const bool unicode = target == SourceEncoding::Utf8 || target == SourceEncoding::Utf16Le ||
-                             target == SourceEncoding::Utf16Be;
-        scan.replacement = unicode ? u"\uFFFD" : u"?";
-        // A mark stays a mark where the target has one; UTF-16 always gets one, which is how
-        // Notepad knows it.
-        if (!scan.byteOrderMark.empty() || target == SourceEncoding::Utf16Le ||
-            target == SourceEncoding::Utf16Be)
-        {
-            scan.targetMark = ByteOrderMark(target);
-        }
-    }
+    SetTarget(options.targetEncoding, novel->scan);
     ScanPlan& scanPlan = novel->plan;
     std::int32_t headingLimit = settings.headingLimit;
     HeadingFilter* filter = scanPlan.headings.corrections.get();
@@ -117,22 +144,9 @@ OpenedNovel OpenNovelForScan(ScanPlan plan, const SplitSettings& settings,
         QuietHost quiet(host);
         novel->decision = FindHeadingForm(novel->reader, decoder, novel->scan.byteOrderMark,
                                           2 * std::int64_t{settings.headingLimit}, quiet);
-        const HeadingDecision& decision = *novel->decision;
-        if (decision.decided)
+        if (novel->decision->decided)
         {
-            HeadingSetup& headings = scanPlan.headings;
-            // The sentence test reads the decided form's words, or only the punctuation.
-            *headings.ownKeywords =
-                ParseHeadingPattern(FormKeywords(HeadingFormKey::Unpacked(decision.forms.front())));
-            headings.rule = std::make_unique<FormHeadingRule>(decision.forms);
-            novel->decidedLines =
-                std::make_unique<DecidedLines>(decision.lines, decision.forms, filter);
-            filter = novel->decidedLines.get();
-            // Long enough for the longest heading decided, and no longer: the scan decodes
-            // every line within the limit that holds the forms' common texts.
-            headingLimit = std::max<std::int32_t>(
-                headingLimit, static_cast<std::int32_t>(std::min<std::int64_t>(
-                                  kLongHeadingUnits / 2, (decision.longestUnits + 1) / 2)));
+            headingLimit = TakeDecision(*novel, filter, headingLimit);
         }
     }
     if (!scanPlan.volumePattern.pieces.empty())

@@ -54,8 +54,9 @@ public:
     // With --auto-headings: what the novel's lines decided, and the filter of its lines.
     std::optional<HeadingDecision> decision;
     std::unique_ptr<HeadingFilter> decidedLines;
-    // The byte order mark, the front matter's title with --keep-front and the output encoding
-    // with its mark and replacement; the rest is the caller's. With an output encoding the
+    // The byte order mark, whether bad bytes are counted (CountsBadBytes), the front matter's
+    // title with --keep-front and the output encoding with its mark and replacement; the rest
+    // is the caller's. With an output encoding the
     // chapters go through a ConvertingSink made of these.
     ScanOptions scan;
 

@@ -1,24 +1,22 @@
-// A second look at a novel in which no heading was found: is it in another encoding?
+// A second look at a novel read as GBK in which no heading was found: is it in another
+// encoding? The detector's ranking answers; this says which kind of answer it is.
 #pragma once
 
-#include <cstddef>
+#include "engine/text/encoding_detection.h"
 
 namespace velloc
 {
 
 enum class EncodingGuess
 {
-    Gbk,   // nothing speaks against code page 936
-    Utf8,  // a UTF-8 byte order mark over UTF-8, or valid UTF-8 with non-ASCII text
-    Utf16, // a UTF-16 byte order mark
+    Gbk,   // the ranking puts code page 936 first (or the novel is ASCII only)
+    Utf8,  // UTF-8: a byte order mark over UTF-8, the whole novel valid, or its characters
+    Utf16, // UTF-16 of either byte order: a byte order mark, or units that read as text
     Utf32, // a UTF-32 byte order mark, which no encoding of Velloc's reads
+    Other, // another byte encoding of Chinese (GB18030, Big5), by its characters
 };
 
-// How much of the novel's start the guess looks at.
-inline constexpr std::size_t kEncodingGuessSample = std::size_t{64} << 10;
-
-// Looks at the novel's first `size` bytes: kEncodingGuessSample of them, or the whole novel
-// when it is shorter.
-EncodingGuess GuessOtherEncoding(const unsigned char* bytes, std::size_t size);
+// What the ranking's first candidate says of a novel read as GBK.
+EncodingGuess GuessOtherEncoding(const EncodingCandidate& best);
 
 } // namespace velloc

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace velloc
 {
@@ -314,6 +315,74 @@ TEST(EncodingRunTest, GbkRunWithoutHeadingSaysWhichEncodingTheNovelLooksLike)
         RunOn(Encoded(SourceEncoding::Utf8, u"没有标题\n"), SourceEncoding::Utf8);
     EXPECT_EQ(utf8Asked.outcome.status, SplitStatus::NoChapter);
     EXPECT_FALSE(utf8Asked.outcome.looksLike);
+}
+
+// A GBK run without a heading judges the novel by the ranking auto reads by, and the list says
+// what the split says. A second look at the first 64 KiB once called a novel UTF-8 that auto
+// reads as GBK (its start is UTF-8, its rest is not), and the list named neither Big5 nor
+// UTF-16 without a mark.
+TEST(EncodingRunTest, WithoutHeadingListAndSplitNameTheEncodingAutoReads)
+{
+    const std::u16string body = u"天刚亮，他便上路了。山风很冷，路很长。\n";
+    std::u16string text;
+    for (int i = 0; i < 200; ++i)
+    {
+        text += body;
+    }
+    std::string utf8Start;
+    while (utf8Start.size() < (std::size_t{100} << 10))
+    {
+        utf8Start += "caf\xC3\xA9 au lait, caf\xC3\xA9 noir.\n";
+    }
+    std::string utf32("\xFF\xFE\0\0", 4);
+    for (const char16_t c : text)
+    {
+        utf32.append({static_cast<char>(c & 0xFF), static_cast<char>(c >> 8), '\0', '\0'});
+    }
+    const std::optional<SourceEncoding> none;
+    const struct
+    {
+        const char* name;
+        std::string novel;
+        std::optional<SourceEncoding> looksLike; // and what auto reads, when not none
+        std::u16string line;
+    } cases[] = {
+        {"utf-8", Encoded(SourceEncoding::Utf8, text), SourceEncoding::Utf8,
+         u"\n这个文件看起来是 UTF-8 编码，而不是 GBK 编码。"},
+        {"utf-16 without a mark", Encoded(SourceEncoding::Utf16Le, text), SourceEncoding::Utf16Le,
+         u"\n这个文件看起来是 UTF-16 编码，而不是 GBK 编码。"},
+        {"big5", Encoded(SourceEncoding::Big5, u"天剛亮，他便上路了。山風很冷，路很長。\n"),
+         SourceEncoding::Big5, u"\n这个文件看起来是 Big5 编码，而不是 GBK 编码。"},
+        {"utf-32", utf32, none,
+         u"\n这个文件看起来是 UTF-32 编码，Velloc 不能读取，请先另存为 UTF-8 或 UTF-16 编码。"},
+        {"utf-8 start, gbk rest", utf8Start + Encoded(SourceEncoding::Gbk, text), none, u""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Split split = RunOn(c.novel, SourceEncoding::Gbk);
+        EXPECT_EQ(split.outcome.status, SplitStatus::NoChapter);
+        EXPECT_EQ(split.outcome.looksLike, c.looksLike);
+        // The hint is the line after the first; without one there is none.
+        EXPECT_EQ(split.message.find(u'\n'),
+                  c.line.empty() ? std::u16string::npos : split.message.find(c.line))
+            << Printable(split.message);
+        if (c.looksLike || c.line.empty())
+        {
+            EXPECT_EQ(RunOn(c.novel, SourceEncoding::Auto).outcome.encodingRead,
+                      c.looksLike.value_or(SourceEncoding::Gbk));
+        }
+
+        TempFolder folder;
+        WriteFileBytes(folder.path() / "n.txt", c.novel);
+        FakeHost host;
+        const ChapterListing listing =
+            ListChapters({u"第  章", folder.U16("n.txt"), 15}, SplitOptions{}, host);
+        EXPECT_EQ(listing.status, SplitStatus::NoChapter);
+        EXPECT_EQ(listing.looksLike, c.looksLike);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(Printable(host.messages[0].text), Printable(split.message));
+    }
 }
 
 // A GBK novel behind a UTF-8 byte order mark was read as UTF-8 by -e auto, because of the mark:
