@@ -261,8 +261,9 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
             preview->TickRow(3, true); // an unsuspected line 35 as well
             auto* summary = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
             ASSERT_NE(summary, nullptr);
-            EXPECT_EQ(summary->GetLabel(),
-                      wxString(L"共 5 个章节，其中 2 个可疑；已勾选 2 行不算标题"));
+            EXPECT_EQ(
+                summary->GetLabel(),
+                wxString(L"共 5 个章节，其中 2 个可疑；已勾选 2 行不算标题，更正后 1 个可疑"));
         });
     recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
     PreviewAndWait();
@@ -487,6 +488,57 @@ TEST_F(GuiSession, PreviewTickedSentenceJoinsTheChapterBeforeIt)
     EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"预览章节"));
     EXPECT_TRUE(recorder.Dialogs()[1].message.StartsWith(L"分割完成"))
         << recorder.Dialogs()[1].message.utf8_string();
+}
+
+// A tick left the other rows' flags as listed. They are now those the split with the tick will
+// find: the first of a repeated title ticked, the second is no repeat any more, and unticked it
+// is again.
+TEST_F(GuiSession, ATickReflagsTheOtherRowsAsTheSplitWill)
+{
+    const std::string body = u8"天刚亮，他走出了山村的门，回头看了一眼。\n"
+                             u8"路上没有人，只有风吹过山坡。\n"
+                             u8"走到正午，他在一棵树下坐下。\n";
+    const std::string novel = u8"第一章 山村\n" + body +
+                              u8"第二章 出门\n" // lines 1, 5
+                              u8"第二章 出门\n" +
+                              body + // line 6
+                              u8"第三章 入城\n" + body + u8"第四章 下山\n" + body +
+                              u8"第五章 回家\n" + body;
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("r.txt", novel)));
+    velloc::SplitOptions options;
+    options.sourceEncoding = velloc::SourceEncoding::Utf8;
+    App().GetDocument()->SetOptions(options);
+    wxString listed;
+    wxString ticked;
+    wxString unticked;
+    wxString summary;
+    recorder.OnOtherDialog(
+        [&](wxDialog& dialog)
+        {
+            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+            ASSERT_NE(preview, nullptr);
+            preview->ShowSuspectsOnly(false);
+            wxListCtrl& list = ListOf(*preview);
+            ASSERT_EQ(list.GetItemCount(), 6);
+            ASSERT_EQ(preview->GetRows().At(1).line, 5);
+            listed = list.GetItemText(2, 4);
+            preview->TickRow(1, true);
+            ticked = list.GetItemText(2, 4);
+            summary =
+                dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY))->GetLabel();
+            preview->TickRow(1, false);
+            unticked = list.GetItemText(2, 4);
+        });
+    recorder.AnswerOtherDialogs(wxID_CANCEL);
+    SendCommand(ID_PREVIEW_CHAPTERS);
+    ASSERT_TRUE(
+        PumpUntil([this] { return !View()->IsRunning() && !recorder.Dialogs().empty(); }, 20000));
+    Pump();
+    EXPECT_EQ(listed, wxString(L"标题与紧挨着的前一章相同"));
+    EXPECT_EQ(ticked, wxString()) << ticked.utf8_string();
+    EXPECT_EQ(unticked, listed);
+    EXPECT_TRUE(summary.EndsWith(L"；已勾选 1 行不算标题，更正后 0 个可疑"))
+        << summary.utf8_string();
 }
 
 // Six chapters, the first three a contents page (headings with no text between): three
