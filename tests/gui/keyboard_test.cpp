@@ -14,8 +14,12 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/ribbon/bar.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+
+#include <functional>
+#include <map>
 
 namespace
 {
@@ -107,6 +111,59 @@ TEST_F(KeyboardTest, AltAndAnOptionsLetterReachIt)
     EXPECT_TRUE(PumpUntil(
         [pages]
         { return wxWindow::FindFocus() == pages->FindControl(IDC_HEADING_EXPRESSION_EDIT); }));
+}
+
+// The form's fields had no letter. Alt and the letter in a field's label now reach that field
+// from anywhere, the ribbon's pages included, and no letter stands in two labels of the window.
+TEST_F(KeyboardTest, AltAndAFieldsLetterReachItAndEachLetterIsOnce)
+{
+    velloc::app::OptionPages* pages = Frame()->GetOptionPages();
+    std::map<wxUniChar, wxString> letters;
+    const std::function<void(wxWindow*)> collect = [&](wxWindow* window)
+    {
+        for (wxWindow* child : window->GetChildren())
+        {
+            const wxString label = child->GetLabel();
+            const std::size_t amp = label.find('&');
+            if ((dynamic_cast<wxStaticText*>(child) != nullptr ||
+                 dynamic_cast<wxCheckBox*>(child) != nullptr) &&
+                amp != wxString::npos && amp + 1 < label.length())
+            {
+                const wxUniChar letter = wxToupper(label[amp + 1]);
+                EXPECT_EQ(letters.count(letter), 0u)
+                    << label.utf8_string() << " and " << letters[letter].utf8_string();
+                letters[letter] = label;
+            }
+            collect(child);
+        }
+    };
+    collect(View()->GetForm());
+    collect(pages->GetOptionsPage());
+    collect(pages->GetOutputPage());
+
+    // From the 选项 page, reached by its own letter: 正则表达式(R).
+    Field(IDC_KEYWORD_EDIT)->SetFocus();
+    Pump();
+    sim.Char('r', wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil(
+        [pages]
+        { return wxWindow::FindFocus() == pages->FindControl(IDC_HEADING_EXPRESSION_EDIT); }));
+    const struct
+    {
+        char letter;
+        int field;
+    } cases[] = {
+        {'p', IDC_SOURCE_PATH_EDIT},   // 选择txt小说文件(P)
+        {'l', IDC_HEADING_LIMIT_EDIT}, // 章节标题所在行最多字数(L)
+        {'w', IDC_KEYWORD_EDIT},       // 章节名称包含的关键字(W)
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.letter);
+        EXPECT_EQ(letters.count(wxToupper(c.letter)), 1u);
+        sim.Char(c.letter, wxMOD_ALT);
+        EXPECT_TRUE(PumpUntil([this, &c] { return wxWindow::FindFocus() == Field(c.field); }));
+    }
 }
 
 // Ctrl+L and F5 list the chapters as 预览章节 does.
