@@ -60,17 +60,6 @@ protected:
     wxUIActionSimulator sim;
 };
 
-// A key of the row the list has focused, as the list delivers it.
-void PressOnRow(wxListCtrl& list, long row, int key)
-{
-    list.SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
-                      wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
-    wxKeyEvent press(wxEVT_KEY_DOWN);
-    press.m_keyCode = key;
-    press.SetEventObject(&list);
-    list.HandleWindowEvent(press);
-}
-
 // F6 went nowhere: no key reached the ribbon. It now visits the form, the 选项 page and the
 // 输出 page in turn, Shift+F6 the other way, and the page it enters is shown.
 TEST_F(KeyboardTest, F6VisitsTheFormAndEachOptionPage)
@@ -231,24 +220,21 @@ TEST_F(KeyboardTest, SplitWithAnOptionAndACorrectionByKeysAlone)
     ASSERT_TRUE(Within(wxWindow::FindFocus(), View()->GetForm()));
 
     bool ticked = false;
-    recorder.OnOtherDialog(
-        [&](wxDialog& dialog)
+    recorder.OnOtherDialog(WithPreview(
+        [&](CChapterPreviewDlg& preview)
         {
-            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
-            ASSERT_NE(preview, nullptr);
-            auto* list = dynamic_cast<wxListCtrl*>(preview->FindWindow(IDC_PREVIEW_LIST));
-            ASSERT_NE(list, nullptr);
-            velloc::app::PreviewRows& rows = preview->GetRows();
+            wxListCtrl& list = ListOf(preview);
+            velloc::app::PreviewRows& rows = preview.GetRows();
             for (std::size_t i = 0; i < rows.Count(); ++i)
             {
                 if (rows.At(i).line == 3) // the sentence
                 {
-                    PressOnRow(*list, static_cast<long>(i), WXK_SPACE);
+                    PressKeyOnRow(list, static_cast<long>(i), WXK_SPACE);
                     ticked = rows.IsTicked(i);
-                    PressOnRow(*list, static_cast<long>(i), WXK_RETURN);
+                    PressKeyOnRow(list, static_cast<long>(i), WXK_RETURN);
                 }
             }
-        });
+        }));
     sim.Char('l', wxMOD_CONTROL);
     ASSERT_TRUE(PumpUntil([this] { return recorder.Dialogs().size() >= 2; }, 20000));
     ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 20000));
