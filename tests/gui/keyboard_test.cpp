@@ -1,6 +1,7 @@
 // The window by keyboard alone: real keys through the X server reach the ribbon's pages (F6),
-// the preview (Ctrl+L, F5), the application menu (Alt+F), and a whole split with an option and a
-// correction is made without one mouse event.
+// the form's fields and the options by their letters (Alt), the preview (Ctrl+L, F5), the
+// application menu (Alt+F), and a whole split with an option and a correction is made without
+// one mouse event.
 #include "app/chapter_preview_dlg.h"
 #include "app/main_frame.h"
 #include "app/options_page.h"
@@ -176,7 +177,8 @@ TEST_F(KeyboardTest, CtrlLAndF5OpenThePreview)
 }
 
 // The whole way without the mouse: the path typed, an option set on the 选项 page reached by
-// F6, the preview by Ctrl+L, a suspect ticked with Space and the split started with Enter.
+// F6, the path field again by its letter, the preview by Ctrl+L, a suspect ticked with Space and
+// the split started with Enter.
 TEST_F(KeyboardTest, SplitWithAnOptionAndACorrectionByKeysAlone)
 {
     const std::string sentence =
@@ -199,7 +201,8 @@ TEST_F(KeyboardTest, SplitWithAnOptionAndACorrectionByKeysAlone)
     ASSERT_TRUE(PumpUntil([this, path] { return FieldText(IDC_SOURCE_PATH_EDIT) == path; }))
         << FieldText(IDC_SOURCE_PATH_EDIT).utf8_string();
 
-    // F6 into the 选项 page, Tab to 识别序章、番外等, Space ticks it, F6 F6 back to the form.
+    // F6 into the 选项 page, Tab to 识别序章、番外等, Space ticks it, Alt+P (the letter of
+    // 选择txt小说文件) back to the path field.
     PressAndWaitForFocus(WXK_F6);
     EXPECT_EQ(wxWindow::FindFocus(),
               Frame()->GetOptionPages()->FindControl(IDC_SOURCE_ENCODING_CHOICE))
@@ -215,9 +218,9 @@ TEST_F(KeyboardTest, SplitWithAnOptionAndACorrectionByKeysAlone)
     sim.Char(WXK_SPACE);
     ASSERT_TRUE(PumpUntil([this] { return App().GetDocument()->GetOptions().sections; }))
         << "Space sets the option";
-    PressAndWaitForFocus(WXK_F6);
-    PressAndWaitForFocus(WXK_F6);
-    ASSERT_TRUE(Within(wxWindow::FindFocus(), View()->GetForm()));
+    sim.Char('p', wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([field] { return wxWindow::FindFocus() == field; }))
+        << "Alt+P reaches the path field";
 
     bool ticked = false;
     recorder.OnOtherDialog(WithPreview(
