@@ -112,7 +112,7 @@ public:
                            : wxString::Format(texts::kPreviewJoins,
                                               m_rows.NumberTextAfterTicks(shown));
             }
-            return SuspectText(row.flags);
+            return SuspectText(m_rows.FlagsAfterTicks(shown));
         default:
             return wxString();
         }
@@ -135,7 +135,7 @@ public:
         {
             return &m_ticked;
         }
-        return m_rows.At(shown).flags != velloc::kSuspectNone ? &m_suspect : nullptr;
+        return m_rows.FlagsAfterTicks(shown) != velloc::kSuspectNone ? &m_suspect : nullptr;
     }
 
 private:
@@ -151,7 +151,7 @@ using namespace velloc::app;
 CChapterPreviewDlg::CChapterPreviewDlg(wxWindow* parent, const CVellocDoc& doc)
     : wxDialog(parent, IDD_CHAPTER_PREVIEW, texts::kPreviewTitle, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_rows(doc.GetListing().rows, doc.GetListingOptions().notHeadingLines),
+      m_rows(doc.GetListing(), doc.GetListingOptions().notHeadingLines),
       m_listSummary(ToWx(doc.GetListingSummary())), m_keepsFront(doc.GetListingOptions().keepFront)
 {
     auto* layout = new wxBoxSizer(wxVERTICAL);
@@ -224,8 +224,8 @@ void CChapterPreviewDlg::TickRow(long shown, bool ticked)
         return;
     }
     m_rows.SetTicked(static_cast<std::size_t>(shown), ticked);
-    // The numbers and sizes of every later row may have moved.
-    m_list->RefreshItems(shown > 0 ? shown - 1 : 0, m_list->GetItemCount() - 1);
+    // The numbers and sizes of every later row may have moved, and the flags of any.
+    m_list->RefreshItems(0, m_list->GetItemCount() - 1);
     UpdateSummary();
 }
 
@@ -291,7 +291,8 @@ void CChapterPreviewDlg::UpdateSummary()
                                            GroupDigits(m_rows.SuspectCount()));
     if (m_rows.TickedCount() > 0)
     {
-        text += wxString::Format(texts::kPreviewTicked, GroupDigits(m_rows.TickedCount()));
+        text += wxString::Format(texts::kPreviewTicked, GroupDigits(m_rows.TickedCount()),
+                                 GroupDigits(m_rows.SuspectCountAfterTicks()));
     }
     m_summary->SetLabel(text);
     Layout();
@@ -325,9 +326,10 @@ void CChapterPreviewDlg::OnItemSelected(wxListEvent& event)
     const velloc::ChapterRow& row = m_rows.At(static_cast<std::size_t>(shown));
     wxString text = wxString::Format(
         texts::kPreviewDetail, GroupDigits(static_cast<std::uint64_t>(row.line)), ToWx(row.title));
-    if (row.flags != velloc::kSuspectNone)
+    if (const std::uint32_t flags = m_rows.FlagsAfterTicks(static_cast<std::size_t>(shown));
+        flags != velloc::kSuspectNone)
     {
-        text += '\n' + SuspectText(row.flags);
+        text += '\n' + SuspectText(flags);
     }
     m_detail->SetLabel(text);
     m_detail->Wrap(m_detail->GetSize().x);

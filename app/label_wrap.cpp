@@ -3,11 +3,14 @@
 
 #include <wx/tokenzr.h>
 
+#include <iterator>
+
 namespace velloc::app
 {
 namespace
 {
 
+// Latin letters and digits, and the marks of a mnemonic such as "(&P)", which moves whole.
 bool IsWordCharacter(wxUniChar ch)
 {
     if (!ch.IsAscii())
@@ -15,7 +18,23 @@ bool IsWordCharacter(wxUniChar ch)
         return false;
     }
     const char c = ch.GetValue() <= 0x7F ? static_cast<char>(ch.GetValue()) : '\0';
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '(' ||
+           c == ')' || c == '&';
+}
+
+// The text as the label shows it: a mnemonic's "&" takes no room ("&&" shows one).
+wxString Shown(const wxString& text)
+{
+    wxString shown;
+    for (auto it = text.begin(); it != text.end(); ++it)
+    {
+        if (*it == '&' && std::next(it) != text.end())
+        {
+            ++it;
+        }
+        shown += *it;
+    }
+    return shown;
 }
 
 wxString WrapLine(const wxString& line, int width,
@@ -26,7 +45,7 @@ wxString WrapLine(const wxString& line, int width,
     for (const wxUniChar ch : line)
     {
         const wxString candidate = current + ch;
-        if (current.empty() || measure(candidate) <= width)
+        if (current.empty() || measure(Shown(candidate)) <= width)
         {
             current = candidate;
             continue;

@@ -13,8 +13,9 @@ namespace velloc::app
 
 // Breaks every line of `text` so that none is wider than `width` as `measure` gives it. A line is
 // broken before the character that would overflow, except inside a run of Latin letters or
-// digits, which moves whole to the next line when it does not start the line. Existing line
-// breaks stay; a line always keeps at least one character.
+// digits (with a mnemonic such as "(&P)"), which moves whole to the next line when it does not
+// start the line; a mnemonic's "&" takes no room. Existing line breaks stay; a line always keeps
+// at least one character.
 wxString WrapLabelText(const wxString& text, int width,
                        const std::function<int(const wxString&)>& measure);
 

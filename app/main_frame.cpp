@@ -408,9 +408,12 @@ bool CMainFrame::ActivateMnemonic(int key)
         return false;
     }
     const wxUniChar letter = wxToupper(key);
-    for (wxRibbonPage* page : {m_optionPages->GetOptionsPage(), m_optionPages->GetOutputPage()})
+    // The form's fields and the options of both pages; the letters are unique among them all.
+    for (wxWindow* pane : {static_cast<wxWindow*>(m_formHost),
+                           static_cast<wxWindow*>(m_optionPages->GetOptionsPage()),
+                           static_cast<wxWindow*>(m_optionPages->GetOutputPage())})
     {
-        // The labels and ticks of the page, each with its letter after "&"; a label's control
+        // The labels and ticks of the pane, each with its letter after "&"; a label's control
         // is the one that follows it among its siblings.
         const std::function<wxWindow*(wxWindow*)> find = [&](wxWindow* window) -> wxWindow*
         {
@@ -446,7 +449,7 @@ bool CMainFrame::ActivateMnemonic(int key)
             }
             return nullptr;
         };
-        wxWindow* target = find(page);
+        wxWindow* target = find(pane);
         if (target == nullptr)
         {
             continue;
@@ -456,7 +459,10 @@ bool CMainFrame::ActivateMnemonic(int key)
             wxBell();
             return true;
         }
-        m_ribbon->SetActivePage(page);
+        if (auto* page = dynamic_cast<wxRibbonPage*>(pane))
+        {
+            m_ribbon->SetActivePage(page);
+        }
         target->SetFocus();
         // A tick's letter ticks it, as a click does.
         if (auto* tick = dynamic_cast<wxCheckBox*>(target))

@@ -68,8 +68,10 @@ private:
     // The controls of `pane` that take the focus from the keyboard, in Tab's order.
     static std::vector<wxWindow*> KeyboardControls(wxWindow* pane);
     void OnCharHook(wxKeyEvent& event);
-    // Alt and a letter: the option page's label or tick that has the letter (after "&") gets
-    // the focus (and the tick is ticked or unticked), its page shown. False for no such letter.
+    // Alt and a letter: the control of the form's or an option page's label, or the tick, that
+    // has the letter (after "&") gets the focus (and the tick is ticked or unticked), its page
+    // shown; the same on every platform, whatever the toolkit does with the letters. False for
+    // no such letter.
     bool ActivateMnemonic(int key);
     void OnFrameSize(wxSizeEvent& event);
 

@@ -18,7 +18,7 @@ PreviewRows::PreviewRows(const std::vector<velloc::ChapterRow>& rows,
     {
         if (rows[i].flags != velloc::kSuspectNone)
         {
-            m_suspects.push_back(i);
+            ++m_listedSuspects;
         }
         if (m_padDigits == 0 && rows[i].number > 0)
         {
@@ -35,6 +35,29 @@ PreviewRows::PreviewRows(const std::vector<velloc::ChapterRow>& rows,
         }
     }
     Renumber();
+    TakeSuspects();
+}
+
+PreviewRows::PreviewRows(const velloc::ChapterListing& listing,
+                         const std::vector<std::int64_t>& ticked)
+    : PreviewRows(listing.rows, ticked)
+{
+    // The delegated constructor flagged the rows as listed; now as the ticks have them.
+    m_listing = &listing;
+    Renumber();
+    TakeSuspects();
+}
+
+void PreviewRows::TakeSuspects()
+{
+    m_suspects.clear();
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+    {
+        if (m_flags[i] != velloc::kSuspectNone || m_ticked[i])
+        {
+            m_suspects.push_back(i);
+        }
+    }
 }
 
 void PreviewRows::Renumber()
@@ -67,6 +90,29 @@ void PreviewRows::Renumber()
         m_numbers[i] = row.number - dropped;
         m_sizes[i] += row.size;
     }
+    // The flags of the files the split with the ticks writes, judged as that split judges them.
+    if (m_listing != nullptr && !m_listing->judged.empty())
+    {
+        m_flags = velloc::FlagsWithout(*m_listing, m_ticked);
+        return;
+    }
+    m_flags.assign(m_rows.size(), velloc::kSuspectNone);
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+    {
+        m_flags[i] = m_ticked[i] ? velloc::kSuspectNone : m_rows[i].flags;
+    }
+}
+
+std::uint32_t PreviewRows::FlagsAfterTicks(std::size_t shown) const
+{
+    return m_flags[RowIndex(shown)];
+}
+
+std::size_t PreviewRows::SuspectCountAfterTicks() const
+{
+    return static_cast<std::size_t>(std::count_if(m_flags.begin(), m_flags.end(),
+                                                  [](std::uint32_t flags)
+                                                  { return flags != velloc::kSuspectNone; }));
 }
 
 std::int64_t PreviewRows::NumberAfterTicks(std::size_t shown) const
@@ -99,6 +145,10 @@ bool PreviewRows::FirstHeadingTicked() const
 
 void PreviewRows::ShowSuspectsOnly(bool only)
 {
+    if (only && !m_suspectsOnly)
+    {
+        TakeSuspects();
+    }
     m_suspectsOnly = only;
 }
 

@@ -20,13 +20,21 @@ public:
     // `ticked` start ticked: the corrections of the split the list was made for.
     explicit PreviewRows(const std::vector<velloc::ChapterRow>& rows,
                          const std::vector<std::int64_t>& ticked = {});
+    // The rows of `listing`, which must outlive this object and stay unchanged. With what the
+    // analysis kept of its headings, the flags follow the ticks (FlagsAfterTicks).
+    explicit PreviewRows(const velloc::ChapterListing& listing,
+                         const std::vector<std::int64_t>& ticked = {});
 
-    // Only the rows with a flag, in their order, or all of them.
+    // Only the rows with a flag, in their order, or all of them. The suspects are taken when
+    // the filter is turned on: the rows flagged with the ticks as they are then, and the ticked
+    // ones; a tick afterwards changes their flags, not which of them are shown.
     void ShowSuspectsOnly(bool only);
     bool SuspectsOnly() const { return m_suspectsOnly; }
 
     std::size_t TotalCount() const { return m_rows.size(); }
-    std::size_t SuspectCount() const { return m_suspects.size(); }
+    // The rows the list flagged, and those flagged with the ticks as they are.
+    std::size_t SuspectCount() const { return m_listedSuspects; }
+    std::size_t SuspectCountAfterTicks() const;
 
     // The rows shown, by their place in what is shown.
     std::size_t Count() const;
@@ -48,6 +56,9 @@ public:
     // first heading).
     std::int64_t NumberAfterTicks(std::size_t shown) const;
     std::uint64_t SizeAfterTicks(std::size_t shown) const;
+    // The flags of the file: those the split with the ticks will find (velloc::FlagsWithout);
+    // the list's own without what the analysis kept. A ticked row has none.
+    std::uint32_t FlagsAfterTicks(std::size_t shown) const;
     // The number as the file's name will write it, with the leading zeros the list had.
     wxString NumberTextAfterTicks(std::size_t shown) const;
     // True when the list's first heading is ticked and nothing before it is a file of its own:
@@ -58,12 +69,16 @@ public:
 private:
     std::size_t RowIndex(std::size_t shown) const;
     void Renumber();
+    void TakeSuspects();
 
     const std::vector<velloc::ChapterRow>& m_rows;
-    std::vector<std::size_t> m_suspects; // indices into m_rows
-    std::vector<bool> m_ticked;          // by index into m_rows
-    std::vector<std::int64_t> m_numbers; // by index into m_rows: NumberAfterTicks
-    std::vector<std::uint64_t> m_sizes;  // by index into m_rows: SizeAfterTicks
+    const velloc::ChapterListing* m_listing = nullptr; // the rows' list; null: rows alone
+    std::vector<std::size_t> m_suspects;               // indices into m_rows
+    std::size_t m_listedSuspects = 0;                  // rows the list flagged
+    std::vector<std::uint32_t> m_flags;                // by index into m_rows: FlagsAfterTicks
+    std::vector<bool> m_ticked;                        // by index into m_rows
+    std::vector<std::int64_t> m_numbers;               // by index into m_rows: NumberAfterTicks
+    std::vector<std::uint64_t> m_sizes;                // by index into m_rows: SizeAfterTicks
     std::size_t m_tickedCount = 0;
     std::size_t m_padDigits = 0; // the width of the numbers with leading zeros; 0: none
     bool m_suspectsOnly = false;

@@ -94,7 +94,8 @@ inline constexpr wchar_t kAutoReadButton[] = L"自动识别并重新读取";
 // The chapter preview.
 inline constexpr wchar_t kPreviewTitle[] = L"预览章节";
 inline constexpr wchar_t kPreviewSummary[] = L"共 %s 个章节，其中 %s 个可疑";
-inline constexpr wchar_t kPreviewTicked[] = L"；已勾选 %s 行不算标题";
+// The ticks, and the suspects that remain with them.
+inline constexpr wchar_t kPreviewTicked[] = L"；已勾选 %s 行不算标题，更正后 %s 个可疑";
 inline constexpr wchar_t kPreviewSuspectsOnly[] = L"只看可疑(&S)";
 inline constexpr wchar_t kPreviewNote[] =
     L"勾选的行不算章节标题，作为正文并入上一章。可疑的章节以底色标出。";

@@ -3,17 +3,12 @@
 #include "app/velloc_view.h"
 
 #include "app/run_progress.h"
-#include "app/split_job.h"
-#include "app/velloc_app.h"
 #include "app/velloc_doc.h"
 
 #include "app/app_icons.h"
 #include "app/browse_rules.h"
-#include "app/chapter_preview_dlg.h"
-#include "app/engine_calls.h"
 #include "app/file_dialog.h"
 #include "app/form_look.h"
-#include "app/form_run_host.h"
 #include "app/label_wrap.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
@@ -28,7 +23,6 @@
 #include "engine/heading/heading_limit.h"
 #include "engine/io/platform_file.h"
 #include "engine/run/messages.h"
-#include "engine/run/split_run.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -146,9 +140,9 @@ bool CVellocView::OnCreate(wxDocument* doc, long flags)
     {
         return false;
     }
-    m_progress = std::make_unique<RunProgressBar>(frame, [this] { CancelRun(); });
-    m_progressTimer.Bind(wxEVT_TIMER, &CVellocView::OnProgressTimer, this);
-    frame->Bind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
+    m_run = std::make_unique<RunController>(
+        frame, m_form, [this] { return GetVellocDoc(); },
+        [this](bool enabled) { SetRunControlsEnabled(enabled); });
     frame->Bind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
     frame->Bind(wxEVT_MENU, &CVellocView::OnPreviewCommand, this, ID_PREVIEW_CHAPTERS);
     if (CVellocDoc* vellocDoc = GetVellocDoc())
@@ -297,15 +291,9 @@ void CVellocView::ApplySystemColours()
 void CVellocView::DestroyForm()
 {
     // A run still going on belongs to a window that goes: it is stopped without more boxes.
-    if (m_job)
-    {
-        m_job->Abandon();
-        m_job.reset();
-    }
-    m_progressTimer.Stop();
+    m_run.reset();
     if (CMainFrame* frame = GetMainFrame())
     {
-        frame->Unbind(wxEVT_CLOSE_WINDOW, &CVellocView::OnFrameClose, this);
         frame->Unbind(wxEVT_MENU, &CVellocView::OnOptionsCommand, this, ID_APP_OPTIONS);
         frame->Unbind(wxEVT_MENU, &CVellocView::OnPreviewCommand, this, ID_PREVIEW_CHAPTERS);
         if (OptionPages* pages = frame->GetOptionPages())
@@ -314,7 +302,6 @@ void CVellocView::DestroyForm()
         }
         frame->SetDropTarget(nullptr);
     }
-    m_progress.reset();
     if (m_host != nullptr)
     {
         m_host->Unbind(wxEVT_SIZE, &CVellocView::OnHostSize, this);
@@ -390,165 +377,52 @@ bool CVellocView::TakeRunSettings(velloc::SplitSettings& settings)
 
 void CVellocView::RunSplit()
 {
-    CVellocDoc* doc = GetVellocDoc();
-    if (m_job || doc == nullptr)
-    {
-        return;
-    }
-    velloc::SplitSettings settings;
-    if (TakeRunSettings(settings))
-    {
-        StartSplit(settings, doc->GetOptions());
-    }
-}
-
-void CVellocView::StartSplit(const velloc::SplitSettings& settings,
-                             const velloc::SplitOptions& options)
-{
-    m_runSettings = settings;
-    m_runOptions = options;
-    m_closeWhenStopped = false;
-    m_runReported = false;
-    m_listing = false;
-    m_completion.clear();
-    SetRunControlsEnabled(false);
-    m_job = std::make_unique<SplitJob>(
-        [settings, options](velloc::RunHost& host)
-        { return CallRunSplit(settings, options, host); },
-        [this](velloc::MessageKind kind, const std::u16string& text, const std::u16string& caption)
-        {
-            // The completion comes last; its box waits for the outcome, which says whether it
-            // offers the preview.
-            if (kind == velloc::MessageKind::Completion)
-            {
-                m_progressTimer.Stop();
-                m_progress->Show(false);
-                m_completion = text;
-                m_runReported = true;
-                return;
-            }
-            ShowRunMessage(kind, text, caption);
-        },
-        [this](const velloc::SplitOutcome& outcome, std::exception_ptr error)
-        { OnRunFinished(outcome, error); });
-    m_runTime.Start();
-    m_progressTimer.Start(100);
+    StartRun(RunController::Kind::Split);
 }
 
 void CVellocView::PreviewChapters()
 {
+    StartRun(RunController::Kind::Listing);
+}
+
+void CVellocView::StartRun(RunController::Kind kind)
+{
     CVellocDoc* doc = GetVellocDoc();
-    if (m_job || doc == nullptr)
+    if (!m_run || m_run->IsRunning() || doc == nullptr)
     {
         return;
     }
     velloc::SplitSettings settings;
     if (TakeRunSettings(settings))
     {
-        StartListing(settings, doc->GetOptions());
+        m_run->Start(kind, settings, doc->GetOptions());
     }
-}
-
-void CVellocView::StartListing(const velloc::SplitSettings& settings,
-                               const velloc::SplitOptions& options)
-{
-    m_runSettings = settings;
-    m_runOptions = options;
-    m_closeWhenStopped = false;
-    m_runReported = false;
-    m_listing = true;
-    m_listingStamp = StampOf(settings.sourcePath);
-    SetRunControlsEnabled(false);
-    // The corrections of a split the list is made for are shown as ticked rows: the list itself
-    // holds every line the rules take for a heading.
-    velloc::SplitOptions listOptions = options;
-    listOptions.notHeadingLines.clear();
-    // Filled on the run's thread, read on this one after the job's end has come through the
-    // application's queue.
-    auto listing = std::make_shared<velloc::ChapterListing>();
-    // The list's own completion text ("3,012 个章节，其中 4 个可疑") heads the preview instead of
-    // a box of its own; refusals and failures are shown as a split's are.
-    auto summary = std::make_shared<std::u16string>();
-    m_job = std::make_unique<SplitJob>(
-        [settings, listOptions, listing](velloc::RunHost& host)
-        {
-            *listing = CallListChapters(settings, listOptions, host);
-            velloc::SplitOutcome outcome;
-            outcome.status = listing->status;
-            return outcome;
-        },
-        [this, summary](velloc::MessageKind kind, const std::u16string& text,
-                        const std::u16string& caption)
-        {
-            if (kind == velloc::MessageKind::Completion)
-            {
-                *summary = text;
-                return;
-            }
-            ShowRunMessage(kind, text, caption);
-        },
-        [this, listing, summary](const velloc::SplitOutcome&, std::exception_ptr error)
-        { OnListingFinished(*listing, *summary, error); });
-    m_runTime.Start();
-    m_progressTimer.Start(100);
 }
 
 void CVellocView::OpenPreview()
 {
-    CVellocDoc* doc = GetVellocDoc();
-    if (m_job || doc == nullptr)
+    if (m_run)
     {
-        return;
+        m_run->OpenPreview();
     }
-    CChapterPreviewDlg preview(GetFrame(), *doc);
-    if (preview.ShowModal() != IDC_PREVIEW_SPLIT_BUTTON)
-    {
-        return;
-    }
-    // The ticks are line numbers: in a novel changed since, they would name other lines.
-    if (StampOf(doc->GetListingSettings().sourcePath) != doc->GetListingStamp())
-    {
-        ShowMessageBox(GetFrame(), texts::kPreviewChanged, wxString(), wxICON_EXCLAMATION);
-        return;
-    }
-    velloc::SplitOptions options = doc->GetListingOptions();
-    options.notHeadingLines = preview.GetNotHeadingLines();
-    options.keepFront = preview.KeepsFrontForSplit();
-    StartSplit(doc->GetListingSettings(), options);
 }
 
 void CVellocView::CancelRun()
 {
-    if (m_job)
+    if (m_run)
     {
-        m_job->Cancel();
-        m_progress->ShowCancelling();
+        m_run->Cancel();
     }
 }
 
-void CVellocView::ShowRunMessage(velloc::MessageKind messageKind, const std::u16string& text,
-                                 const std::u16string& caption)
+bool CVellocView::IsRunning() const
 {
-    // A run's message ends it (refusals and failures at the start, the report at the end): its
-    // progress goes while the box is up.
-    m_progressTimer.Stop();
-    m_progress->Show(false);
-    // The user who stopped the run to close the window is not kept by its closing report.
-    if (m_closeWhenStopped && messageKind == velloc::MessageKind::Completion)
-    {
-        return;
-    }
-    FormRunHost host(m_form);
-    host.ShowMessage(messageKind, text, caption);
-    m_runReported = true;
+    return m_run && m_run->IsRunning();
 }
 
-void CVellocView::EndJob()
+RunProgressBar* CVellocView::GetProgressBar() const
 {
-    m_job.reset();
-    m_progressTimer.Stop();
-    m_progress->Show(false);
-    SetRunControlsEnabled(true);
+    return m_run ? m_run->GetProgressBar() : nullptr;
 }
 
 void CVellocView::SetRunControlsEnabled(bool enabled)
@@ -557,297 +431,6 @@ void CVellocView::SetRunControlsEnabled(bool enabled)
     if (CMainFrame* frame = GetMainFrame())
     {
         frame->EnablePreviewCommand(enabled);
-    }
-}
-
-void CVellocView::OnRunFinished(const velloc::SplitOutcome& outcome, std::exception_ptr error)
-{
-    EndJob();
-    if (CVellocDoc* doc = GetVellocDoc(); doc != nullptr && !error)
-    {
-        doc->SetLastOutcome(outcome);
-    }
-    if (error)
-    {
-        if (auto* app = dynamic_cast<CVellocApp*>(wxTheApp))
-        {
-            app->ReportRunError(error);
-        }
-    }
-    if (m_closeWhenStopped)
-    {
-        m_closeWhenStopped = false;
-        if (wxWindow* frame = GetFrame())
-        {
-            frame->Close();
-        }
-        return;
-    }
-    if (!error)
-    {
-        const auto report = [this, outcome]
-        {
-            // A finding and its question are one box; another encoding is offered first.
-            if (!OfferOtherEncoding(outcome) && !OfferAutoHeadings(outcome))
-            {
-                ShowCompletion(outcome);
-            }
-        };
-        if (m_askingToClose)
-        {
-            m_endAfterQuestion = report; // the close question is open
-            return;
-        }
-        report();
-    }
-}
-
-void CVellocView::ShowCompletion(const velloc::SplitOutcome& outcome)
-{
-    const std::u16string text = std::move(m_completion);
-    m_completion.clear();
-    if (text.empty())
-    {
-        return;
-    }
-    if (outcome.suspects == 0)
-    {
-        FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, text, {});
-        return;
-    }
-    if (ShowMessageBoxWithAction(m_form, ToWx(text), wxString(), wxICON_NONE,
-                                 texts::kPreviewCommand))
-    {
-        // The novel as it was split: the fields may have changed while the run went on.
-        StartListing(m_runSettings, m_runOptions);
-    }
-}
-
-void CVellocView::OnListingFinished(const velloc::ChapterListing& listing,
-                                    const std::u16string& summary, std::exception_ptr error)
-{
-    EndJob();
-    if (error)
-    {
-        if (auto* app = dynamic_cast<CVellocApp*>(wxTheApp))
-        {
-            app->ReportRunError(error);
-        }
-    }
-    if (m_closeWhenStopped)
-    {
-        m_closeWhenStopped = false;
-        if (wxWindow* frame = GetFrame())
-        {
-            frame->Close();
-        }
-        return;
-    }
-    // A refused or failed listing has said why in its box; one that found no heading says so
-    // now, and a cancelled one has nothing to show.
-    CVellocDoc* doc = GetVellocDoc();
-    if (error || doc == nullptr || listing.status != velloc::SplitStatus::Completed)
-    {
-        if (!error && !summary.empty() && listing.status != velloc::SplitStatus::Cancelled)
-        {
-            // As after a split: a novel that looks like another encoding is offered to be read
-            // again in it, in the same box.
-            velloc::SplitOutcome outcome;
-            outcome.status = listing.status;
-            outcome.looksLike = listing.looksLike;
-            outcome.suggestedForm = listing.suggestedForm;
-            outcome.suggestedLines = listing.suggestedLines;
-            m_completion = summary;
-            if (!OfferOtherEncoding(outcome) && !OfferAutoHeadings(outcome))
-            {
-                m_completion.clear();
-                FormRunHost(m_form).ShowMessage(velloc::MessageKind::Completion, summary, {});
-            }
-        }
-        return;
-    }
-    doc->SetListing(listing, m_runSettings, m_runOptions, summary);
-    doc->SetListingStamp(m_listingStamp);
-    if (m_askingToClose)
-    {
-        m_endAfterQuestion = [this]
-        {
-            OpenPreview();
-        }; // the close question is open
-        return;
-    }
-    OpenPreview();
-}
-
-bool CVellocView::OfferOtherEncoding(const velloc::SplitOutcome& outcome)
-{
-    if (outcome.status != velloc::SplitStatus::NoChapter ||
-        m_runOptions.sourceEncoding != velloc::SourceEncoding::Gbk || !outcome.looksLike ||
-        *outcome.looksLike == velloc::SourceEncoding::Gbk ||
-        *outcome.looksLike == velloc::SourceEncoding::Auto)
-    {
-        return false;
-    }
-    const velloc::SourceEncoding other = *outcome.looksLike;
-    const wxString name = SourceEncodingLabel(other);
-    // The run's own report (no heading found, the file looks like the other encoding) leads
-    // the question, which then only asks.
-    wxString report = ToWx(m_completion);
-    m_completion.clear();
-    report.Trim(true).Trim(false);
-    wxString question;
-    if (report.empty())
-    {
-        question = wxString::Format(texts::kSplitAgainQuestion, name, name);
-    }
-    else
-    {
-        question = report + '\n' +
-                   wxString::Format(m_listing ? texts::kReadAgainAsk : texts::kSplitAgainAsk, name);
-    }
-    const wxString again =
-        wxString::Format(m_listing ? texts::kReadAgainButton : texts::kSplitAgainButton, name);
-    if (AskYesNo(GetFrame(), question, again, texts::kSplitAgainNo))
-    {
-        // For this novel only: the page keeps the encoding the user chose for the others. A
-        // preview is read again, a split split again.
-        velloc::SplitOptions options = m_runOptions;
-        options.sourceEncoding = other;
-        if (m_listing)
-        {
-            StartListing(m_runSettings, options);
-        }
-        else
-        {
-            StartSplit(m_runSettings, options);
-        }
-    }
-    return true;
-}
-
-bool CVellocView::OfferAutoHeadings(const velloc::SplitOutcome& outcome)
-{
-    if (outcome.status != velloc::SplitStatus::NoChapter || m_runOptions.autoHeadings ||
-        outcome.suggestedForm.empty() || outcome.suggestedLines < 1)
-    {
-        return false;
-    }
-    wxString report = ToWx(m_completion);
-    m_completion.clear();
-    report.Trim(true).Trim(false);
-    wxString question = wxString::Format(
-        texts::kFormFound, ToWx(velloc::messages::GroupedDecimal(outcome.suggestedLines)),
-        ToWx(outcome.suggestedForm));
-    if (!report.empty())
-    {
-        question = report + '\n' + question;
-    }
-    question += m_listing ? texts::kAutoReadAsk : texts::kAutoSplitAsk;
-    if (!AskYesNo(GetFrame(), question,
-                  m_listing ? texts::kAutoReadButton : texts::kAutoSplitButton,
-                  texts::kSplitAgainNo))
-    {
-        return true;
-    }
-    // The option is turned on as the user would on the options page: it stays on for the next
-    // novel, and the page shows it.
-    if (CVellocDoc* doc = GetVellocDoc())
-    {
-        velloc::SplitOptions pageOptions = doc->GetOptions();
-        pageOptions.autoHeadings = true;
-        doc->SetOptions(pageOptions);
-        WriteSplitOptions(*wxConfigBase::Get(), pageOptions);
-        if (CMainFrame* frame = GetMainFrame(); frame != nullptr && frame->GetOptionPages())
-        {
-            frame->GetOptionPages()->ShowOptions(pageOptions);
-        }
-    }
-    // The run's own options otherwise (an encoding chosen for this novel only stays).
-    velloc::SplitOptions options = m_runOptions;
-    options.autoHeadings = true;
-    if (m_listing)
-    {
-        StartListing(m_runSettings, options);
-    }
-    else
-    {
-        StartSplit(m_runSettings, options);
-    }
-    return true;
-}
-
-void CVellocView::OnProgressTimer(wxTimerEvent&)
-{
-    if (!m_job)
-    {
-        m_progressTimer.Stop();
-        return;
-    }
-    if (!m_progress->IsShown())
-    {
-        if (m_runTime.Time() < kProgressDelayMs)
-        {
-            return;
-        }
-        m_progress->Show(true, m_listing);
-        if (m_job->CancelRequested())
-        {
-            m_progress->ShowCancelling();
-        }
-    }
-    const SplitJob::Progress progress = m_job->GetProgress();
-    m_progress->Update(progress.done, progress.total);
-}
-
-void CVellocView::OnFrameClose(wxCloseEvent& event)
-{
-    if (!m_job)
-    {
-        event.Skip();
-        return;
-    }
-    if (!event.CanVeto() || m_runReported)
-    {
-        // The window goes whatever is answered, or the run has said its last word and only
-        // its thread's end is still to come: it stops without more boxes.
-        m_job->Abandon();
-        m_job.reset();
-        event.Skip();
-        return;
-    }
-    event.Veto();
-    if (m_closeWhenStopped)
-    {
-        return; // stopping already; the window closes when the run has ended
-    }
-    // The run may end while the question is open: its end waits for the answer, and a yes
-    // then closes the window at once.
-    m_askingToClose = true;
-    const bool stop = m_listing ? AskYesNo(GetFrame(), texts::kStopReadQuestion,
-                                           texts::kStopRunAndClose, texts::kKeepReading)
-                                : AskYesNo(GetFrame(), texts::kStopRunQuestion,
-                                           texts::kStopRunAndClose, texts::kKeepRunning);
-    m_askingToClose = false;
-    std::function<void()> ended = std::move(m_endAfterQuestion);
-    m_endAfterQuestion = {};
-    if (!stop)
-    {
-        if (ended)
-        {
-            ended();
-        }
-        return;
-    }
-    if (m_job)
-    {
-        m_closeWhenStopped = true;
-        CancelRun();
-        return;
-    }
-    // Ended while asked: nothing is left to stop.
-    if (wxWindow* frame = GetFrame())
-    {
-        frame->CallAfter([frame] { frame->Close(); });
     }
 }
 
@@ -898,10 +481,10 @@ void CVellocView::TakeDroppedFiles(const wxArrayString& files)
         m_pathEdit->ChangeValue(files[0]);
         m_pathEdit->MarkDirty();
     }
-    m_progress->SetText(files.size() > 1
-                            ? wxString::Format(texts::kDropIgnoredRest, GroupDigits(files.size()),
-                                               GroupDigits(files.size() - 1))
-                            : wxString());
+    GetProgressBar()->SetText(files.size() > 1 ? wxString::Format(texts::kDropIgnoredRest,
+                                                                  GroupDigits(files.size()),
+                                                                  GroupDigits(files.size() - 1))
+                                               : wxString());
     m_pathEdit->SetFocus();
 }
 

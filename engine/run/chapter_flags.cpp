@@ -165,6 +165,11 @@ void FlagSizes(SuspectChapters& chapters)
     }
 }
 
+bool SameTitle(std::u16string_view heading, std::u16string_view previous)
+{
+    return TrimBlanks(heading) == TrimBlanks(previous);
+}
+
 } // namespace
 
 std::int64_t SuspectChapter::headingNumber() const
@@ -187,11 +192,16 @@ SuspectChapter JudgeHeading(std::u16string_view heading, std::u16string_view pre
     {
         chapter.m_info |= SuspectChapter::kSentence;
     }
-    if (TrimBlanks(heading) == TrimBlanks(previous))
+    if (SameTitle(heading, previous))
     {
         chapter.m_info |= SuspectChapter::kSameTitle;
     }
     return chapter;
+}
+
+void SuspectChapter::JudgeAfter(std::u16string_view heading, std::u16string_view previous)
+{
+    m_info = SameTitle(heading, previous) ? m_info | kSameTitle : m_info & ~kSameTitle;
 }
 
 void SuspectChapters::push_back(const SuspectChapter& chapter)

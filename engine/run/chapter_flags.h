@@ -43,6 +43,11 @@ public:
     void ClearFlags() { m_info &= ~kFlagMask; }
     void RemoveFlags(std::uint32_t flags) { m_info &= ~(std::uint64_t{flags} & kFlagMask); }
 
+    // Judged again with `previous` as the heading right before it (a heading between was made
+    // ordinary text): of the judgement alone, only the repeat of the heading before depends on
+    // it. Both as JudgeHeading takes them.
+    void JudgeAfter(std::u16string_view heading, std::u16string_view previous);
+
 private:
     friend SuspectChapter JudgeHeading(std::u16string_view heading, std::u16string_view previous,
                                        const HeadingPattern& keywords);
@@ -66,6 +71,16 @@ private:
 // sentence test.
 SuspectChapter JudgeHeading(std::u16string_view heading, std::u16string_view previous,
                             const HeadingPattern& keywords);
+
+// A heading of a list as the analysis took it, kept to judge the list again with some of its
+// headings made ordinary text: the text it was judged by, and the bytes of its line with the
+// line end (without the byte order mark a chapter file starts with), which become text of the
+// chapter before when the heading is made ordinary text.
+struct KeptHeading
+{
+    std::u16string text;
+    std::uint64_t lineBytes = 0;
+};
 
 // The chapters of a run in their order, in chunks, so that growing never copies them and never
 // holds twice their room.

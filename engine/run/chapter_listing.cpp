@@ -99,6 +99,48 @@ std::u16string NumberInName(const ChapterRow& row)
     return std::u16string(name);
 }
 
+std::vector<std::uint32_t> FlagsWithout(const ChapterListing& listing,
+                                        const std::vector<bool>& ordinary)
+{
+    std::vector<std::uint32_t> flags(listing.rows.size(), kSuspectNone);
+    const std::size_t judged = std::min(listing.judged.size(), listing.headings.size());
+    // The chapters that remain, as the split's scan would give them to the analysis.
+    SuspectChapters remaining;
+    std::vector<std::size_t> rowOf; // by remaining chapter
+    std::u16string_view previous;   // the heading that remains before the next one
+    std::size_t next = 0;           // the kept judgement of the next row with a heading
+    for (std::size_t i = 0; i < listing.rows.size() && next < judged; ++i)
+    {
+        if (listing.rows[i].number == 0)
+        {
+            continue; // the front matter: no heading
+        }
+        const std::size_t k = next++;
+        if (i < ordinary.size() && ordinary[i])
+        {
+            // Text of the chapter before; before the first one, of the front matter, which
+            // is not judged.
+            if (!remaining.empty())
+            {
+                remaining.back().AddBody(listing.headings[k].lineBytes +
+                                         listing.judged[k].bodySize());
+            }
+            continue;
+        }
+        SuspectChapter chapter = listing.judged[k];
+        chapter.JudgeAfter(listing.headings[k].text, previous);
+        remaining.push_back(chapter);
+        rowOf.push_back(i);
+        previous = listing.headings[k].text;
+    }
+    FlagSuspects(remaining);
+    for (std::size_t j = 0; j < remaining.size(); ++j)
+    {
+        flags[rowOf[j]] = remaining[j].flags();
+    }
+    return flags;
+}
+
 std::u16string TitleInFolder(const ChapterRow& row)
 {
     if (row.folder.empty())
@@ -216,6 +258,7 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     {
         suspects.SetMissedInside(&novel.decision->missedInside);
     }
+    suspects.KeepHeadings(&listing.headings, novel.scan.byteOrderMark);
     std::optional<ChapterListSink> sink;
     const LineLoopResult result = ScanForList(novel, options, host, suspects, sink);
     if (std::optional<EncodingChoice> retry = ConfirmOrRetry(novel.reader, novel.choice, result))
@@ -231,6 +274,12 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     novel.reader.Close();
 
     listing.suspects = FlagSuspects(suspects.chapters());
+    const SuspectChapters& judged = suspects.chapters();
+    listing.judged.reserve(judged.size());
+    for (std::size_t i = 0; i < judged.size(); ++i)
+    {
+        listing.judged.push_back(judged[i]);
+    }
     listing.rows = RowsOf(sink ? sink->TakeChapters() : std::deque<ListedChapter>(),
                           suspects.chapters(), !options.epubOnly);
     if (result.cancelled)

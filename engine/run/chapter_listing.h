@@ -3,6 +3,7 @@
 // list is exactly what a split with the same settings and options would write.
 #pragma once
 
+#include "engine/run/chapter_flags.h"
 #include "engine/run/run_host.h"
 #include "engine/run/split_run.h"
 #include "engine/run/split_settings.h"
@@ -66,12 +67,24 @@ struct ChapterListing
     // With no heading found in a novel read as GBK: the encoding it looks like, as a split's
     // outcome has it (the list's message says so too).
     std::optional<SourceEncoding> looksLike;
+    // What the suspects analysis kept of each row with a heading (every row but the front
+    // matter's), in row order: what FlagsWithout judges the rows again by.
+    std::vector<SuspectChapter> judged;
+    std::vector<KeptHeading> headings;
 };
 
 // Reads the novel once and lists its chapters; refusals and failures go to `host` as in a split,
 // nothing is written and no folder is made.
 ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& options,
                             RunHost& host);
+
+// The flags the rows of `listing` will have in a split of the same novel with the heading lines
+// of the rows marked in `ordinary` (one mark a row) made ordinary text, as that split flags them:
+// each row that remains is judged against the heading that remains before it, with the text of
+// the ordinary ones after it (their heading lines and bodies) as its own. A row made ordinary
+// text, and the front matter, carry none.
+std::vector<std::uint32_t> FlagsWithout(const ChapterListing& listing,
+                                        const std::vector<bool>& ordinary);
 
 // The number as the file's name writes it (with the leading zeros of --pad), and the title with
 // the volume's folder and a separator before it when there is one: how people are shown a row.

@@ -23,6 +23,10 @@ void SuspectSink::StartChapter(const ChapterStart& start)
     {
         // Front matter: the whole novel is scanned again from its start.
         m_chapters.Truncate(0);
+        if (m_headings != nullptr)
+        {
+            m_headings->clear();
+        }
         m_previous.clear();
         m_inChapter = false;
         return;
@@ -34,6 +38,11 @@ void SuspectSink::StartChapter(const ChapterStart& start)
         // the same), its text is counted again.
         m_chapters.Truncate(index + 1);
         m_chapters.back().ClearBody();
+        if (m_headings != nullptr)
+        {
+            m_headings->resize(index + 1);
+            m_headings->back().lineBytes = 0;
+        }
     }
     else
     {
@@ -42,6 +51,10 @@ void SuspectSink::StartChapter(const ChapterStart& start)
             std::binary_search(m_missedInside->begin(), m_missedInside->end(), start.line))
         {
             m_chapters.back().MarkMissedInside();
+        }
+        if (m_headings != nullptr)
+        {
+            m_headings->push_back({std::u16string(start.heading), 0});
         }
     }
     m_previous.assign(start.heading);
@@ -66,9 +79,13 @@ void SuspectSink::Take(const unsigned char* data, std::size_t size)
         if (const void* lf = std::memchr(data, '\n', size); lf != nullptr)
         {
             m_inHeadingLine = false;
-            m_chapters.back().AddBody(
-                size - 1 - static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data));
+            const std::size_t line =
+                static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) + 1;
+            CountHeadingLine(line);
+            m_chapters.back().AddBody(size - line);
+            return;
         }
+        CountHeadingLine(size);
         return;
     }
     // UTF-16: the line ends at a unit 0x000A, counted in whole units from the line's start
@@ -81,6 +98,7 @@ void SuspectSink::Take(const unsigned char* data, std::size_t size)
         if (std::memcmp(unit, m_lineFeed.data(), 2) == 0)
         {
             m_inHeadingLine = false;
+            CountHeadingLine(1);
             m_chapters.back().AddBody(size - 1);
             return;
         }
@@ -99,12 +117,14 @@ void SuspectSink::Take(const unsigned char* data, std::size_t size)
         if (unit + 2 <= size && std::memcmp(data + unit, m_lineFeed.data(), 2) == 0)
         {
             m_inHeadingLine = false;
+            CountHeadingLine(unit + 2);
             m_chapters.back().AddBody(size - unit - 2);
             return;
         }
         p = hit + 1;
     }
     m_headingBytes += size;
+    CountHeadingLine(size);
     m_carry = data[size - 1];
 }
 
@@ -116,7 +136,17 @@ void SuspectSink::Write(const BlockRef&, const unsigned char* data, std::size_t 
 
 void SuspectSink::WriteStatic(const unsigned char* data, std::size_t size)
 {
+    // The byte order mark that starts a chapter file is written before its heading line: it is
+    // no part of the line, which as ordinary text would have none.
+    const bool mark =
+        m_headings != nullptr && m_inChapter && m_inHeadingLine &&
+        m_headings->back().lineBytes == 0 && !m_byteOrderMark.empty() &&
+        std::string_view(reinterpret_cast<const char*>(data), size) == m_byteOrderMark;
     Take(data, size);
+    if (mark)
+    {
+        m_headings->back().lineBytes = 0;
+    }
 }
 
 ChapterTally SuspectSink::Finish(std::int64_t found, std::optional<WriteFailure>&, std::int64_t)

@@ -38,14 +38,34 @@ public:
     // null: none. Must outlive the sink.
     void SetMissedInside(const std::vector<std::int64_t>* lines) { m_missedInside = lines; }
 
+    // For a list: keeps every chapter's heading and the bytes of its line (KeptHeading), which
+    // a split with headings made ordinary text needs to be foreseen. `byteOrderMark` is the one
+    // the scan writes at the start of each chapter (ScanOptions). Null: none kept (a split).
+    // Both must outlive the sink.
+    void KeepHeadings(std::vector<KeptHeading>* headings, std::string_view byteOrderMark)
+    {
+        m_headings = headings;
+        m_byteOrderMark = byteOrderMark;
+    }
+
     // Chapter 1 first; 16 bytes a chapter.
     SuspectChapters& chapters() { return m_chapters; }
 
 private:
     void Take(const unsigned char* data, std::size_t size);
+    // `size` more bytes of the chapter's heading line.
+    void CountHeadingLine(std::size_t size)
+    {
+        if (m_headings != nullptr)
+        {
+            m_headings->back().lineBytes += size;
+        }
+    }
 
     const HeadingPattern& m_keywords;
     const std::vector<std::int64_t>* m_missedInside = nullptr;
+    std::vector<KeptHeading>* m_headings = nullptr;
+    std::string_view m_byteOrderMark;
     const std::string_view m_lineFeed;
     SuspectChapters m_chapters;
     std::u16string m_previous;        // the last chapter's heading, for the next one's judgement

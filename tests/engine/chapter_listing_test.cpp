@@ -555,6 +555,96 @@ TEST_F(ChapterListingTest, CorrectionsJoinTheChapterBefore)
     EXPECT_EQ(listing.rows[2].size, Gbk(u"第二章 乙\r\n第二章 乙\r\n夜深了。\r\n").size());
 }
 
+// The preview flagged the rows as listed whatever was ticked. The flags a list foresees for a
+// set of headings made ordinary text are those of the list made with them, in every encoding
+// (a byte order mark starts each file and is no part of a heading line), with front matter and
+// without, also where the correction moves a flag to another row or takes it away.
+TEST_F(ChapterListingTest, FlagsWithoutSomeHeadingsAreThoseOfTheCorrectedList)
+{
+    // Titles of kFixtureRows made ordinary text, each set in turn.
+    const std::vector<std::vector<const char16_t*>> tickSets = {
+        {u"第一章 山村"}, // the first heading: its text goes to the front matter
+        {u"第二章 出门"}, // the first of the pair: the repeat is no repeat any more
+        {u"第八章 对手"}, // 第七章 旧事 now repeats 第七章 归途
+        {u"第五章 风起"}, // the gap moves on to 第六章
+        {u"第六章 再见", u"“你看到第三章了吗？”", u"第三章节选自他的日记"},
+        {u"第二章 出门", u"第三章 入城", u"第一章 新城", u"第九章 试剑"},
+        {u"第三章 入城", u"第五章 风起", u"第六章 夜雨", u"第六章 再见", u"第七章 归途",
+         u"第八章 对手", u"第七章 旧事", u"第九章 试剑", u"第十章 离开"}, // one huge chapter
+    };
+    const std::u16string novel = FixtureNovel();
+    bool anyMoved = false; // a flag of a row that stays changed
+    for (const SourceEncoding encoding :
+         {SourceEncoding::Gbk, SourceEncoding::Utf8, SourceEncoding::Utf16Le})
+    {
+        for (const bool keepFront : {false, true})
+        {
+            SplitOptions options;
+            options.sections = true;
+            options.keepFront = keepFront;
+            options.sourceEncoding = encoding;
+            const SplitSettings settings = SettingsOfBytes(
+                InEncoding(novel, encoding), "e" + std::string(OptionName(encoding)) + ".txt");
+            const ChapterListing listing = ListChapters(settings, options, m_host);
+            ASSERT_EQ(listing.status, SplitStatus::Completed);
+            for (const auto& ticks : tickSets)
+            {
+                SCOPED_TRACE(std::string(OptionName(encoding)) +
+                             (keepFront ? " keep-front " : " ") + Printable(ticks.front()) + " +" +
+                             std::to_string(ticks.size() - 1));
+                // The first row of a title, the lines of the set, and the rows that stay.
+                std::vector<bool> ordinary(listing.rows.size(), false);
+                SplitOptions corrected = options;
+                for (const char16_t* title : ticks)
+                {
+                    const auto row = std::find_if(listing.rows.begin(), listing.rows.end(),
+                                                  [title](const ChapterRow& r)
+                                                  { return r.number > 0 && r.title == title; });
+                    ASSERT_NE(row, listing.rows.end());
+                    ordinary[static_cast<std::size_t>(row - listing.rows.begin())] = true;
+                    corrected.notHeadingLines.push_back(row->line);
+                }
+                const std::vector<std::uint32_t> foreseen = FlagsWithout(listing, ordinary);
+                ASSERT_EQ(foreseen.size(), listing.rows.size());
+                const ChapterListing oracle = ListChapters(settings, corrected, m_host);
+                ASSERT_EQ(oracle.status, SplitStatus::Completed);
+                std::vector<const ChapterRow*> stayed;
+                for (std::size_t i = 0; i < listing.rows.size(); ++i)
+                {
+                    if (ordinary[i])
+                    {
+                        EXPECT_EQ(foreseen[i], kSuspectNone);
+                    }
+                    else if (listing.rows[i].number > 0)
+                    {
+                        stayed.push_back(&listing.rows[i]);
+                        anyMoved = anyMoved || foreseen[i] != listing.rows[i].flags;
+                    }
+                }
+                std::vector<std::uint32_t> expected;
+                std::vector<std::uint32_t> got;
+                std::size_t k = 0;
+                for (const ChapterRow& row : oracle.rows)
+                {
+                    if (row.number == 0)
+                    {
+                        continue;
+                    }
+                    ASSERT_LT(k, stayed.size());
+                    EXPECT_EQ(row.line, stayed[k]->line);
+                    expected.push_back(row.flags);
+                    got.push_back(
+                        foreseen[static_cast<std::size_t>(stayed[k] - listing.rows.data())]);
+                    ++k;
+                }
+                EXPECT_EQ(k, stayed.size());
+                EXPECT_EQ(got, expected);
+            }
+        }
+    }
+    EXPECT_TRUE(anyMoved) << "no case changes a flag of a row that stays";
+}
+
 TEST_F(ChapterListingTest, LineNumbersPastTheEndAreRefusedBeforeAnythingIsWritten)
 {
     const std::u16string novel =

@@ -1,6 +1,7 @@
 // A fresh session of the window for each test.
 #include "tests/gui/gui_session.h"
 
+#include "app/chapter_preview_dlg.h"
 #include "app/resource.h"
 #include "app/velloc_view.h"
 #include "tests/support/file_bytes.h"
@@ -8,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/config.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
 
@@ -42,6 +44,33 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
         wxMilliSleep(10);
     }
     return true;
+}
+
+std::function<void(wxDialog&)> WithPreview(std::function<void(CChapterPreviewDlg&)> use)
+{
+    return [use = std::move(use)](wxDialog& dialog)
+    {
+        auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
+        ASSERT_NE(preview, nullptr) << "a dialog other than the preview";
+        use(*preview);
+    };
+}
+
+wxListCtrl& ListOf(CChapterPreviewDlg& preview)
+{
+    auto* list = dynamic_cast<wxListCtrl*>(preview.FindWindow(IDC_PREVIEW_LIST));
+    EXPECT_NE(list, nullptr);
+    return *list;
+}
+
+void PressKeyOnRow(wxListCtrl& list, long row, int key)
+{
+    list.SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                      wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = key;
+    press.SetEventObject(&list);
+    list.HandleWindowEvent(press);
 }
 
 void GuiSession::SetUp()

@@ -13,7 +13,10 @@
 #include <functional>
 #include <string>
 
+class CChapterPreviewDlg;
 class CVellocView;
+class wxDialog;
+class wxListCtrl;
 class wxTextCtrl;
 
 namespace velloc::test
@@ -28,6 +31,13 @@ wxString Wx(const std::filesystem::path& path);
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Lets pending events, repaints and idle work happen.
 void Pump();
+
+// For DialogRecorder::OnOtherDialog: the dialog must be the chapter preview, which `use` gets.
+std::function<void(wxDialog&)> WithPreview(std::function<void(CChapterPreviewDlg&)> use);
+// The preview's list of rows.
+wxListCtrl& ListOf(CChapterPreviewDlg& preview);
+// Presses `key` in the list with `row` as its focused row, as the keyboard delivers it.
+void PressKeyOnRow(wxListCtrl& list, long row, int key);
 
 class GuiSession : public ::testing::Test
 {

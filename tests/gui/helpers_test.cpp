@@ -51,6 +51,10 @@ TEST(LabelWrapTest, LatinWordMovesWholeAndLineBreaksStay)
     EXPECT_EQ(WrapLabelText(L"选择txt小说文件", 40, TenEach), wxString(L"选择\ntxt小\n说文件"));
     EXPECT_EQ(WrapLabelText(L"章节标题所在行\n最多字数", 70, TenEach),
               wxString(L"章节标题所在行\n最多字数"));
+    // A mnemonic moves whole and its "&" takes no room.
+    EXPECT_EQ(WrapLabelText(L"选择txt小说文件(&P)", 40, TenEach),
+              wxString(L"选择\ntxt小\n说文件\n(&P)"));
+    EXPECT_EQ(WrapLabelText(L"关键字(&W)", 60, TenEach), wxString(L"关键字(&W)"));
     // A word longer than the line is cut rather than looping or dropping characters.
     EXPECT_EQ(WrapLabelText(L"abcdefgh", 30, TenEach), wxString(L"abc\ndef\ngh"));
 }

@@ -1,6 +1,7 @@
 // The window by keyboard alone: real keys through the X server reach the ribbon's pages (F6),
-// the preview (Ctrl+L, F5), the application menu (Alt+F), and a whole split with an option and a
-// correction is made without one mouse event.
+// the form's fields and the options by their letters (Alt), the preview (Ctrl+L, F5), the
+// application menu (Alt+F), and a whole split with an option and a correction is made without
+// one mouse event.
 #include "app/chapter_preview_dlg.h"
 #include "app/main_frame.h"
 #include "app/options_page.h"
@@ -14,8 +15,12 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/ribbon/bar.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+
+#include <functional>
+#include <map>
 
 namespace
 {
@@ -55,17 +60,6 @@ protected:
 
     wxUIActionSimulator sim;
 };
-
-// A key of the row the list has focused, as the list delivers it.
-void PressOnRow(wxListCtrl& list, long row, int key)
-{
-    list.SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
-                      wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
-    wxKeyEvent press(wxEVT_KEY_DOWN);
-    press.m_keyCode = key;
-    press.SetEventObject(&list);
-    list.HandleWindowEvent(press);
-}
 
 // F6 went nowhere: no key reached the ribbon. It now visits the form, the 选项 page and the
 // 输出 page in turn, Shift+F6 the other way, and the page it enters is shown.
@@ -109,6 +103,59 @@ TEST_F(KeyboardTest, AltAndAnOptionsLetterReachIt)
         { return wxWindow::FindFocus() == pages->FindControl(IDC_HEADING_EXPRESSION_EDIT); }));
 }
 
+// The form's fields had no letter. Alt and the letter in a field's label now reach that field
+// from anywhere, the ribbon's pages included, and no letter stands in two labels of the window.
+TEST_F(KeyboardTest, AltAndAFieldsLetterReachItAndEachLetterIsOnce)
+{
+    velloc::app::OptionPages* pages = Frame()->GetOptionPages();
+    std::map<wxUniChar, wxString> letters;
+    const std::function<void(wxWindow*)> collect = [&](wxWindow* window)
+    {
+        for (wxWindow* child : window->GetChildren())
+        {
+            const wxString label = child->GetLabel();
+            const std::size_t amp = label.find('&');
+            if ((dynamic_cast<wxStaticText*>(child) != nullptr ||
+                 dynamic_cast<wxCheckBox*>(child) != nullptr) &&
+                amp != wxString::npos && amp + 1 < label.length())
+            {
+                const wxUniChar letter = wxToupper(label[amp + 1]);
+                EXPECT_EQ(letters.count(letter), 0u)
+                    << label.utf8_string() << " and " << letters[letter].utf8_string();
+                letters[letter] = label;
+            }
+            collect(child);
+        }
+    };
+    collect(View()->GetForm());
+    collect(pages->GetOptionsPage());
+    collect(pages->GetOutputPage());
+
+    // From the 选项 page, reached by its own letter: 正则表达式(R).
+    Field(IDC_KEYWORD_EDIT)->SetFocus();
+    Pump();
+    sim.Char('r', wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil(
+        [pages]
+        { return wxWindow::FindFocus() == pages->FindControl(IDC_HEADING_EXPRESSION_EDIT); }));
+    const struct
+    {
+        char letter;
+        int field;
+    } cases[] = {
+        {'p', IDC_SOURCE_PATH_EDIT},   // 选择txt小说文件(P)
+        {'l', IDC_HEADING_LIMIT_EDIT}, // 章节标题所在行最多字数(L)
+        {'w', IDC_KEYWORD_EDIT},       // 章节名称包含的关键字(W)
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.letter);
+        EXPECT_EQ(letters.count(wxToupper(c.letter)), 1u);
+        sim.Char(c.letter, wxMOD_ALT);
+        EXPECT_TRUE(PumpUntil([this, &c] { return wxWindow::FindFocus() == Field(c.field); }));
+    }
+}
+
 // Ctrl+L and F5 list the chapters as 预览章节 does.
 TEST_F(KeyboardTest, CtrlLAndF5OpenThePreview)
 {
@@ -130,7 +177,8 @@ TEST_F(KeyboardTest, CtrlLAndF5OpenThePreview)
 }
 
 // The whole way without the mouse: the path typed, an option set on the 选项 page reached by
-// F6, the preview by Ctrl+L, a suspect ticked with Space and the split started with Enter.
+// F6, the path field again by its letter, the preview by Ctrl+L, a suspect ticked with Space and
+// the split started with Enter.
 TEST_F(KeyboardTest, SplitWithAnOptionAndACorrectionByKeysAlone)
 {
     const std::string sentence =
@@ -153,7 +201,8 @@ TEST_F(KeyboardTest, SplitWithAnOptionAndACorrectionByKeysAlone)
     ASSERT_TRUE(PumpUntil([this, path] { return FieldText(IDC_SOURCE_PATH_EDIT) == path; }))
         << FieldText(IDC_SOURCE_PATH_EDIT).utf8_string();
 
-    // F6 into the 选项 page, Tab to 识别序章、番外等, Space ticks it, F6 F6 back to the form.
+    // F6 into the 选项 page, Tab to 识别序章、番外等, Space ticks it, Alt+P (the letter of
+    // 选择txt小说文件) back to the path field.
     PressAndWaitForFocus(WXK_F6);
     EXPECT_EQ(wxWindow::FindFocus(),
               Frame()->GetOptionPages()->FindControl(IDC_SOURCE_ENCODING_CHOICE))
@@ -169,29 +218,26 @@ TEST_F(KeyboardTest, SplitWithAnOptionAndACorrectionByKeysAlone)
     sim.Char(WXK_SPACE);
     ASSERT_TRUE(PumpUntil([this] { return App().GetDocument()->GetOptions().sections; }))
         << "Space sets the option";
-    PressAndWaitForFocus(WXK_F6);
-    PressAndWaitForFocus(WXK_F6);
-    ASSERT_TRUE(Within(wxWindow::FindFocus(), View()->GetForm()));
+    sim.Char('p', wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([field] { return wxWindow::FindFocus() == field; }))
+        << "Alt+P reaches the path field";
 
     bool ticked = false;
-    recorder.OnOtherDialog(
-        [&](wxDialog& dialog)
+    recorder.OnOtherDialog(WithPreview(
+        [&](CChapterPreviewDlg& preview)
         {
-            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
-            ASSERT_NE(preview, nullptr);
-            auto* list = dynamic_cast<wxListCtrl*>(preview->FindWindow(IDC_PREVIEW_LIST));
-            ASSERT_NE(list, nullptr);
-            velloc::app::PreviewRows& rows = preview->GetRows();
+            wxListCtrl& list = ListOf(preview);
+            velloc::app::PreviewRows& rows = preview.GetRows();
             for (std::size_t i = 0; i < rows.Count(); ++i)
             {
                 if (rows.At(i).line == 3) // the sentence
                 {
-                    PressOnRow(*list, static_cast<long>(i), WXK_SPACE);
+                    PressKeyOnRow(list, static_cast<long>(i), WXK_SPACE);
                     ticked = rows.IsTicked(i);
-                    PressOnRow(*list, static_cast<long>(i), WXK_RETURN);
+                    PressKeyOnRow(list, static_cast<long>(i), WXK_RETURN);
                 }
             }
-        });
+        }));
     sim.Char('l', wxMOD_CONTROL);
     ASSERT_TRUE(PumpUntil([this] { return recorder.Dialogs().size() >= 2; }, 20000));
     ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 20000));

@@ -124,24 +124,6 @@ TEST(PreviewRowsTest, FlagsReadAsTheirExplanationsInBitOrder)
     EXPECT_EQ(both, gap + L"；" + tiny);
 }
 
-// Presses `key` in the list with `row` as its focused row, as the keyboard delivers it.
-void PressKeyOnRow(wxListCtrl& list, long row, int key)
-{
-    list.SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
-                      wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
-    wxKeyEvent press(wxEVT_KEY_DOWN);
-    press.m_keyCode = key;
-    press.SetEventObject(&list);
-    list.HandleWindowEvent(press);
-}
-
-wxListCtrl& ListOf(CChapterPreviewDlg& preview)
-{
-    auto* list = dynamic_cast<wxListCtrl*>(preview.FindWindow(IDC_PREVIEW_LIST));
-    EXPECT_NE(list, nullptr);
-    return *list;
-}
-
 // The box a row shows: 1 ticked, 0 not, -1 none.
 int BoxOf(const wxListCtrl& list, long row)
 {
@@ -226,14 +208,12 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
             return options;
         }());
     bool seen = false;
-    recorder.OnOtherDialog(
-        [&seen](wxDialog& dialog)
+    recorder.OnOtherDialog(WithPreview(
+        [&seen](CChapterPreviewDlg& preview)
         {
-            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
-            ASSERT_NE(preview, nullptr);
             seen = true;
-            auto* list = dynamic_cast<wxListCtrl*>(preview->FindWindow(IDC_PREVIEW_LIST));
-            auto* only = dynamic_cast<wxCheckBox*>(preview->FindWindow(IDC_PREVIEW_SUSPECTS_ONLY));
+            auto* list = dynamic_cast<wxListCtrl*>(preview.FindWindow(IDC_PREVIEW_LIST));
+            auto* only = dynamic_cast<wxCheckBox*>(preview.FindWindow(IDC_PREVIEW_SUSPECTS_ONLY));
             ASSERT_NE(list, nullptr);
             ASSERT_NE(only, nullptr);
             // With suspects, it opens on them.
@@ -243,7 +223,7 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
             EXPECT_FALSE(list->GetItemText(1, 4).empty()) << "the flags are explained";
             // Space on the second suspect ticks it.
             PressKeyOnRow(*list, 1, WXK_SPACE);
-            EXPECT_EQ(preview->GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
+            EXPECT_EQ(preview.GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
             EXPECT_EQ(BoxOf(*list, 1), 1);
             // All rows again: the tick stays on its row.
             only->SetValue(false);
@@ -252,18 +232,19 @@ TEST_F(PreviewTest, TickedRowsBecomeTheSplitsOrdinaryLines)
             all.SetInt(0);
             only->HandleWindowEvent(all);
             EXPECT_EQ(list->GetItemCount(), 5);
-            EXPECT_EQ(preview->GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
+            EXPECT_EQ(preview.GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
             EXPECT_EQ(BoxOf(*list, 4), 1);
             EXPECT_EQ(BoxOf(*list, 2), 0);
             EXPECT_EQ(BoxOf(*list, 0), -1) << "the front matter has no box";
             PressKeyOnRow(*list, 0, WXK_SPACE);
-            EXPECT_EQ(preview->GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
-            preview->TickRow(3, true); // an unsuspected line 35 as well
-            auto* summary = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
+            EXPECT_EQ(preview.GetNotHeadingLines(), (std::vector<std::int64_t>{36}));
+            preview.TickRow(3, true); // an unsuspected line 35 as well
+            auto* summary = dynamic_cast<wxStaticText*>(preview.FindWindow(IDC_PREVIEW_SUMMARY));
             ASSERT_NE(summary, nullptr);
-            EXPECT_EQ(summary->GetLabel(),
-                      wxString(L"共 5 个章节，其中 2 个可疑；已勾选 2 行不算标题"));
-        });
+            EXPECT_EQ(
+                summary->GetLabel(),
+                wxString(L"共 5 个章节，其中 2 个可疑；已勾选 2 行不算标题，更正后 1 个可疑"));
+        }));
     recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
     PreviewAndWait();
     ASSERT_TRUE(seen) << "the preview opened";
@@ -286,24 +267,22 @@ TEST_F(PreviewTest, CorrectionsOfASplitHoldInItsNextPreview)
     m_splitSuspects = 1; // no run yet: no lock needed
     int opened = 0;
     std::vector<std::int64_t> startTicks;
-    recorder.OnOtherDialog(
-        [&](wxDialog& dialog)
+    recorder.OnOtherDialog(WithPreview(
+        [&](CChapterPreviewDlg& preview)
         {
-            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
-            ASSERT_NE(preview, nullptr);
-            preview->ShowSuspectsOnly(false);
+            preview.ShowSuspectsOnly(false);
             ++opened;
             if (opened == 1)
             {
-                preview->TickRow(2, true); // line 20
+                preview.TickRow(2, true); // line 20
                 return;
             }
-            startTicks = preview->GetNotHeadingLines();
-            EXPECT_EQ(BoxOf(ListOf(*preview), 2), 1) << "shown ticked";
-            preview->TickRow(4, true); // line 36
+            startTicks = preview.GetNotHeadingLines();
+            EXPECT_EQ(BoxOf(ListOf(preview), 2), 1) << "shown ticked";
+            preview.TickRow(4, true); // line 36
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_splitSuspects = 0;
-        });
+        }));
     recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
     recorder.AnswerQuestions(wxID_YES); // the completion box's 预览章节
     SendCommand(ID_PREVIEW_CHAPTERS);
@@ -328,14 +307,12 @@ TEST_F(PreviewTest, NovelChangedSinceThePreviewIsNotSplit)
 {
     const std::filesystem::path novel = WriteFile("n.txt", "x");
     SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(novel));
-    recorder.OnOtherDialog(
-        [&](wxDialog& dialog)
+    recorder.OnOtherDialog(WithPreview(
+        [&](CChapterPreviewDlg& preview)
         {
-            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
-            ASSERT_NE(preview, nullptr);
-            preview->TickRow(0, true);
+            preview.TickRow(0, true);
             WriteFile("n.txt", "three more lines\r\n\r\n\r\nx");
-        });
+        }));
     recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
     PreviewAndWait();
     ASSERT_EQ(recorder.Dialogs().size(), 2u);
@@ -352,13 +329,11 @@ TEST_F(PreviewTest, FirstHeadingTickedKeepsItsTextAsChapterZero)
     SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("n.txt", "x")));
     m_rows = {Row(1, 1), Row(2, 20, velloc::kSuspectSentence), Row(3, 30)};
     wxString note;
-    recorder.OnOtherDialog(
-        [&](wxDialog& dialog)
+    recorder.OnOtherDialog(WithPreview(
+        [&](CChapterPreviewDlg& preview)
         {
-            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
-            ASSERT_NE(preview, nullptr);
-            preview->ShowSuspectsOnly(false);
-            wxListCtrl& list = ListOf(*preview);
+            preview.ShowSuspectsOnly(false);
+            wxListCtrl& list = ListOf(preview);
             PressKeyOnRow(list, 0, WXK_SPACE);
             EXPECT_EQ(list.GetItemText(0, 0), wxString(L"→ 0"));
             EXPECT_EQ(list.GetItemText(0, 4), wxString(L"不算标题，写入第 0 章（正文前的内容）"));
@@ -372,7 +347,7 @@ TEST_F(PreviewTest, FirstHeadingTickedKeepsItsTextAsChapterZero)
                 }
             }
             PressKeyOnRow(list, 1, WXK_RETURN); // Enter presses the split button
-        });
+        }));
     PreviewAndWait();
     ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 10000));
     EXPECT_TRUE(note.Contains(L"这次分割会打开 “保留正文前的内容”")) << note.utf8_string();
@@ -445,28 +420,26 @@ TEST_F(GuiSession, PreviewTickedSentenceJoinsTheChapterBeforeIt)
 
     std::size_t rowsListed = 0;
     bool sentenceFlagged = false;
-    recorder.OnOtherDialog(
-        [&](wxDialog& dialog)
+    recorder.OnOtherDialog(WithPreview(
+        [&](CChapterPreviewDlg& preview)
         {
-            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
-            ASSERT_NE(preview, nullptr);
             // The list's own text heads it, not a box of its own.
-            auto* summary = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
+            auto* summary = dynamic_cast<wxStaticText*>(preview.FindWindow(IDC_PREVIEW_SUMMARY));
             ASSERT_NE(summary, nullptr);
             EXPECT_TRUE(summary->GetLabel().StartsWith(L"3 个章节，其中 "))
                 << summary->GetLabel().utf8_string();
-            preview->ShowSuspectsOnly(false);
-            velloc::app::PreviewRows& rows = preview->GetRows();
+            preview.ShowSuspectsOnly(false);
+            velloc::app::PreviewRows& rows = preview.GetRows();
             rowsListed = rows.Count();
             for (std::size_t i = 0; i < rows.Count(); ++i)
             {
                 if (rows.At(i).line == 4)
                 {
                     sentenceFlagged = (rows.At(i).flags & velloc::kSuspectSentence) != 0;
-                    preview->TickRow(static_cast<long>(i), true);
+                    preview.TickRow(static_cast<long>(i), true);
                 }
             }
-        });
+        }));
     recorder.AnswerOtherDialogs(IDC_PREVIEW_SPLIT_BUTTON);
     SendCommand(ID_PREVIEW_CHAPTERS);
     ASSERT_TRUE(
@@ -487,6 +460,55 @@ TEST_F(GuiSession, PreviewTickedSentenceJoinsTheChapterBeforeIt)
     EXPECT_EQ(recorder.Dialogs()[0].caption, wxString(L"预览章节"));
     EXPECT_TRUE(recorder.Dialogs()[1].message.StartsWith(L"分割完成"))
         << recorder.Dialogs()[1].message.utf8_string();
+}
+
+// A tick left the other rows' flags as listed. They are now those the split with the tick will
+// find: the first of a repeated title ticked, the second is no repeat any more, and unticked it
+// is again.
+TEST_F(GuiSession, ATickReflagsTheOtherRowsAsTheSplitWill)
+{
+    const std::string body = u8"天刚亮，他走出了山村的门，回头看了一眼。\n"
+                             u8"路上没有人，只有风吹过山坡。\n"
+                             u8"走到正午，他在一棵树下坐下。\n";
+    const std::string novel = u8"第一章 山村\n" + body +
+                              u8"第二章 出门\n" // lines 1, 5
+                              u8"第二章 出门\n" +
+                              body + // line 6
+                              u8"第三章 入城\n" + body + u8"第四章 下山\n" + body +
+                              u8"第五章 回家\n" + body;
+    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("r.txt", novel)));
+    velloc::SplitOptions options;
+    options.sourceEncoding = velloc::SourceEncoding::Utf8;
+    App().GetDocument()->SetOptions(options);
+    wxString listed;
+    wxString ticked;
+    wxString unticked;
+    wxString summary;
+    recorder.OnOtherDialog(WithPreview(
+        [&](CChapterPreviewDlg& preview)
+        {
+            preview.ShowSuspectsOnly(false);
+            wxListCtrl& list = ListOf(preview);
+            ASSERT_EQ(list.GetItemCount(), 6);
+            ASSERT_EQ(preview.GetRows().At(1).line, 5);
+            listed = list.GetItemText(2, 4);
+            preview.TickRow(1, true);
+            ticked = list.GetItemText(2, 4);
+            summary =
+                dynamic_cast<wxStaticText*>(preview.FindWindow(IDC_PREVIEW_SUMMARY))->GetLabel();
+            preview.TickRow(1, false);
+            unticked = list.GetItemText(2, 4);
+        }));
+    recorder.AnswerOtherDialogs(wxID_CANCEL);
+    SendCommand(ID_PREVIEW_CHAPTERS);
+    ASSERT_TRUE(
+        PumpUntil([this] { return !View()->IsRunning() && !recorder.Dialogs().empty(); }, 20000));
+    Pump();
+    EXPECT_EQ(listed, wxString(L"标题与紧挨着的前一章相同"));
+    EXPECT_EQ(ticked, wxString()) << ticked.utf8_string();
+    EXPECT_EQ(unticked, listed);
+    EXPECT_TRUE(summary.EndsWith(L"；已勾选 1 行不算标题，更正后 0 个可疑"))
+        << summary.utf8_string();
 }
 
 // Six chapters, the first three a contents page (headings with no text between): three
@@ -522,17 +544,15 @@ TEST_F(GuiSession, SplitWithSuspectsOffersThePreviewOfTheSameNovel)
     recorder.AnswerQuestions(wxID_YES);
     wxString summary;
     std::size_t rows = 0;
-    recorder.OnOtherDialog(
-        [&](wxDialog& dialog)
+    recorder.OnOtherDialog(WithPreview(
+        [&](CChapterPreviewDlg& preview)
         {
-            auto* preview = dynamic_cast<CChapterPreviewDlg*>(&dialog);
-            ASSERT_NE(preview, nullptr);
-            auto* label = dynamic_cast<wxStaticText*>(preview->FindWindow(IDC_PREVIEW_SUMMARY));
+            auto* label = dynamic_cast<wxStaticText*>(preview.FindWindow(IDC_PREVIEW_SUMMARY));
             ASSERT_NE(label, nullptr);
             summary = label->GetLabel();
-            preview->ShowSuspectsOnly(false);
-            rows = preview->GetRows().Count();
-        });
+            preview.ShowSuspectsOnly(false);
+            rows = preview.GetRows().Count();
+        }));
     recorder.AnswerOtherDialogs(wxID_CANCEL);
     RunThroughTheButton();
     ASSERT_TRUE(PumpUntil([this] { return !View()->IsRunning(); }, 20000));
@@ -590,37 +610,55 @@ namespace
 
 using namespace velloc::test;
 
+// A preview that found no heading asks, in its report's box, to read the novel again; Yes does.
+class PreviewOfferTest : public GuiSession
+{
+protected:
+    // Lists `novel` with every question answered Yes and the preview (if any) closed: the
+    // question, then what the second reading showed.
+    void PreviewAnsweringYes(const std::string& name, const std::string& novel)
+    {
+        SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile(name, novel)));
+        recorder.AnswerQuestions(wxID_YES);
+        recorder.AnswerOtherDialogs(wxID_CANCEL);
+        SendCommand(ID_PREVIEW_CHAPTERS);
+        ASSERT_TRUE(PumpUntil(
+            [this] { return recorder.Dialogs().size() >= 2 && !View()->IsRunning(); }, 20000));
+        Pump();
+        ASSERT_EQ(recorder.Dialogs().size(), 2u);
+    }
+
+    // The question leads with the list's report and ends with `ask`, on a button `yes`.
+    void ExpectQuestion(const wchar_t* ask, const wchar_t* yes)
+    {
+        const RecordedDialog& question = recorder.Dialogs()[0];
+        EXPECT_TRUE(question.message.StartsWith(L"没有找到任何章节标题行"))
+            << question.message.utf8_string();
+        EXPECT_TRUE(question.message.EndsWith(ask)) << question.message.utf8_string();
+        EXPECT_EQ(question.yesLabel, wxString(yes));
+    }
+};
+
 // The preview of a novel read as GBK that looks like UTF-8 and holds no heading offered nothing;
-// it now asks, in its one box, to read it again as UTF-8, which Yes does.
-TEST_F(GuiSession, PreviewOffersToReadAgainInTheEncodingTheNovelLooksLike)
+// it now offers to read it again as UTF-8.
+TEST_F(PreviewOfferTest, ReadAgainInTheEncodingTheNovelLooksLike)
 {
     std::string novel;
     for (int i = 0; i < 200; ++i)
     {
         novel += "\xE5\xA4\xA9\xE5\x88\x9A\xE4\xBA\xAE\xE3\x80\x82\r\n"; // 天刚亮。 in UTF-8
     }
-    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("u.txt", novel)));
-    recorder.AnswerQuestions(wxID_YES);
-    SendCommand(ID_PREVIEW_CHAPTERS);
-    ASSERT_TRUE(PumpUntil([this] { return recorder.Dialogs().size() >= 2 && !View()->IsRunning(); },
-                          20000));
-    Pump();
-    ASSERT_EQ(recorder.Dialogs().size(), 2u);
-    const RecordedDialog& question = recorder.Dialogs()[0];
-    EXPECT_TRUE(question.message.StartsWith(L"没有找到任何章节标题行"))
-        << question.message.utf8_string();
-    EXPECT_TRUE(question.message.EndsWith(L"\n要按 UTF-8 编码重新读取吗？"))
-        << question.message.utf8_string();
-    EXPECT_EQ(question.yesLabel, wxString(L"按 UTF-8 重新读取"));
+    ASSERT_NO_FATAL_FAILURE(PreviewAnsweringYes("u.txt", novel));
+    ExpectQuestion(L"\n要按 UTF-8 编码重新读取吗？", L"按 UTF-8 重新读取");
     // Read again as UTF-8: still no heading, said plainly, with no second offer.
     EXPECT_TRUE(recorder.Dialogs()[1].message.StartsWith(L"没有找到任何章节标题行"));
     EXPECT_EQ(recorder.Dialogs()[1].style & wxYES_NO, 0);
     EXPECT_EQ(App().GetDocument()->GetOptions().sourceEncoding, velloc::SourceEncoding::Gbk);
 }
 
-// A preview that finds no heading in a 回 novel (GBK, no other encoding to offer) asks, in the
-// report's box, to turn on 自动识别章节标题 and read it again; Yes lists the 回 headings.
-TEST_F(GuiSession, PreviewOffersAutoHeadingsWhenAFormIsFound)
+// A 回 novel (GBK, no other encoding to offer): the offer is to turn on 自动识别章节标题, and Yes
+// lists the 回 headings.
+TEST_F(PreviewOfferTest, AutoHeadingsWhenAFormIsFound)
 {
     const char* const numerals[] = {"\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4"}; // 一二三四
     std::string novel;
@@ -635,21 +673,9 @@ TEST_F(GuiSession, PreviewOffersAutoHeadingsWhenAFormIsFound)
                      "\xA3\r\n";
         }
     }
-    SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("g.txt", novel)));
-    recorder.AnswerQuestions(wxID_YES);
-    recorder.AnswerOtherDialogs(wxID_CANCEL); // the preview, closed
-    SendCommand(ID_PREVIEW_CHAPTERS);
-    ASSERT_TRUE(PumpUntil([this] { return recorder.Dialogs().size() >= 2 && !View()->IsRunning(); },
-                          20000));
-    Pump();
-    ASSERT_EQ(recorder.Dialogs().size(), 2u);
-    const RecordedDialog& question = recorder.Dialogs()[0];
-    EXPECT_TRUE(question.message.StartsWith(L"没有找到任何章节标题行"))
-        << question.message.utf8_string();
-    EXPECT_TRUE(
-        question.message.EndsWith(L"\n有 4 行形如“第…回”。要自动识别章节标题，再读取一次吗？"))
-        << question.message.utf8_string();
-    EXPECT_EQ(question.yesLabel, wxString(L"自动识别并重新读取"));
+    ASSERT_NO_FATAL_FAILURE(PreviewAnsweringYes("g.txt", novel));
+    ExpectQuestion(L"\n有 4 行形如“第…回”。要自动识别章节标题，再读取一次吗？",
+                   L"自动识别并重新读取");
     EXPECT_EQ(recorder.Dialogs()[1].caption, wxString(L"预览章节"));
     const velloc::ChapterListing& listing = App().GetDocument()->GetListing();
     ASSERT_FALSE(listing.rows.empty());

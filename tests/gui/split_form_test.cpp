@@ -60,7 +60,7 @@ TEST_F(SplitFormTest, TemplateTextsArePutInCharacterForCharacter)
     // The wrapping labels keep their text apart from the breaks put in.
     wxString keywordLabel = LabelOf("IDC_KEYWORD_LABEL");
     keywordLabel.Replace("\n", "");
-    EXPECT_EQ(keywordLabel, wxString(L"章节名称包含的关键字"));
+    EXPECT_EQ(keywordLabel, wxString(L"章节名称包含的关键字(&W)"));
 }
 
 // The form's gradient is light in every theme: its labels are dark text on it, never the
