@@ -4,16 +4,11 @@
 #include "cli/options.h"
 
 #include "engine/io/file_error.h"
-#include "engine/output/book_output.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run.h"
 #include "engine/text/utf8.h"
-
-#ifdef VELLOC_HAVE_EPUB
-#include "engine/output/epub/epub_sink.h"
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -657,9 +652,6 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
 
 int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err)
 {
-#ifdef VELLOC_HAVE_EPUB
-    RegisterEpubOutput(&epub::MakeEpubOutput);
-#endif
     Console console(out, err);
     if (command.list)
     {

@@ -201,7 +201,7 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         return attempt;
     }
     const bool book = options.epub || options.epubOnly;
-    const BookOutputMaker makeBook = book ? EpubOutputMaker() : nullptr;
+    const BookOutputMaker makeBook = book ? host.BookMaker() : nullptr;
     if (book && makeBook == nullptr)
     {
         host.ShowMessage(MessageKind::Refusal, std::u16string(m::kEpubUnavailable), caption);
