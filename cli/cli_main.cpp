@@ -208,7 +208,7 @@ constexpr std::u16string_view kPlainInPaths = u"-_./+,:@%";
 // double quotes (which no Windows path holds) for the Windows ones.
 std::u16string ShownPath(const std::u16string& path)
 {
-    const std::u16string shown = AbsolutePath(path);
+    std::u16string shown = AbsolutePath(path);
     const bool plain =
         !shown.empty() && std::all_of(shown.begin(), shown.end(),
                                       [](char16_t c)

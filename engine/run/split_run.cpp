@@ -152,9 +152,10 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
 // The book's title when nothing else names it: the novel's file name without its extension.
 std::u16string BookTitleOf(std::u16string_view sourcePath)
 {
+#ifdef _WIN32
     std::size_t nameStart = sourcePath.find_last_of(u"/\\");
-#ifndef _WIN32
-    nameStart = sourcePath.find_last_of(u'/');
+#else
+    std::size_t nameStart = sourcePath.find_last_of(u'/');
 #endif
     nameStart = nameStart == std::u16string_view::npos ? 0 : nameStart + 1;
     std::u16string_view name = sourcePath.substr(nameStart);
