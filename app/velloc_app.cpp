@@ -15,10 +15,6 @@
 #include "app/velloc_doc.h"
 #include "app/velloc_view.h"
 #include "engine/io/file_error.h"
-#include "engine/output/book_output.h"
-#ifdef VELLOC_HAVE_EPUB
-#include "engine/output/epub/epub_sink.h"
-#endif
 
 #include <wx/cmdline.h>
 #include <wx/docview.h>
@@ -75,10 +71,6 @@ bool CVellocApp::OnCmdLineParsed(wxCmdLineParser& parser)
 
 void CVellocApp::InitProcess()
 {
-#ifdef VELLOC_HAVE_EPUB
-    // The book option needs libdeflate and zlib.
-    velloc::RegisterEpubOutput(&velloc::epub::MakeEpubOutput);
-#endif
     UseChineseTranslations();
     InstallSettingsStore();
     wxXmlResource::Get()->InitAllHandlers();

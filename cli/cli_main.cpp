@@ -5,17 +5,12 @@
 
 #include "engine/io/file_error.h"
 #include "engine/io/platform_file.h"
-#include "engine/output/book_output.h"
 #include "engine/output/chapter_naming.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/messages.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run.h"
 #include "engine/text/utf8.h"
-
-#ifdef VELLOC_HAVE_EPUB
-#include "engine/output/epub/epub_sink.h"
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -222,7 +217,7 @@ constexpr std::u16string_view kPlainInPaths = u"-_./+,:@%";
 // double quotes (which no Windows path holds) for the Windows ones.
 std::u16string ShownPath(const std::u16string& path)
 {
-    const std::u16string shown = AbsolutePath(path);
+    std::u16string shown = AbsolutePath(path);
     const bool plain =
         !shown.empty() && std::all_of(shown.begin(), shown.end(),
                                       [](char16_t c)
@@ -672,9 +667,6 @@ std::variant<ParsedCommand, ParseExit> ParseCommandLine(const std::vector<std::s
 
 int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err)
 {
-#ifdef VELLOC_HAVE_EPUB
-    RegisterEpubOutput(&epub::MakeEpubOutput);
-#endif
     Console console(out, err);
     if (command.list)
     {

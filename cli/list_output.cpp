@@ -274,7 +274,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kPiece = 64 * 1024;
+    static constexpr std::size_t kPiece = std::size_t{64} * 1024;
     const ListingOutput& m_output;
     std::string m_out;
 };

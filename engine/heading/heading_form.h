@@ -31,8 +31,9 @@ struct HeadingFormKey
 
     std::uint16_t Packed() const
     {
-        return static_cast<std::uint16_t>(static_cast<unsigned>(kind) << 8 | word << 2 |
-                                          (arabic ? 2u : 0u) | (bracketed ? 1u : 0u));
+        return static_cast<std::uint16_t>(static_cast<unsigned>(kind) << 8 |
+                                          static_cast<unsigned>(word) << 2 | (arabic ? 2u : 0u) |
+                                          (bracketed ? 1u : 0u));
     }
     static HeadingFormKey Unpacked(std::uint16_t packed);
     // Forms whose numbers count the same chapters: the numeral's script and the brackets

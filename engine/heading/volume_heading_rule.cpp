@@ -2,6 +2,7 @@
 #include "engine/heading/volume_heading_rule.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velloc
 {
@@ -47,7 +48,7 @@ private:
 } // namespace
 
 VolumeHeadingRule::VolumeHeadingRule(HeadingRule& chapters, HeadingPattern volumes)
-    : m_chapters(chapters), m_volumes(volumes)
+    : m_chapters(chapters), m_volumes(std::move(volumes))
 {
     // A text is required of every heading only when each kind requires it. A rule that names no
     // required text (a large pattern) leaves none: the filter would then refuse true headings.

@@ -1,6 +1,6 @@
 // A book of the whole novel written beside the chapter files (or instead of them), by a writer
-// that lives outside the engine: the engine holds only this interface, so that it builds
-// without the writer's libraries, and the program that has a writer registers its maker.
+// in a target of its own (output/epub/): the engine holds only this interface, so that it builds
+// without the writer's libraries.
 #pragma once
 
 #include "engine/scan/chapter_sink.h"
@@ -40,8 +40,10 @@ public:
 
 using BookOutputMaker = std::unique_ptr<BookOutput> (*)(const BookRequest& request);
 
-// The EPUB writer of this program, if it has one (null by default).
-void RegisterEpubOutput(BookOutputMaker maker);
+// This build's EPUB writer, chosen when the engine is linked (engine/CMakeLists.txt): the one in
+// output/epub/ when the build has its libraries, otherwise the stand-in in no_epub_output.cpp,
+// which has none and returns null, so that a run asked for a book is refused with
+// messages::kEpubUnavailable. A run takes it through RunHost::BookMaker.
 BookOutputMaker EpubOutputMaker();
 
 } // namespace velloc

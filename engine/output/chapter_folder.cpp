@@ -118,7 +118,7 @@ std::error_code ChapterFolder::InSubfolder(Subfolder& subfolder, const Use& use)
                 platform::CloseFolder(again);
                 return error;
             }
-            subfolder.handle = std::move(again);
+            subfolder.handle = again;
         }
         ++subfolder.users;
     }

@@ -1,8 +1,9 @@
 // What a split run needs from its surroundings: a place to show messages, a way to make one
-// folder, a listener for progress that may also cancel, and the name of its chapter list. The
-// window and the command line each provide one; tests provide fakes.
+// folder, a listener for progress that may also cancel, the name of its chapter list and the
+// writer of its book. The window and the command line each provide one; tests provide fakes.
 #pragma once
 
+#include "engine/output/book_output.h"
 #include "engine/scan/scan_host.h"
 
 #include <cstdint>
@@ -39,6 +40,10 @@ public:
     // command), as a split's completion message names it when some chapters look wrong. Empty
     // by default: the message then names none.
     virtual std::u16string ChapterListCommand() const;
+
+    // The writer of the run's EPUB book: this build's own (EpubOutputMaker) unless a host has
+    // reasons of its own (a test's fake book). Null refuses a run asked for a book.
+    virtual BookOutputMaker BookMaker() const;
 };
 
 } // namespace velloc

@@ -30,9 +30,10 @@ namespace
 // The book's title when nothing else names it: the novel's file name without its extension.
 std::u16string BookTitleOf(std::u16string_view sourcePath)
 {
+#ifdef _WIN32
     std::size_t nameStart = sourcePath.find_last_of(u"/\\");
-#ifndef _WIN32
-    nameStart = sourcePath.find_last_of(u'/');
+#else
+    std::size_t nameStart = sourcePath.find_last_of(u'/');
 #endif
     nameStart = nameStart == std::u16string_view::npos ? 0 : nameStart + 1;
     std::u16string_view name = sourcePath.substr(nameStart);
@@ -157,7 +158,7 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
 {
     SplitAttempt attempt;
     SplitOutcome& outcome = attempt.outcome;
-    const BookOutputMaker makeBook = options.epub || options.epubOnly ? EpubOutputMaker() : nullptr;
+    const BookOutputMaker makeBook = options.epub || options.epubOnly ? host.BookMaker() : nullptr;
     const std::unique_ptr<OpenNovel> opened = OpenForSplit(
         settings, options, makeBook, again != nullptr ? &again->choice : nullptr, host, outcome);
     if (!opened)

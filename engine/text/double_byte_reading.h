@@ -59,7 +59,7 @@ public:
 private:
     static constexpr unsigned kTrailFirst = 0x40;
     static constexpr unsigned kTrailCount = 191; // 0x40..0xFE
-    static constexpr std::size_t kPairs = 126 * kTrailCount;
+    static constexpr std::size_t kPairs = std::size_t{126} * kTrailCount;
     std::uint64_t m_bits[(kPairs + 63) / 64] = {};
 };
 

@@ -14,7 +14,7 @@ namespace velloc
 
 constexpr unsigned kPairTrailFirst = 0x40;
 constexpr unsigned kPairTrailCount = 191; // 0x40..0xFE
-constexpr std::size_t kPairCount = 126 * kPairTrailCount;
+constexpr std::size_t kPairCount = std::size_t{126} * kPairTrailCount;
 
 // Each pair's bytes in `target`, up to three, in the low bytes (the first lowest) and their
 // count in the top byte; 0 where the pair makes no character, or one that `keeps` (when given)

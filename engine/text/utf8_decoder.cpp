@@ -202,7 +202,8 @@ public:
                 *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
             }
         }
-        bytes.resize(static_cast<std::size_t>(out - reinterpret_cast<unsigned char*>(&bytes[0])));
+        bytes.resize(
+            static_cast<std::size_t>(out - reinterpret_cast<unsigned char*>(bytes.data())));
         return whole;
     }
 };

@@ -400,7 +400,7 @@ TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
         // Only the book: no folder, so no row names a file, and numbers are not padded.
         {"epub only", SourceEncoding::Gbk, true, true, true, 3, {}, TargetEncoding::Same, true},
     };
-    RegisterEpubOutput(&MakeNoBook);
+    m_host.bookMaker = &MakeNoBook;
     for (const LayoutCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -480,7 +480,6 @@ TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
             EXPECT_EQ(NumberInName(first), u"0");
         }
     }
-    RegisterEpubOutput(nullptr);
 }
 
 // --pad without a width counts the chapters in a first scan, which once read the byte order

@@ -472,8 +472,9 @@ TEST_F(SplitOutputTest, RefusedOptionsTouchNothing)
     noPiece.volumeKeywords = u"第卷";
     SplitOptions tooWide;
     tooWide.padWidth = 19;
-    SplitOptions book; // the engine alone has no book writer registered
+    SplitOptions book;
     book.epub = true;
+    m_host.bookMaker = nullptr; // a host without a book writer, as in a build without EPUB
     for (const Case& c :
          {Case{"volume words without a space", noPiece,
                u"设置不合理\n卷名称包含字符至少有一个分隔的空格"},
@@ -487,6 +488,29 @@ TEST_F(SplitOutputTest, RefusedOptionsTouchNothing)
         EXPECT_EQ(Message(), c.message);
         EXPECT_FALSE(fs::exists(Out()));
     }
+}
+
+// The book writer is the one the build links: with the EPUB writer's libraries a run asked for a
+// book writes one; without them the stand-in has no writer and the run is refused, touching
+// nothing.
+TEST_F(SplitOutputTest, BookWriterIsTheOneTheBuildLinks)
+{
+    SplitOptions book;
+    book.epub = true;
+    const SplitOutcome outcome = Split(Novel({u"第一章", u"正文"}), book);
+    const fs::path bookPath = m_folder.path() / "凡人.epub";
+#ifdef VELLOC_HAVE_EPUB
+    EXPECT_NE(EpubOutputMaker(), nullptr);
+    EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    EXPECT_EQ(ReadFileBytes(bookPath).substr(0, 2), "PK");
+#else
+    EXPECT_EQ(EpubOutputMaker(), nullptr);
+    EXPECT_EQ(outcome.status, SplitStatus::Refused);
+    EXPECT_EQ(Message(),
+              u"设置不合理\n这个版本不能写 EPUB 电子书（构建时没有 libdeflate 和 zlib）。");
+    EXPECT_FALSE(fs::exists(Out()));
+    EXPECT_FALSE(fs::exists(bookPath));
+#endif
 }
 
 TEST(VolumeHeadingRuleTest, ChapterWinsAndLongLinesStream)

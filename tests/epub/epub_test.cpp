@@ -103,9 +103,6 @@ private:
 class EpubTest : public testing::Test
 {
 protected:
-    void SetUp() override { RegisterEpubOutput(&epub::MakeEpubOutput); }
-    void TearDown() override { RegisterEpubOutput(nullptr); }
-
     SplitSettings Settings(const std::string& novel)
     {
         WriteFileBytes(m_folder.path() / "凡人.txt", novel);

@@ -1,5 +1,6 @@
 // Faults of the system during real runs of velloc-split: each gives its exact message and exit
 // status, and the chapter files finished before it stay on disk as they should be.
+#include "engine/output/book_output.h"
 #include "engine/text/utf8.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gbk_text.h"
@@ -715,11 +716,19 @@ bool AppearsIn(const fs::path& folder, const std::string& prefix)
     return false;
 }
 
+// The runs with a book (the signal tests wait for its temporary name) are refused by the
+// velloc-split of a build without the EPUB writer.
+constexpr const char* kNoBookWriter = "this build has no EPUB writer";
+
 // The book's name is never the novel's (by its own name or another link to it) nor a folder's:
 // the run says why with the reason chapter files give, writes no book, leaves the novel and the
 // folder as they were, and removes the output folder it made for nothing.
 TEST_F(FaultTest, BookNeverTakesTheNovelsNameNorAFolders)
 {
+    if (EpubOutputMaker() == nullptr)
+    {
+        GTEST_SKIP() << kNoBookWriter;
+    }
     const std::string novel = NovelOfChapters(3, 100);
     const struct
     {
@@ -766,6 +775,10 @@ TEST_F(FaultTest, BookNeverTakesTheNovelsNameNorAFolders)
 // books share a name, at the same time, each write a whole book of their own.
 TEST_F(FaultTest, BookTemporaryNameIsTheRunsOwn)
 {
+    if (EpubOutputMaker() == nullptr)
+    {
+        GTEST_SKIP() << kNoBookWriter;
+    }
     const std::string novel = NovelOfChapters(400, 3000);
     WriteFileBytes(m_folder.path() / "a.txt", novel);
     const std::string other = "another run's book, half written";
@@ -832,6 +845,10 @@ TEST_F(FaultTest, ClosedStandardOutputSplitsEveryNovel)
 // there whole, nothing is left under a temporary name, and the status is 128 + the signal.
 TEST_F(FaultTest, SignalStopsTheRunAsACancelDoes)
 {
+    if (EpubOutputMaker() == nullptr)
+    {
+        GTEST_SKIP() << kNoBookWriter;
+    }
     const std::string novel = NovelOfChapters(6000, 8000);
     WriteFileBytes(m_folder.path() / "n.txt", novel);
     ASSERT_EQ(RunWithFaults(m_folder, {"n.txt"}).status, 0);
@@ -875,6 +892,10 @@ TEST_F(FaultTest, SignalStopsTheRunAsACancelDoes)
 // them, with or without a book, and the earlier files are still whole.
 TEST_F(FaultTest, NextRunRemovesAKilledRunsTemporaryFiles)
 {
+    if (EpubOutputMaker() == nullptr)
+    {
+        GTEST_SKIP() << kNoBookWriter;
+    }
     WriteFileBytes(m_folder.path() / "n.txt", NovelOfChapters(6000, 8000));
     ASSERT_EQ(RunWithFaults(m_folder, {"n.txt"}).status, 0);
     const std::map<std::string, std::string> before = FilesIn(m_folder.path() / "n");
@@ -901,6 +922,10 @@ TEST_F(FaultTest, NextRunRemovesAKilledRunsTemporaryFiles)
 // stopped.
 TEST_F(FaultTest, BookOnAFullDiskLeavesTheChaptersWhole)
 {
+    if (EpubOutputMaker() == nullptr)
+    {
+        GTEST_SKIP() << kNoBookWriter;
+    }
     // Chapters of GB2312 characters that do not repeat, so that the book does not shrink to
     // nothing.
     std::string novel = "preface\r\n";

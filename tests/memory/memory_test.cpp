@@ -7,10 +7,6 @@
 #include "engine/heading/expression_rule.h"
 #include "engine/run/chapter_listing.h"
 #include "engine/run/split_run.h"
-#ifdef VELLOC_HAVE_EPUB
-#include "engine/output/book_output.h"
-#include "engine/output/epub/epub_sink.h"
-#endif
 #include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_bytes.h"
@@ -458,7 +454,6 @@ TEST(MemoryTest, ChaptersWithLongNamesCostNoAllocation)
 // count does not see.)
 TEST(MemoryTest, BookStaysBounded)
 {
-    RegisterEpubOutput(&epub::MakeEpubOutput);
     test::TempFolder folder;
     {
         std::ofstream novel(folder.path() / "n.txt", std::ios::binary);
@@ -491,7 +486,6 @@ TEST(MemoryTest, BookStaysBounded)
     peak = g_peak.load() - before;
     EXPECT_EQ(outcome.status, SplitStatus::Completed);
     EXPECT_LT(peak, kBound) << peak;
-    RegisterEpubOutput(nullptr);
 }
 #endif
 

@@ -21,8 +21,12 @@ class FakeHost : public RunHost
 public:
     void ShowMessage(MessageKind kind, const std::u16string& text,
                      const std::u16string& caption) override;
+    BookOutputMaker BookMaker() const override { return bookMaker; }
 
     std::vector<ShownMessage> messages;
+    // The run's book writer: the build's own unless a test gives another, or null for a host
+    // that has none.
+    BookOutputMaker bookMaker = EpubOutputMaker();
 };
 
 // Prints UTF-16 text readably in assertion failures.

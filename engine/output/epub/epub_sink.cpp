@@ -737,3 +737,13 @@ std::unique_ptr<BookOutput> MakeEpubOutput(const BookRequest& request)
 }
 
 } // namespace velloc::epub
+
+namespace velloc
+{
+
+BookOutputMaker EpubOutputMaker()
+{
+    return &epub::MakeEpubOutput;
+}
+
+} // namespace velloc

@@ -128,7 +128,7 @@ private:
     std::exception_ptr m_finishError; // what stopped Finish from ending the pages
 };
 
-// The maker to register with RegisterEpubOutput.
+// The writer's maker, which velloc::EpubOutputMaker gives in a build with this target.
 std::unique_ptr<BookOutput> MakeEpubOutput(const BookRequest& request);
 
 } // namespace velloc::epub

@@ -361,6 +361,7 @@ void PageDeflater::Process(Job& job, Tools& tools)
         tools.pageRoom = room;
     }
     char* out = tools.page.get();
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a page of bytes, not a C string
     std::memcpy(out, job.text.data(), job.text.size());
     out += job.text.size();
     std::int64_t replaced = 0;
