@@ -10,7 +10,7 @@
 #include "engine/output/folder_split.h"
 #include "engine/run/run_host.h"
 #include "engine/run/source_encoding.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 #include "engine/text/encoding_detection.h"
 #include "engine/text/utf8.h"
 #include "fuzz/fuzz_support.h"

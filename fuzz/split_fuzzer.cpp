@@ -8,7 +8,7 @@
 #include "engine/heading/heading_pattern.h"
 #include "engine/output/folder_split.h"
 #include "engine/run/split_run.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 #include "engine/text/utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/novel_generator.h"

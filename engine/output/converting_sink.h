@@ -2,7 +2,7 @@
 // the scan's bytes are decoded only here, and only when the user asked for a target encoding.
 #pragma once
 
-#include "engine/scan/block_pool.h"
+#include "engine/io/block_pool.h"
 #include "engine/scan/chapter_sink.h"
 #include "engine/text/decoder.h"
 

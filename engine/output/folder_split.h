@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/output/txt_folder_sink.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 
 #include <cstddef>
 #include <cstdint>

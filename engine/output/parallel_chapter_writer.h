@@ -6,10 +6,10 @@
 // the run goes on (what a worker allocates for itself, it frees itself).
 #pragma once
 
+#include "engine/io/block_pool.h"
 #include "engine/io/file_error.h"
 #include "engine/output/chapter_folder.h"
 #include "engine/output/chapter_writer.h"
-#include "engine/scan/block_pool.h"
 #include "engine/scan/chapter_sink.h"
 
 #include <atomic>

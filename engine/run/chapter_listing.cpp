@@ -7,14 +7,14 @@
 #include "engine/output/converting_sink.h"
 #include "engine/output/tee_sink.h"
 #include "engine/run/chapter_flags.h"
-#include "engine/run/chapter_watch.h"
+#include "engine/run/chapter_flags_sink.h"
 #include "engine/run/encoding_choice.h"
 #include "engine/run/heading_setup.h"
 #include "engine/run/messages.h"
 #include "engine/run/no_heading.h"
 #include "engine/run/open_novel.h"
 #include "engine/run/run_texts.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 
 #include <algorithm>
 #include <deque>

@@ -4,7 +4,7 @@
 
 #include "engine/io/novel_reader.h"
 #include "engine/run/split_settings.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 #include "engine/text/encoding_detection.h"
 
 #include <optional>

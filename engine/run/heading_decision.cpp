@@ -6,7 +6,7 @@
 #include "engine/heading/sentence_test.h"
 #include "engine/run/messages.h"
 #include "engine/scan/chapter_sink.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 
 #include <algorithm>
 #include <bitset>

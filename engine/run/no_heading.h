@@ -4,7 +4,7 @@
 
 #include "engine/run/open_novel.h"
 #include "engine/run/run_host.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 #include "engine/text/encoding_guess.h"
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "engine/run/run_host.h"
 #include "engine/run/split_run.h"
 #include "engine/run/split_settings.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 
 #include <memory>
 #include <optional>

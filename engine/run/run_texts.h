@@ -4,7 +4,7 @@
 
 #include "engine/run/encoding_choice.h"
 #include "engine/run/open_novel.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 
 #include <cstdint>
 #include <string>

@@ -17,7 +17,7 @@
 #include "engine/run/split_message.h"
 #include "engine/run/split_run_loop.h"
 #include "engine/run/split_sinks.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 
 #include <memory>
 #include <optional>

@@ -7,7 +7,7 @@
 #include "engine/output/folder_split.h"
 #include "engine/run/run_host.h"
 #include "engine/run/split_run.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "engine/output/book_output.h"
 #include "engine/output/folder_journal.h"
 #include "engine/output/folder_split.h"
-#include "engine/run/chapter_watch.h"
+#include "engine/run/chapter_flags_sink.h"
 #include "engine/run/open_novel.h"
 #include "engine/run/run_folder.h"
 #include "engine/run/split_run_loop.h"

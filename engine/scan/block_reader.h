@@ -2,8 +2,8 @@
 // of the system overlaps the scan of the blocks before them.
 #pragma once
 
+#include "engine/io/block_pool.h"
 #include "engine/io/novel_reader.h"
-#include "engine/scan/block_pool.h"
 #include "engine/scan/byte_check.h"
 
 #include <condition_variable>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/heading/heading_rule.h"
-#include "engine/scan/block_pool.h"
+#include "engine/io/block_pool.h"
 
 #include <cstdint>
 #include <exception>

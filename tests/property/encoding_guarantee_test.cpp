@@ -10,7 +10,7 @@
 #include "engine/output/folder_split.h"
 #include "engine/run/source_encoding.h"
 #include "engine/run/split_run.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 #include "engine/text/byte_escape.h"
 #include "engine/text/utf8.h"
 #include "tests/support/fake_host.h"

@@ -10,7 +10,7 @@
 #include "engine/run/run_host.h"
 #include "engine/run/split_run.h"
 #include "engine/scan/chapter_sink.h"
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 
 #include <cstdint>
 #include <string>

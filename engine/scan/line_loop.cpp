@@ -1,9 +1,9 @@
 // The byte loop and the decoding loop over the novel's lines.
-#include "engine/scan/split_lines.h"
+#include "engine/scan/line_loop.h"
 
+#include "engine/io/block_pool.h"
 #include "engine/io/file_error.h"
 #include "engine/io/system_reason.h"
-#include "engine/scan/block_pool.h"
 #include "engine/scan/block_reader.h"
 #include "engine/scan/line_scan.h"
 #include "engine/scan/long_line.h"

@@ -1,6 +1,6 @@
 // The suspects' view of a scan's chapters, fed by hand: where a heading line ends in each
 // encoding, what belongs to no chapter, and a second scan that writes on from a chapter.
-#include "engine/run/chapter_watch.h"
+#include "engine/run/chapter_flags_sink.h"
 
 #include "engine/heading/heading_pattern.h"
 

@@ -1,5 +1,5 @@
 // Keeping the suspects analysis' view of each chapter while a scan goes on.
-#include "engine/run/chapter_watch.h"
+#include "engine/run/chapter_flags_sink.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "engine/heading/heading_pattern.h"
 #include "engine/output/chapter_list_sink.h"
 #include "engine/output/folder_split.h"
+#include "engine/scan/line_loop.h"
 #include "engine/scan/line_scan.h"
-#include "engine/scan/split_lines.h"
 #include "engine/text/utf8.h"
 #include "tests/reference/decoding_split.h"
 #include "tests/support/fake_host.h"
@@ -157,10 +157,10 @@ TEST_P(ByteLoopAtEveryBlockSizeTest, MatchesDecodingLoop)
         }
     }
 }
-INSTANTIATE_TEST_SUITE_P(SplitLinesTest, ByteLoopAtEveryBlockSizeTest,
+INSTANTIATE_TEST_SUITE_P(LineLoopTest, ByteLoopAtEveryBlockSizeTest,
                          testing::Range(0, kBlockSizeShards));
 
-TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopOnLongNovels)
+TEST(LineLoopTest, ByteLoopMatchesDecodingLoopOnLongNovels)
 {
     std::mt19937 random(2936);
     for (int round = 0; round < 60; ++round)
@@ -184,7 +184,7 @@ TEST(SplitLinesTest, ByteLoopMatchesDecodingLoopOnLongNovels)
 
 // The wide LF search against memchr at every size around the 64-byte chunks and at every
 // density of LFs, from none to nothing else, with bytes that differ from LF by one bit.
-TEST(SplitLinesTest, LineFeedFinderFindsWhatMemchrFinds)
+TEST(LineLoopTest, LineFeedFinderFindsWhatMemchrFinds)
 {
     std::mt19937 random(5);
     const unsigned char alphabet[] = {'\n', '\n' ^ 0x80, '\r', 0x0B, 'a', 0xB5};
@@ -219,7 +219,7 @@ TEST(SplitLinesTest, LineFeedFinderFindsWhatMemchrFinds)
 
 // The list of chapters is what a split writes: the same names in the same order, each file's
 // size, and the heading's place in the novel, at every block size.
-TEST(SplitLinesTest, ChapterListMatchesTheFilesOfASplit)
+TEST(LineLoopTest, ChapterListMatchesTheFilesOfASplit)
 {
     std::mt19937 random(950);
     for (int round = 0; round < 40; ++round)

@@ -1,5 +1,5 @@
 // The block pool and its counted references.
-#include "engine/scan/block_pool.h"
+#include "engine/io/block_pool.h"
 
 #include <algorithm>
 
