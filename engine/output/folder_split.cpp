@@ -44,6 +44,68 @@ private:
     std::optional<TeeSink> m_watched;
 };
 
+// The disk filled up while two writers were at work (`first` is the failure, `failedLine` the
+// line of its chapter's heading): writes on from the failing chapter with one writer, and gives
+// the whole run's result with `result`, the first scan's.
+LineLoopResult WriteOnAfterFullDisk(ChapterTextReader& reader, HeadingClassifier& classifier,
+                                    const ChapterFolder& folder, ScanHost& host,
+                                    const FolderSplitOptions& options, std::size_t blockSize,
+                                    const LineLoopResult& result, const WriteFailure& first,
+                                    std::int64_t failedLine)
+{
+    // The disk filled up while two writers were at work: the other one may have taken the room
+    // with later chapters, removed again since. Writing on from the failing chapter with one
+    // writer, in order, keeps the longest run of chapters from the first that the disk holds.
+    std::optional<WriteFailure> failure;
+    if (!first.madeName.empty())
+    {
+        folder.Remove(first.madeName); // this run's own, cut short: written afresh below
+    }
+    // Front matter that failed is written again from the novel's start, as chapter 0.
+    const bool frontAgain = first.number == 0;
+    ScanOptions again = options.scan;
+    again.countBadBytes = false;
+    if (!frontAgain)
+    {
+        again.frontTitle = nullptr;
+    }
+    FolderSinks sinks(folder, 1, classifier, again, options.naming, options.watch);
+    std::int64_t unusedLine = 1;
+    LineLoopResult rest =
+        ScanFrom(reader, classifier, sinks.sink(), host, blockSize,
+                 ScanStart{first.offset, frontAgain ? 1 : first.number, again, failedLine}, failure,
+                 unusedLine);
+    // The chapters written again are converted again; the first scan's losses before the
+    // failing chapter are not told apart from the rest, so this scan's count stands.
+    rest.unconverted = sinks.loss();
+    // Chapters before the failing one were written (or lost) by the first scan; the front
+    // matter is one of them when it was kept and did not fail.
+    const std::int64_t frontBefore = result.frontKept && !frontAgain ? 1 : 0;
+    const std::int64_t writtenBefore =
+        first.number - 1 - first.lostBefore + frontBefore + (frontAgain ? 1 : 0);
+    const bool lostEarlier = first.lostBefore > 0;
+    if (failure)
+    {
+        RethrowWriteFailure(*failure, first.lostBefore + failure->lostBefore,
+                            lostEarlier ? first.firstLostPath : failure->firstLostPath,
+                            lostEarlier ? first.firstLost : failure->firstLost);
+    }
+    rest.chapters.written += writtenBefore;
+    rest.chapters.found += frontBefore;
+    rest.frontKept = result.frontKept;
+    if (lostEarlier)
+    {
+        rest.chapters.firstFailedPath = first.firstLostPath;
+        rest.chapters.firstFailure = first.firstLost;
+    }
+    rest.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
+    // The first scan checked the bytes up to where it stopped; the second reads only what
+    // follows the failing heading, and no byte is counted twice.
+    rest.badBytes = result.badBytes;
+    rest.firstBadByte = result.firstBadByte;
+    return rest;
+}
+
 } // namespace
 
 LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& classifier,
@@ -88,58 +150,8 @@ LineLoopResult SplitLinesByBytes(ChapterTextReader& reader, HeadingClassifier& c
             return result;
         }
     }
-    // The disk filled up while two writers were at work: the other one may have taken the room
-    // with later chapters, removed again since. Writing on from the failing chapter with one
-    // writer, in order, keeps the longest run of chapters from the first that the disk holds.
-    const WriteFailure first = *failure;
-    failure.reset();
-    if (!first.madeName.empty())
-    {
-        folder.Remove(first.madeName); // this run's own, cut short: written afresh below
-    }
-    // Front matter that failed is written again from the novel's start, as chapter 0.
-    const bool frontAgain = first.number == 0;
-    ScanOptions again = scan;
-    again.countBadBytes = false;
-    if (!frontAgain)
-    {
-        again.frontTitle = nullptr;
-    }
-    FolderSinks sinks(folder, 1, classifier, again, options.naming, options.watch);
-    std::int64_t unusedLine = 1;
-    LineLoopResult rest =
-        ScanFrom(reader, classifier, sinks.sink(), host, blockSize,
-                 ScanStart{first.offset, frontAgain ? 1 : first.number, again, failedLine}, failure,
-                 unusedLine);
-    // The chapters written again are converted again; the first scan's losses before the
-    // failing chapter are not told apart from the rest, so this scan's count stands.
-    rest.unconverted = sinks.loss();
-    // Chapters before the failing one were written (or lost) by the first scan; the front
-    // matter is one of them when it was kept and did not fail.
-    const std::int64_t frontBefore = result.frontKept && !frontAgain ? 1 : 0;
-    const std::int64_t writtenBefore =
-        first.number - 1 - first.lostBefore + frontBefore + (frontAgain ? 1 : 0);
-    const bool lostEarlier = first.lostBefore > 0;
-    if (failure)
-    {
-        RethrowWriteFailure(*failure, first.lostBefore + failure->lostBefore,
-                            lostEarlier ? first.firstLostPath : failure->firstLostPath,
-                            lostEarlier ? first.firstLost : failure->firstLost);
-    }
-    rest.chapters.written += writtenBefore;
-    rest.chapters.found += frontBefore;
-    rest.frontKept = result.frontKept;
-    if (lostEarlier)
-    {
-        rest.chapters.firstFailedPath = first.firstLostPath;
-        rest.chapters.firstFailure = first.firstLost;
-    }
-    rest.linesBeforeFirstHeading = result.linesBeforeFirstHeading;
-    // The first scan checked the bytes up to where it stopped; the second reads only what
-    // follows the failing heading, and no byte is counted twice.
-    rest.badBytes = result.badBytes;
-    rest.firstBadByte = result.firstBadByte;
-    return rest;
+    return WriteOnAfterFullDisk(reader, classifier, folder, host, options, blockSize, result,
+                                *failure, failedLine);
 }
 
 } // namespace velloc

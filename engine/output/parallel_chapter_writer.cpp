@@ -239,6 +239,61 @@ void ParallelChapterWriter::Stop() noexcept
     }
 }
 
+void ParallelChapterWriter::SettleLastFiles(std::int64_t keepBelow)
+{
+    // Cut short: a worker's last chapter is complete only when the scan went past it, that
+    // is when a lower-numbered chapter is where the run stopped.
+    std::int64_t stop = keepBelow > 0 ? keepBelow : INT64_MAX;
+    std::int64_t inProgress = 0;
+    for (const auto& worker : m_workers)
+    {
+        if (worker->error)
+        {
+            stop = std::min(stop, worker->errorNumber);
+        }
+        inProgress = std::max(inProgress, worker->current);
+    }
+    for (auto& worker : m_workers)
+    {
+        if (worker->error || !worker->writer.IsOpen())
+        {
+            continue;
+        }
+        const bool cutInPlace =
+            m_cutShort && worker->current == inProgress && worker->writer.replacing();
+        if (worker->current < stop && !cutInPlace)
+        {
+            CloseLast(*worker);
+        }
+        else
+        {
+            (void)worker->writer.Abandon();
+        }
+    }
+}
+
+WriteFailure ParallelChapterWriter::FailureOf(const Worker& failed, std::int64_t lostBefore,
+                                              const ChapterTally& tally)
+{
+    WriteFailure what;
+    what.number = failed.errorNumber;
+    what.offset = failed.errorOffset;
+    what.error = failed.error;
+    what.diskFull = failed.errorDiskFull;
+    what.lostBefore = lostBefore;
+    what.firstLostPath = tally.firstFailedPath;
+    what.firstLost = tally.firstFailure;
+    for (std::size_t i = 0; i < failed.recent.size(); ++i)
+    {
+        const RecentChapters::Entry chapter = failed.recent[i];
+        if (chapter.number == failed.errorNumber && !chapter.name.empty() && !chapter.replacing)
+        {
+            what.madeName.assign(chapter.name);
+        }
+    }
+    return what;
+}
+
 ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                                            std::int64_t keepBelow)
 {
@@ -249,35 +304,7 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
     tally.found = found;
     if (!m_complete)
     {
-        // Cut short: a worker's last chapter is complete only when the scan went past it, that
-        // is when a lower-numbered chapter is where the run stopped.
-        std::int64_t stop = keepBelow > 0 ? keepBelow : INT64_MAX;
-        std::int64_t inProgress = 0;
-        for (const auto& worker : m_workers)
-        {
-            if (worker->error)
-            {
-                stop = std::min(stop, worker->errorNumber);
-            }
-            inProgress = std::max(inProgress, worker->current);
-        }
-        for (auto& worker : m_workers)
-        {
-            if (worker->error || !worker->writer.IsOpen())
-            {
-                continue;
-            }
-            const bool cutInPlace =
-                m_cutShort && worker->current == inProgress && worker->writer.replacing();
-            if (worker->current < stop && !cutInPlace)
-            {
-                CloseLast(*worker);
-            }
-            else
-            {
-                (void)worker->writer.Abandon();
-            }
-        }
+        SettleLastFiles(keepBelow);
     }
     const Worker* failed = nullptr;
     for (const auto& worker : m_workers)
@@ -329,24 +356,7 @@ ChapterTally ParallelChapterWriter::Finish(std::int64_t found, std::optional<Wri
     }
     if (failed != nullptr)
     {
-        WriteFailure what;
-        what.number = failed->errorNumber;
-        what.offset = failed->errorOffset;
-        what.error = failed->error;
-        what.diskFull = failed->errorDiskFull;
-        what.lostBefore = lostBefore;
-        what.firstLostPath = tally.firstFailedPath;
-        what.firstLost = tally.firstFailure;
-        for (std::size_t i = 0; i < failed->recent.size(); ++i)
-        {
-            const RecentChapters::Entry chapter = failed->recent[i];
-            if (chapter.number == failed->errorNumber && !chapter.name.empty() &&
-                !chapter.replacing)
-            {
-                what.madeName.assign(chapter.name);
-            }
-        }
-        failure = std::move(what);
+        failure = FailureOf(*failed, lostBefore, tally);
     }
     return tally;
 }

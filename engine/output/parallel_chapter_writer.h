@@ -186,6 +186,12 @@ private:
     };
 
     void Run(Worker& worker);
+    // A run cut short: a worker's last chapter is closed when it is complete, and otherwise
+    // given up (its temporary removed, an older file of its name kept).
+    void SettleLastFiles(std::int64_t keepBelow);
+    // What Finish tells of the lowest-numbered chapter that failed.
+    static WriteFailure FailureOf(const Worker& failed, std::int64_t lostBefore,
+                                  const ChapterTally& tally);
     void Carry(Worker& worker, const Command& command, std::u16string_view names);
     void Open(Worker& worker, const Command& command, std::u16string_view names);
     void CloseLast(Worker& worker) noexcept;

@@ -578,7 +578,9 @@ private:
 };
 
 // The expression with each look-behind PCRE2 10.42 refuses written as branches of fixed
-// length; nothing when no look-behind changed.
+// length; nothing when no look-behind changed. One pass over the expression, kept whole: the
+// escapes, classes and groups it steps over share the one position, and split apart they would
+// each have to hand it back.
 std::optional<std::u16string> RewriteLookBehinds(std::u16string_view text)
 {
     std::u16string out;

@@ -43,7 +43,9 @@ private:
     };
 
     // One line (no line feed in it) from its bytes; the general way when it holds anything
-    // else than what the kind writes as it is.
+    // else than what the kind writes as it is. The byte loop of every kind is kept in one
+    // function on purpose: it is the book's inner loop, and each kind's branch shares the
+    // escapes and the heading's state with the others.
     char* Direct(const unsigned char* bytes, std::size_t size, bool& heading, char* out,
                  std::u16string& units, std::int64_t& replaced) const;
     // The lines of `bytes`, decoded.
