@@ -295,6 +295,10 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         request.fallbackTitle = BookTitleOf(settings.sourcePath);
         request.decoder = &decoder;
         request.novel = &reader.identity();
+        request.cancelRequested = [&host]
+        {
+            return host.CancelRequested();
+        };
         try
         {
             bookOutput = makeBook(request);
@@ -374,6 +378,7 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
             }
             throw;
         }
+        result.cancelled = result.cancelled || bookOutput->cancelled();
     }
     EncodingGuess guess = EncodingGuess::Gbk;
     if (chapters.found == 0 && choice.encoding == SourceEncoding::Gbk && !choice.detected)
@@ -440,7 +445,9 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         }
         else
         {
-            text = m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder);
+            text = m::FormatText(bookOutput && bookOutput->cancelled() ? m::kCancelledAfterChapters
+                                                                       : m::kCancelled,
+                                 m::Decimal(chapters.written), outcome.outputFolder);
         }
         if (book && !options.epubOnly)
         {

@@ -119,7 +119,7 @@ EpubSink::EpubSink(const BookRequest& request)
     : m_path(request.path), m_decoder(*request.decoder), m_novel(request.novel),
       m_title(request.title), m_author(request.author), m_titleGiven(!request.title.empty()),
       m_authorGiven(!request.author.empty()), m_fallbackTitle(request.fallbackTitle),
-      m_now(std::time(nullptr)), m_pageText(m_decoder)
+      m_now(std::time(nullptr)), m_cancelRequested(request.cancelRequested), m_pageText(m_decoder)
 {
     // The name is never the novel's nor a folder's; the bytes go to a file of this run's own,
     // which gets the name once the book is complete.
@@ -523,6 +523,10 @@ void EpubSink::Complete()
             {
                 std::rethrow_exception(m_finishError);
             }
+            if (CancelSeen())
+            {
+                return;
+            }
             Assemble();
         }
         catch (...)
@@ -613,6 +617,10 @@ void EpubSink::Assemble()
     }
     Out("</spine>\n</package>\n");
     EndEntry();
+    if (CancelSeen())
+    {
+        return;
+    }
 
     // The navigation document: volumes first, their chapters below.
     BeginEntry("OEBPS/nav.xhtml", mostBytes);
@@ -710,6 +718,12 @@ void EpubSink::Assemble()
         platform::RemoveFile(m_tempPath);
         throw;
     }
+    // The last moment a cancel can take the book back: after the rename it is published.
+    if (CancelSeen())
+    {
+        platform::RemoveFile(m_tempPath);
+        return;
+    }
     if (const std::error_code error = platform::RenameOver(m_tempPath, m_path))
     {
         platform::RemoveFile(m_tempPath);
@@ -718,6 +732,16 @@ void EpubSink::Assemble()
                         error.value(), platform::FullPath(m_path));
     }
     m_written = true;
+}
+
+bool EpubSink::CancelSeen()
+{
+    if (m_cancelRequested && m_cancelRequested())
+    {
+        Discard();
+        m_cancelled = true;
+    }
+    return m_cancelled;
 }
 
 void EpubSink::CheckBookName() const

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ public:
     void Complete() override;
     std::int64_t replacedCharacters() const override;
     bool written() const override { return m_written; }
+    bool cancelled() const override { return m_cancelled; }
 
     // The title and author the book carries (known once the front matter has been read).
     const std::u16string& title() const { return m_title; }
@@ -52,6 +54,8 @@ public:
 private:
     // Throws the FileError of a name the book may not take: the novel's, or a folder's.
     void CheckBookName() const;
+    // Whether the run was cancelled: then the book is given up (Discard).
+    bool CancelSeen();
 
     enum class PageKind : std::uint8_t
     {
@@ -100,6 +104,7 @@ private:
     bool m_authorGiven;
     std::u16string m_fallbackTitle;
     std::time_t m_now;
+    std::function<bool()> m_cancelRequested;
 
     platform::FileHandle m_file = platform::kNoFile;
     std::unique_ptr<ZipWriter> m_zip;
@@ -124,6 +129,7 @@ private:
     std::u16string m_units;         // decoded lines; only grows
     std::int64_t m_replaced = 0;
     bool m_written = false;
+    bool m_cancelled = false;
     bool m_ready = false;             // Finish ended the pages; Complete may write the book
     std::exception_ptr m_finishError; // what stopped Finish from ending the pages
 };
