@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -63,13 +62,6 @@ private:
         Chapter,
         Volume,
     };
-    struct Page
-    {
-        std::uint32_t titleChunk = 0; // in m_titles, as XML text
-        std::uint32_t titleAt = 0;
-        std::uint32_t titleSize = 0;
-        PageKind kind = PageKind::Chapter;
-    };
 
     void Bytes(const unsigned char* data, std::size_t size);
     // The bytes decoded here.
@@ -89,8 +81,10 @@ private:
     void Out(std::string_view text);
     void EndEntry();
     void SubmitPart(bool last);
-    void AddTitle(std::u16string_view heading, Page& page);
-    std::string_view Label(const Page& page) const;
+    // Keeps the page's kind and title (its XML text), and gives the title as the book shows it.
+    std::string_view AddPage(PageKind kind, std::u16string_view heading);
+    // Calls each(index, kind, title as shown) for the pages in order.
+    template <class Each> void ForEachPage(const Each& each) const;
     void Discard() noexcept;
     void Assemble();
 
@@ -115,8 +109,13 @@ private:
     bool m_entryInParts = false; // its first part has been handed over
     bool m_entryMayReach4GiB = false;
 
-    std::deque<Page> m_pages;          // a deque: no copy of them all as they grow
-    std::vector<std::string> m_titles; // the pages' titles, in chunks that never move
+    // The pages: each its kind (a byte), the size of its title (a varint) and the title as XML
+    // text, in chunks that never move; 2 bytes and the title a page.
+    std::vector<std::string> m_pageChunks;
+    std::size_t m_pageCount = 0;
+    bool m_frontPage = false;       // the first page is the front matter
+    std::uint64_t m_titleBytes = 0; // of every title
+    std::string m_title8;           // AddPage's room
     bool m_inPage = false;
     bool m_fromSource = false; // the page's bytes gather in m_job->source for the worker
     std::string m_gathered;    // a page's gathered bytes when it turns out too long for that
