@@ -18,7 +18,7 @@ class PreviewRows
 public:
     // `rows` must outlive this object and stay unchanged. The rows whose heading line is in
     // `ticked` start ticked: the corrections of the split the list was made for.
-    explicit PreviewRows(const std::vector<velloc::ChapterRow>& rows,
+    explicit PreviewRows(const velloc::ChapterRows& rows,
                          const std::vector<std::int64_t>& ticked = {});
 
     // Only the rows with a flag, in their order, or all of them.
@@ -30,7 +30,7 @@ public:
 
     // The rows shown, by their place in what is shown.
     std::size_t Count() const;
-    const velloc::ChapterRow& At(std::size_t shown) const;
+    velloc::ChapterRow At(std::size_t shown) const;
 
     // A ticked row's heading line becomes ordinary text. The front matter has no heading line
     // and cannot be ticked. The ticks survive a change of filter.
@@ -59,7 +59,7 @@ private:
     std::size_t RowIndex(std::size_t shown) const;
     void Renumber();
 
-    const std::vector<velloc::ChapterRow>& m_rows;
+    const velloc::ChapterRows& m_rows;
     std::vector<std::size_t> m_suspects; // indices into m_rows
     std::vector<bool> m_ticked;          // by index into m_rows
     std::vector<std::int64_t> m_numbers; // by index into m_rows: NumberAfterTicks

@@ -18,7 +18,6 @@
 #include "engine/text/encoding_guess.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace velloc
 {
@@ -42,21 +41,6 @@ constexpr SuspectText kSuspectTexts[] = {
     {kSuspectTiny, u"tiny", u"这一章比其他章节小得多"},
     {kSuspectHuge, u"huge", u"这一章比其他章节大得多，可能漏掉了标题"},
 };
-
-// The title in a chapter file's name (after its volume's folder, the number and a space),
-// without the " .txt" that ends it.
-std::u16string TitleOfFileName(std::u16string_view fileName, std::size_t folderUnits)
-{
-    std::u16string_view name =
-        fileName.substr(std::min(fileName.size(), folderUnits == 0 ? 0 : folderUnits + 1));
-    name.remove_prefix(std::min(name.size(), name.find(u' ') + 1));
-    constexpr std::u16string_view kSuffix = u" .txt";
-    if (name.size() >= kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
-    {
-        name.remove_suffix(kSuffix.size());
-    }
-    return std::u16string(name);
-}
 
 } // namespace
 
@@ -102,11 +86,9 @@ std::u16string NumberInName(const ChapterRow& row)
 
 std::u16string TitleInFolder(const ChapterRow& row)
 {
-    if (row.folder.empty())
-    {
-        return row.title;
-    }
-    return row.file.substr(0, std::min(row.file.size(), row.folder.size() + 1)) + row.title;
+    std::u16string text(row.folder.empty() ? std::u16string_view()
+                                           : row.file.substr(0, row.folder.size() + 1));
+    return text.append(row.title);
 }
 
 namespace
@@ -215,38 +197,24 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     }
     novel.reader.Close();
 
-    std::deque<ListedChapter> chapters = sink ? sink->TakeChapters() : std::deque<ListedChapter>();
+    listing.rows = sink ? sink->TakeRows() : ChapterRows();
     SuspectChapters& judged = suspects.chapters();
     listing.suspects = FlagSuspects(judged);
-    listing.rows.reserve(chapters.size());
     // With only the book, no chapter file is written: the rows name none. (The number and title
     // are still those a file would have; the book's pages go by the same headings.)
-    const bool files = !options.epubOnly;
-    std::size_t next = 0; // the judged chapter of the next row that has a heading
-    // Each chapter goes as its row comes, so the two are not held whole at once.
-    for (; !chapters.empty(); chapters.pop_front())
+    if (options.epubOnly)
     {
-        ListedChapter& chapter = chapters.front();
-        ChapterRow row;
-        row.number = chapter.number;
-        row.line = chapter.line;
-        row.offset = chapter.offset;
-        row.size = chapter.size;
-        row.title = TitleOfFileName(chapter.fileName, chapter.folderUnits);
-        if (files)
-        {
-            row.file = std::move(chapter.fileName);
-            row.folder.assign(row.file, 0, chapter.folderUnits);
-        }
+        listing.rows.DropFiles();
+    }
+    std::size_t next = 0; // the judged chapter of the next row that has a heading
+    for (std::size_t i = 0; i < listing.rows.size() && next < judged.size(); ++i)
+    {
         // Front matter has no heading to judge: it stays out of the suspects.
-        if (!chapter.front && next < judged.size())
+        if (!listing.rows.frontMatter(i))
         {
             const SuspectChapter& judgement = judged[next++];
-            row.flags = judgement.flags();
-            row.headingNumber = judgement.headingNumber();
-            row.volume = judgement.volume();
+            listing.rows.Judge(i, judgement.flags(), judgement.headingNumber(), judgement.volume());
         }
-        listing.rows.push_back(std::move(row));
     }
 
     if (result.cancelled)
@@ -260,9 +228,9 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     if (novel.decision)
     {
         listing.headingDecision = DecisionText(*novel.decision);
-        for (ChapterRow& row : listing.rows)
+        for (std::size_t i = 0; i < listing.rows.size(); ++i)
         {
-            row.headingForm = FormOfLine(*novel.decision, row.line);
+            listing.rows.SetHeadingForm(i, FormOfLine(*novel.decision, listing.rows.line(i)));
         }
     }
     if (listing.rows.empty())

@@ -443,13 +443,13 @@ TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
         for (const ChapterRow& row : listing.rows)
         {
             SCOPED_TRACE(Printable(row.file));
-            const auto file = files.find(row.file);
+            const auto file = files.find(std::u16string(row.file));
             ASSERT_NE(file, files.end());
             EXPECT_EQ(row.size, file->second);
             const std::size_t nameStart = row.folder.empty() ? 0 : row.folder.size() + 1;
             EXPECT_EQ(row.file.substr(0, row.folder.size()), row.folder);
-            const std::u16string name = row.file.substr(nameStart);
-            EXPECT_EQ(name.substr(name.find(u' ') + 1), row.title + u" .txt");
+            const std::u16string name(row.file.substr(nameStart));
+            EXPECT_EQ(name.substr(name.find(u' ') + 1), std::u16string(row.title) + u" .txt");
             EXPECT_EQ(NumberInName(row), name.substr(0, name.find(u' ')));
             EXPECT_EQ(std::stoll(Printable(std::u16string(NumberInName(row)))), row.number);
             // Rows come in the order of the novel.
