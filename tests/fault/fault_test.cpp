@@ -906,6 +906,48 @@ TEST_F(FaultTest, SignalWhileTheBookIsFinishedGivesTheBookUp)
     }
 }
 
+// A split again over a folder where some names are taken (older files, a folder) and some free:
+// after a taken name the next is looked at before it is created, and every kind of name still
+// gets what it should.
+TEST_F(FaultTest, SplitOverSomeTakenNamesWritesEachAsItShould)
+{
+    const std::string novel = NovelOfChapters(12, 300);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    ASSERT_EQ(RunWithFaults(m_folder, {"n.txt"}).status, 0);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    const fs::path out = m_folder.path() / "n";
+    // Taken by older bytes: 1-4 and 9-12; free: 5, 6, 8; a folder of the user's: 7.
+    for (std::size_t i = 0; i < expected.chapters.size(); ++i)
+    {
+        const fs::path file = out / *expected.chapters[i].name;
+        if (i >= 4 && i <= 7)
+        {
+            fs::remove(file);
+        }
+        else
+        {
+            WriteFileBytes(file, "older bytes");
+        }
+    }
+    fs::create_directories(out / *expected.chapters[6].name / "inside");
+    const Result result = RunWithFaults(m_folder, {"n.txt"});
+    EXPECT_EQ(result.status, 4) << result.out << result.err;
+    for (std::size_t i = 0; i < expected.chapters.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const fs::path file = out / *expected.chapters[i].name;
+        if (i == 6)
+        {
+            EXPECT_TRUE(fs::is_directory(file / "inside"));
+        }
+        else
+        {
+            EXPECT_TRUE(ReadFileBytes(file) == expected.chapters[i].bytes);
+        }
+    }
+    EXPECT_TRUE(TemporaryNamesIn(out).empty());
+}
+
 // A run killed outright leaves its temporary names; the next run over the same folder removes
 // them, with or without a book, and the earlier files are still whole.
 TEST_F(FaultTest, NextRunRemovesAKilledRunsTemporaryFiles)
