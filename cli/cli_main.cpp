@@ -468,9 +468,10 @@ int ListNovel(const ParsedCommand& command, Console& console)
             console.Err(std::string(kProgram) + ": " + Narrow(host.summary) + '\n');
         }
     }
-    if (listing.status == SplitStatus::Cancelled)
+    if (const int signal = g_stopSignal.load();
+        signal != 0 && listing.status == SplitStatus::Cancelled)
     {
-        return 128 + g_stopSignal.load(); // only a signal cancels here
+        return 128 + signal;
     }
     return StatusOf(listing.status);
 }

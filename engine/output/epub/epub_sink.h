@@ -83,7 +83,8 @@ private:
     void SubmitPart(bool last);
     // Keeps the page's kind and title (its XML text), and gives the title as the book shows it.
     std::string_view AddPage(PageKind kind, std::u16string_view heading);
-    // Calls each(index, kind, title as shown) for the pages in order.
+    // Calls each(index, kind, title) for the pages in order: the title as XML text, empty when
+    // the heading has none (the book shows "-" then).
     template <class Each> void ForEachPage(const Each& each) const;
     void Discard() noexcept;
     void Assemble();
