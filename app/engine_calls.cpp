@@ -37,7 +37,7 @@ velloc::ChapterListing CallListChapters(const velloc::SplitSettings& settings,
     {
         return lister(settings, options, host);
     }
-    return velloc::ListChapters(settings, options, host);
+    return velloc::ListChapters(settings, options, host, velloc::ListKeeps::Judgements);
 }
 
 void SetSplitRunner(SplitRunner runner)

@@ -8,8 +8,7 @@
 namespace velloc::app
 {
 
-PreviewRows::PreviewRows(const std::vector<velloc::ChapterRow>& rows,
-                         const std::vector<std::int64_t>& ticked)
+PreviewRows::PreviewRows(const velloc::ChapterRows& rows, const std::vector<std::int64_t>& ticked)
     : m_rows(rows), m_ticked(rows.size(), false)
 {
     std::vector<std::int64_t> lines = ticked;
@@ -162,7 +161,7 @@ std::size_t PreviewRows::RowIndex(std::size_t shown) const
     return m_suspectsOnly ? m_suspects.at(shown) : shown;
 }
 
-const velloc::ChapterRow& PreviewRows::At(std::size_t shown) const
+velloc::ChapterRow PreviewRows::At(std::size_t shown) const
 {
     return m_rows.at(RowIndex(shown));
 }

@@ -18,7 +18,7 @@ class PreviewRows
 public:
     // `rows` must outlive this object and stay unchanged. The rows whose heading line is in
     // `ticked` start ticked: the corrections of the split the list was made for.
-    explicit PreviewRows(const std::vector<velloc::ChapterRow>& rows,
+    explicit PreviewRows(const velloc::ChapterRows& rows,
                          const std::vector<std::int64_t>& ticked = {});
     // The rows of `listing`, which must outlive this object and stay unchanged. With what the
     // analysis kept of its headings, the flags follow the ticks (FlagsAfterTicks).
@@ -38,7 +38,7 @@ public:
 
     // The rows shown, by their place in what is shown.
     std::size_t Count() const;
-    const velloc::ChapterRow& At(std::size_t shown) const;
+    velloc::ChapterRow At(std::size_t shown) const;
 
     // A ticked row's heading line becomes ordinary text. The front matter has no heading line
     // and cannot be ticked. The ticks survive a change of filter.
@@ -71,7 +71,7 @@ private:
     void Renumber();
     void TakeSuspects();
 
-    const std::vector<velloc::ChapterRow>& m_rows;
+    const velloc::ChapterRows& m_rows;
     const velloc::ChapterListing* m_listing = nullptr; // the rows' list; null: rows alone
     std::vector<std::size_t> m_suspects;               // indices into m_rows
     std::size_t m_listedSuspects = 0;                  // rows the list flagged

@@ -478,6 +478,11 @@ int ListNovel(const ParsedCommand& command, Console& console)
             console.Err(std::string(kProgram) + ": " + Narrow(host.summary) + '\n');
         }
     }
+    if (const int signal = g_stopSignal.load();
+        signal != 0 && listing.status == SplitStatus::Cancelled)
+    {
+        return 128 + signal;
+    }
     return StatusOf(listing.status);
 }
 
@@ -670,17 +675,19 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
     Console console(out, err);
     if (command.list)
     {
-        const int status = ListNovel(command, console);
-        const int signal = g_stopSignal.load();
-        return console.Finish(signal != 0 ? 128 + signal : status);
+        return console.Finish(ListNovel(command, console));
     }
     SplitSettings settings = command.settings;
     const bool batch = command.novels.size() > 1;
     int status = kExitDone;
+    // A signal is the status when it stopped something: a novel's run, or the novels after it.
+    // One that comes once everything is written (the book published) changes nothing.
+    bool stopped = false;
     for (const std::string& novel : command.novels)
     {
         if (g_stopSignal.load() != 0)
         {
+            stopped = true;
             break; // interrupted: the novels after it are not split
         }
         settings.sourcePath = Utf8ToUtf16(novel);
@@ -695,6 +702,7 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
             const SplitOutcome outcome = RunSplit(settings, command.options, host);
             host.Print(&outcome, settings, command.options);
             novelStatus = StatusOf(outcome.status);
+            stopped = stopped || outcome.status == SplitStatus::Cancelled;
             if (!outcome.suggestion.empty())
             {
                 console.Err(prefix + Narrow(outcome.suggestion) + '\n');
@@ -726,7 +734,7 @@ int RunParsed(const ParsedCommand& command, std::ostream& out, std::ostream& err
         }
         status = MoreSevere(status, novelStatus);
     }
-    if (const int signal = g_stopSignal.load())
+    if (const int signal = g_stopSignal.load(); signal != 0 && stopped)
     {
         status = 128 + signal;
     }

@@ -505,10 +505,14 @@ std::error_code CreateTemporaryIn(const FolderHandle& folder, std::u16string_vie
 }
 
 std::error_code CheckReplaceableIn(const FolderHandle& folder, std::u16string_view name,
-                                   const FileIdentity* novel)
+                                   const FileIdentity* novel, bool* exists)
 {
     const std::wstring path = PathIn(folder, name);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (exists != nullptr)
+    {
+        *exists = attributes != INVALID_FILE_ATTRIBUTES;
+    }
     if (attributes == INVALID_FILE_ATTRIBUTES)
     {
         return {};
@@ -1078,12 +1082,18 @@ std::error_code CreateTemporaryIn(const FolderHandle& folder, std::u16string_vie
 }
 
 std::error_code CheckReplaceableIn(const FolderHandle& folder, std::u16string_view name,
-                                   const FileIdentity* novel)
+                                   const FileIdentity* novel, bool* exists)
 {
     struct stat info
     {
     };
-    if (::fstatat(AtOf(folder), Utf16ToUtf8(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    const bool there =
+        ::fstatat(AtOf(folder), Utf16ToUtf8(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists != nullptr)
+    {
+        *exists = there;
+    }
+    if (!there)
     {
         return errno == ENOENT ? std::error_code() : Errno();
     }

@@ -95,9 +95,9 @@ bool IsTemporaryName(std::u16string_view name);
 // Whether what stands under `name` in `folder` (a whole path when `folder` is not open) may be
 // replaced by a new file of the run: nothing, a regular file, a link, a FIFO, a device; the file
 // `novel` (by any name) is refused with text_file_busy and a folder with is_a_directory. Looks
-// without following a link.
+// without following a link. With `exists`, tells whether something stands there.
 std::error_code CheckReplaceableIn(const FolderHandle& folder, std::u16string_view name,
-                                   const FileIdentity* novel);
+                                   const FileIdentity* novel, bool* exists = nullptr);
 
 // Gives the file `from` in `fromFolder` the name `to` in `toFolder` in one step, replacing
 // whatever stood under `to` (a link there is replaced, not followed). A folder that is not open

@@ -7,6 +7,7 @@
 #include "engine/text/decoder.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ struct BookRequest
     std::u16string fallbackTitle;
     const Decoder* decoder = nullptr;              // the novel's encoding; outlives the book
     const platform::FileIdentity* novel = nullptr; // never written to
+    // Asked while Complete puts the book together: true gives the book up (not published).
+    std::function<bool()> cancelRequested;
 };
 
 class BookOutput : public ChapterSink
@@ -34,8 +37,9 @@ public:
     // Characters of the novel that could not go into the book as they are (control characters
     // left out, bytes of no character shown as U+FFFD).
     virtual std::int64_t replacedCharacters() const = 0;
-    // Whether Complete wrote the book.
+    // Whether Complete wrote the book; whether it gave it up for a cancel.
     virtual bool written() const = 0;
+    virtual bool cancelled() const { return false; }
 };
 
 using BookOutputMaker = std::unique_ptr<BookOutput> (*)(const BookRequest& request);

@@ -167,10 +167,23 @@ std::error_code ChapterFolder::MakeFile(std::u16string_view name, platform::Nati
         return std::make_error_code(std::errc::filename_too_long);
     }
     // A name nothing stands under gets its file at once; a taken one is checked (the old file
-    // stays whole until the new one is complete) and answered file_exists.
+    // stays whole until the new one is complete) and answered file_exists. Once a name was
+    // taken (a split again over an earlier one), the next is looked at first: a look costs
+    // less than a create that fails, which locks the folder.
     const auto makeIn = [&](const platform::FolderHandle& folder, std::u16string_view inner)
     {
+        if (m_namesTaken.load(std::memory_order_relaxed))
+        {
+            bool exists = false;
+            if (!platform::CheckReplaceableIn(folder, inner, m_novel ? &*m_novel : nullptr,
+                                              &exists) &&
+                exists)
+            {
+                return std::make_error_code(std::errc::file_exists);
+            }
+        }
         const std::error_code error = platform::CreateNewFileIn(folder, inner, scratch, file);
+        m_namesTaken.store(error == std::errc::file_exists, std::memory_order_relaxed);
         if (error != std::errc::file_exists)
         {
             return error;

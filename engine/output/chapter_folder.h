@@ -5,6 +5,7 @@
 #include "engine/io/platform_file.h"
 #include "engine/output/folder_journal.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -95,6 +96,8 @@ private:
     std::optional<platform::FileIdentity> m_novel;
     FolderJournal* m_journal = nullptr;
     std::int64_t* m_cleanedInSubfolders = nullptr;
+    // The last file made found its name taken: the next name is looked at before it is created.
+    mutable std::atomic<bool> m_namesTaken{false};
     mutable std::mutex m_subfoldersMutex;
     mutable std::deque<Subfolder> m_subfolders; // guarded; an element stays where it is once added
 };

@@ -32,16 +32,162 @@ std::uint64_t CountBareLineFeeds(const unsigned char* data, std::size_t size,
     return count;
 }
 
+namespace
+{
+// A chunk of the rows' texts: 64 Ki units.
+constexpr std::size_t kTextChunk = std::size_t{1} << 16;
+} // namespace
+
+ChapterRow ChapterRows::operator[](std::size_t i) const
+{
+    const Stored& stored = m_rows[i];
+    ChapterRow row;
+    row.number = stored.number;
+    row.line = stored.line;
+    row.offset = stored.offset;
+    row.size = stored.size;
+    row.flags = stored.flags;
+    row.volume = stored.volume;
+    row.headingNumber = stored.headingNumber;
+    if (!m_text.empty())
+    {
+        const std::u16string_view text =
+            std::u16string_view(m_text[stored.chunk]).substr(stored.at);
+        row.title = text.substr(stored.titleAt, stored.titleSize);
+        if (!stored.noFile)
+        {
+            row.file = text.substr(0, stored.fileSize);
+            row.folder = row.file.substr(0, stored.folderUnits);
+        }
+    }
+    if (stored.form > 0)
+    {
+        row.headingForm = m_forms[stored.form - 1];
+    }
+    return row;
+}
+
+char16_t* ChapterRows::Room(std::size_t units, Stored& row)
+{
+    if (m_text.empty() || m_text.back().size() + units > m_text.back().capacity())
+    {
+        m_text.emplace_back();
+        m_text.back().reserve(std::max(kTextChunk, units));
+    }
+    std::u16string& chunk = m_text.back();
+    row.chunk = static_cast<std::uint32_t>(m_text.size() - 1);
+    row.at = static_cast<std::uint32_t>(chunk.size());
+    chunk.resize(chunk.size() + units);
+    return chunk.data() + row.at;
+}
+
+void ChapterRows::push_back(const ChapterRow& row)
+{
+    Stored stored;
+    stored.number = row.number;
+    stored.line = row.line;
+    stored.offset = row.offset;
+    stored.size = row.size;
+    stored.headingNumber = row.headingNumber;
+    stored.flags = static_cast<std::uint16_t>(row.flags);
+    stored.volume = row.volume;
+    // The title is kept after the file's name, unless the name holds it.
+    const std::size_t inFile = row.title.empty() ? 0 : row.file.find(row.title);
+    const bool titleInFile = inFile != std::u16string_view::npos;
+    const std::size_t units = row.file.size() + (titleInFile ? 0 : row.title.size());
+    std::copy(row.file.begin(), row.file.end(), Room(units, stored));
+    stored.fileSize = static_cast<std::uint32_t>(row.file.size());
+    stored.titleAt = static_cast<std::uint32_t>(titleInFile ? inFile : row.file.size());
+    if (!titleInFile)
+    {
+        std::copy(row.title.begin(), row.title.end(),
+                  m_text[stored.chunk].data() + stored.at + row.file.size());
+    }
+    stored.titleSize = static_cast<std::uint32_t>(row.title.size());
+    stored.folderUnits = static_cast<std::uint32_t>(std::min(row.folder.size(), row.file.size()));
+    m_rows.push_back(stored);
+    if (!row.headingForm.empty())
+    {
+        SetHeadingForm(m_rows.size() - 1, row.headingForm);
+    }
+}
+
+void ChapterRows::Start(std::int64_t line, std::uint64_t offset, bool front)
+{
+    Stored stored;
+    stored.line = line;
+    stored.offset = offset;
+    stored.front = front;
+    m_rows.push_back(stored);
+}
+
+void ChapterRows::SetFile(std::int64_t number, std::u16string_view name, std::size_t folderUnits)
+{
+    Stored& row = m_rows.back();
+    row.number = number;
+    std::copy(name.begin(), name.end(), Room(name.size(), row));
+    row.fileSize = static_cast<std::uint32_t>(name.size());
+    row.folderUnits = static_cast<std::uint32_t>(folderUnits);
+    // The title: after the volume's folder and its separator, the number and a space, less the
+    // " .txt" that ends the name.
+    std::u16string_view title =
+        name.substr(std::min(name.size(), folderUnits == 0 ? 0 : folderUnits + 1));
+    title.remove_prefix(std::min(title.size(), title.find(u' ') + 1));
+    constexpr std::u16string_view kSuffix = u" .txt";
+    if (title.size() >= kSuffix.size() && title.substr(title.size() - kSuffix.size()) == kSuffix)
+    {
+        title.remove_suffix(kSuffix.size());
+    }
+    row.titleAt = static_cast<std::uint32_t>(title.data() - name.data());
+    row.titleSize = static_cast<std::uint32_t>(title.size());
+}
+
+void ChapterRows::Judge(std::size_t i, std::uint32_t flags, std::int64_t headingNumber, bool volume)
+{
+    Stored& row = m_rows[i];
+    row.flags = static_cast<std::uint16_t>(flags);
+    row.headingNumber = headingNumber;
+    row.volume = volume;
+}
+
+void ChapterRows::SetHeadingForm(std::size_t i, std::u16string_view form)
+{
+    if (form.empty())
+    {
+        m_rows[i].form = 0;
+        return;
+    }
+    const auto [found, added] =
+        m_formIndex.emplace(std::u16string(form), static_cast<std::uint32_t>(m_forms.size() + 1));
+    if (added)
+    {
+        m_forms.emplace_back(form);
+    }
+    m_rows[i].form = found->second;
+}
+
+void ChapterRows::DropFiles()
+{
+    for (Stored& row : m_rows)
+    {
+        row.noFile = true;
+    }
+}
+
+void ChapterRows::Truncate(std::size_t count)
+{
+    if (count < m_rows.size())
+    {
+        m_rows.resize(count);
+    }
+}
+
 void ChapterListSink::StartChapter(const ChapterStart& start)
 {
     if (start.kind != HeadingKind::Volume)
     {
         // A volume line is no row of its own: the layout puts it into a chapter's file.
-        ListedChapter chapter;
-        chapter.line = start.line;
-        chapter.offset = start.offset;
-        chapter.front = start.number == 0;
-        m_chapters.push_back(std::move(chapter));
+        m_rows.Start(start.line, start.offset, start.number == 0);
     }
     m_layout.StartChapter(start);
 }
@@ -59,11 +205,7 @@ void ChapterListSink::WriteStatic(const unsigned char* data, std::size_t size)
 
 void ChapterListSink::Measure::StartFile(const ChapterFile& file)
 {
-    ListedChapter& chapter = m_sink.m_chapters.back();
-    chapter.number = file.number;
-    chapter.padWidth = file.padWidth;
-    chapter.fileName.assign(file.name);
-    chapter.folderUnits = file.folderUnits;
+    m_sink.m_rows.SetFile(file.number, file.name, file.folderUnits);
     m_sink.m_anyFile = true;
 }
 
@@ -72,8 +214,8 @@ void ChapterListSink::Measure::Write(const BlockRef&, const unsigned char* data,
 {
     if (m_sink.m_anyFile)
     {
-        m_sink.m_chapters.back().size +=
-            size + (convertLineEnds ? CountBareLineFeeds(data, size, previous) : 0);
+        m_sink.m_rows.AddSize(size +
+                              (convertLineEnds ? CountBareLineFeeds(data, size, previous) : 0));
     }
 }
 
@@ -81,7 +223,7 @@ void ChapterListSink::Measure::WriteStatic(const unsigned char*, std::size_t siz
 {
     if (m_sink.m_anyFile)
     {
-        m_sink.m_chapters.back().size += size;
+        m_sink.m_rows.AddSize(size);
     }
 }
 
@@ -92,13 +234,12 @@ ChapterTally ChapterListSink::Finish(std::int64_t found, std::optional<WriteFail
     if (files.keepBelow > 0)
     {
         // Files are indexed from 1 in the order of the chapters.
-        const auto kept = static_cast<std::size_t>(files.keepBelow - 1);
-        m_chapters.resize(std::min(m_chapters.size(), kept));
+        m_rows.Truncate(static_cast<std::size_t>(files.keepBelow - 1));
         found = std::min(found, m_layout.ChapterOfIndex(files.keepBelow) - 1);
     }
     ChapterTally tally;
     tally.found = found;
-    tally.written = static_cast<std::int64_t>(m_chapters.size());
+    tally.written = static_cast<std::int64_t>(m_rows.size());
     return tally;
 }
 

@@ -17,7 +17,6 @@
 #include "engine/scan/line_loop.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace velloc
 {
@@ -41,21 +40,6 @@ constexpr SuspectText kSuspectTexts[] = {
     {kSuspectTiny, u"tiny", u"这一章比其他章节小得多"},
     {kSuspectHuge, u"huge", u"这一章比其他章节大得多，可能漏掉了标题"},
 };
-
-// The title in a chapter file's name (after its volume's folder, the number and a space),
-// without the " .txt" that ends it.
-std::u16string TitleOfFileName(std::u16string_view fileName, std::size_t folderUnits)
-{
-    std::u16string_view name =
-        fileName.substr(std::min(fileName.size(), folderUnits == 0 ? 0 : folderUnits + 1));
-    name.remove_prefix(std::min(name.size(), name.find(u' ') + 1));
-    constexpr std::u16string_view kSuffix = u" .txt";
-    if (name.size() >= kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
-    {
-        name.remove_suffix(kSuffix.size());
-    }
-    return std::u16string(name);
-}
 
 } // namespace
 
@@ -143,11 +127,9 @@ std::vector<std::uint32_t> FlagsWithout(const ChapterListing& listing,
 
 std::u16string TitleInFolder(const ChapterRow& row)
 {
-    if (row.folder.empty())
-    {
-        return row.title;
-    }
-    return row.file.substr(0, std::min(row.file.size(), row.folder.size() + 1)) + row.title;
+    std::u16string text(row.folder.empty() ? std::u16string_view()
+                                           : row.file.substr(0, row.folder.size() + 1));
+    return text.append(row.title);
 }
 
 namespace
@@ -178,39 +160,24 @@ LineLoopResult ScanForList(OpenNovel& novel, const SplitOptions& options, RunHos
     return ScanChapters(novel.reader, *novel.classifier, both, host, kDefaultBlockSize, scan);
 }
 
-// The rows of the chapters the sink kept, with the suspects' judgements. With only the book, no
-// chapter file is written: the rows name none. (The number and title are still those a file
+// The rows of the chapters the sink kept, judged by the suspects' analysis. With only the book,
+// no chapter file is written: the rows name none. (The number and title are still those a file
 // would have; the book's pages go by the same headings.)
-std::vector<ChapterRow> RowsOf(std::deque<ListedChapter> chapters, const SuspectChapters& judged,
-                               bool files)
+ChapterRows RowsOf(ChapterRows rows, const SuspectChapters& judged, bool files)
 {
-    std::vector<ChapterRow> rows;
-    rows.reserve(chapters.size());
-    std::size_t next = 0; // the judged chapter of the next row that has a heading
-    // Each chapter goes as its row comes, so the two are not held whole at once.
-    for (; !chapters.empty(); chapters.pop_front())
+    if (!files)
     {
-        ListedChapter& chapter = chapters.front();
-        ChapterRow row;
-        row.number = chapter.number;
-        row.line = chapter.line;
-        row.offset = chapter.offset;
-        row.size = chapter.size;
-        row.title = TitleOfFileName(chapter.fileName, chapter.folderUnits);
-        if (files)
-        {
-            row.file = std::move(chapter.fileName);
-            row.folder.assign(row.file, 0, chapter.folderUnits);
-        }
+        rows.DropFiles();
+    }
+    std::size_t next = 0; // the judged chapter of the next row that has a heading
+    for (std::size_t i = 0; i < rows.size() && next < judged.size(); ++i)
+    {
         // Front matter has no heading to judge: it stays out of the suspects.
-        if (!chapter.front && next < judged.size())
+        if (!rows.frontMatter(i))
         {
             const SuspectChapter& judgement = judged[next++];
-            row.flags = judgement.flags();
-            row.headingNumber = judgement.headingNumber();
-            row.volume = judgement.volume();
+            rows.Judge(i, judgement.flags(), judgement.headingNumber(), judgement.volume());
         }
-        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -237,7 +204,8 @@ std::u16string SummaryText(const ChapterListing& listing, const NoHeadingFinding
 // are some and the whole detection chooses another encoding, `again` is that choice and the
 // list (empty, no message) is to be made once more in it.
 ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& options, RunHost& host,
-                        const EncodingChoice* known, std::optional<EncodingChoice>& again)
+                        ListKeeps keeps, const EncodingChoice* known,
+                        std::optional<EncodingChoice>& again)
 {
     ChapterListing listing;
     std::optional<ScanPlan> plan = PlanScan(settings, options, host);
@@ -258,7 +226,10 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     {
         suspects.SetMissedInside(&novel.decision->missedInside);
     }
-    suspects.KeepHeadings(&listing.headings, novel.scan.byteOrderMark);
+    if (keeps == ListKeeps::Judgements)
+    {
+        suspects.KeepHeadings(&listing.headings, novel.scan.byteOrderMark);
+    }
     std::optional<ChapterListSink> sink;
     const LineLoopResult result = ScanForList(novel, options, host, suspects, sink);
     if (std::optional<EncodingChoice> retry = ConfirmOrRetry(novel.reader, novel.choice, result))
@@ -275,13 +246,16 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
 
     listing.suspects = FlagSuspects(suspects.chapters());
     const SuspectChapters& judged = suspects.chapters();
-    listing.judged.reserve(judged.size());
-    for (std::size_t i = 0; i < judged.size(); ++i)
+    if (keeps == ListKeeps::Judgements)
     {
-        listing.judged.push_back(judged[i]);
+        listing.judged.reserve(judged.size());
+        for (std::size_t i = 0; i < judged.size(); ++i)
+        {
+            listing.judged.push_back(judged[i]);
+        }
     }
-    listing.rows = RowsOf(sink ? sink->TakeChapters() : std::deque<ListedChapter>(),
-                          suspects.chapters(), !options.epubOnly);
+    listing.rows =
+        RowsOf(sink ? sink->TakeRows() : ChapterRows(), suspects.chapters(), !options.epubOnly);
     if (result.cancelled)
     {
         listing.status = SplitStatus::Cancelled;
@@ -290,9 +264,9 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
     if (novel.decision)
     {
         listing.headingDecision = DecisionText(*novel.decision);
-        for (ChapterRow& row : listing.rows)
+        for (std::size_t i = 0; i < listing.rows.size(); ++i)
         {
-            row.headingForm = FormOfLine(*novel.decision, row.line);
+            listing.rows.SetHeadingForm(i, FormOfLine(*novel.decision, listing.rows.line(i)));
         }
     }
     listing.status = listing.rows.empty() ? SplitStatus::NoChapter : SplitStatus::Completed;
@@ -308,15 +282,15 @@ ChapterListing ListOnce(const SplitSettings& settings, const SplitOptions& optio
 } // namespace
 
 ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& options,
-                            RunHost& host)
+                            RunHost& host, ListKeeps keeps)
 {
     std::optional<EncodingChoice> again;
-    ChapterListing listing = ListOnce(settings, options, host, nullptr, again);
+    ChapterListing listing = ListOnce(settings, options, host, keeps, nullptr, again);
     if (again)
     {
         const EncodingChoice known = *again;
         again.reset();
-        listing = ListOnce(settings, options, host, &known, again);
+        listing = ListOnce(settings, options, host, keeps, &known, again);
     }
     return listing;
 }

@@ -3,6 +3,7 @@
 // list is exactly what a split with the same settings and options would write.
 #pragma once
 
+#include "engine/output/chapter_list_sink.h"
 #include "engine/run/chapter_flags.h"
 #include "engine/run/run_host.h"
 #include "engine/run/split_run.h"
@@ -32,31 +33,10 @@ enum SuspectFlag : std::uint32_t
     kSuspectHuge = 1u << 7,          // far larger than the other chapters
 };
 
-struct ChapterRow
-{
-    std::int64_t number = 0;  // as in the chapter's file name (0 for front matter)
-    std::int64_t line = 0;    // the heading's line number in the novel, from 1 (front matter:
-                              // its first line)
-    std::uint64_t offset = 0; // where the heading starts in the novel, in bytes
-    std::uint64_t size = 0;   // bytes of the chapter's file
-    std::u16string title;     // as the chapter's file would be named, without number and .txt
-    std::uint32_t flags = 0;  // SuspectFlag bits; none for front matter, which has no heading
-    bool volume = false;      // the heading names a volume (第二卷 …)
-    std::int64_t headingNumber = -1; // the number the heading gives itself; -1 when none
-    // The chapter file's path inside the output folder, exactly as the split names it: with
-    // volume keywords its volume's sub-folder and a separator first, then the number (with the
-    // leading zeros of --pad), a space, the title and " .txt". Empty with --epub-only, whose run
-    // writes no chapter file.
-    std::u16string file;
-    std::u16string folder; // the volume's sub-folder the file is in; empty: none
-    // With --auto-headings: the decided form the heading has (第…回, 楔子); empty otherwise.
-    std::u16string headingForm;
-};
-
 struct ChapterListing
 {
     SplitStatus status = SplitStatus::Refused; // Completed when the novel was read to its end
-    std::vector<ChapterRow> rows;              // in number order
+    ChapterRows rows;                          // in number order
     std::int64_t suspects = 0;                 // rows with any flag
     // With --auto-headings: the decision, as the summary says it; empty otherwise.
     std::u16string headingDecision;
@@ -67,16 +47,26 @@ struct ChapterListing
     // With no heading found in a novel read as GBK: the encoding it looks like, as a split's
     // outcome has it (the list's message says so too).
     std::optional<SourceEncoding> looksLike;
-    // What the suspects analysis kept of each row with a heading (every row but the front
-    // matter's), in row order: what FlagsWithout judges the rows again by.
+    // With ListKeeps::Judgements: what the suspects analysis kept of each row with a heading
+    // (every row but the front matter's), in row order, what FlagsWithout judges the rows again
+    // by; empty otherwise.
     std::vector<SuspectChapter> judged;
     std::vector<KeptHeading> headings;
+};
+
+// What a list keeps beside its rows: the rows alone (the command line's list), or also what
+// FlagsWithout needs to flag them again after corrections (a preview whose flags follow its
+// ticks; it costs the heading's text and about 40 bytes more a chapter).
+enum class ListKeeps
+{
+    Rows,
+    Judgements,
 };
 
 // Reads the novel once and lists its chapters; refusals and failures go to `host` as in a split,
 // nothing is written and no folder is made.
 ChapterListing ListChapters(const SplitSettings& settings, const SplitOptions& options,
-                            RunHost& host);
+                            RunHost& host, ListKeeps keeps = ListKeeps::Rows);
 
 // The flags the rows of `listing` will have in a split of the same novel with the heading lines
 // of the rows marked in `ordinary` (one mark a row) made ordinary text, as that split flags them:

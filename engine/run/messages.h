@@ -116,6 +116,9 @@ inline constexpr std::u16string_view kCancelled =
 // The same before any chapter file was written into a folder the run made (and removed again),
 // and with only the book, which a cancel gives up.
 inline constexpr std::u16string_view kCancelledNothingWritten = u"分割已取消，没有写出章节文件。";
+// The same when the cancel came after the last chapter, while the book was being finished.
+inline constexpr std::u16string_view kCancelledAfterChapters =
+    u"分割已取消，这时章节都已分割完：写出的 %1 个章节文件位于文件夹 %2。";
 inline constexpr std::u16string_view kCancelledBookOnly = u"分割已取消，没有写出电子书。";
 inline constexpr std::u16string_view kCancelledNoBook =
     u"\n电子书没有写出（已有的同名电子书保持原样）。";

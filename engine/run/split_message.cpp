@@ -107,7 +107,8 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
 }
 
 std::u16string CancelledText(const SplitOutcome& outcome, const ChapterTally& chapters,
-                             const RunFolder& folder, const SplitOptions& options)
+                             const RunFolder& folder, const SplitOptions& options,
+                             bool bookCancelled)
 {
     namespace m = messages;
     std::u16string text;
@@ -121,7 +122,8 @@ std::u16string CancelledText(const SplitOutcome& outcome, const ChapterTally& ch
     }
     else
     {
-        text = m::FormatText(m::kCancelled, m::Decimal(chapters.written), outcome.outputFolder);
+        text = m::FormatText(bookCancelled ? m::kCancelledAfterChapters : m::kCancelled,
+                             m::Decimal(chapters.written), outcome.outputFolder);
     }
     if (options.epub && !options.epubOnly)
     {

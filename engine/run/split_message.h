@@ -22,8 +22,10 @@ std::u16string CompletionText(const SplitOutcome& outcome, const ChapterTally& c
                               bool bookOnly, const std::u16string& listCommand);
 
 // The message of a cancelled run: no folder is named that is not there, and no chapter files
-// where none are written.
+// where none are written. `bookCancelled`: the cancel came once every chapter was split, while
+// the book was being finished.
 std::u16string CancelledText(const SplitOutcome& outcome, const ChapterTally& chapters,
-                             const RunFolder& folder, const SplitOptions& options);
+                             const RunFolder& folder, const SplitOptions& options,
+                             bool bookCancelled);
 
 } // namespace velloc

@@ -175,8 +175,8 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
     }
 
     SplitSinks sinks(novel, options, *folder, outcome.cleaned, makeBook,
-                     BookTitleOf(settings.sourcePath));
-    const LineLoopResult result = sinks.Scan(loop, host);
+                     BookTitleOf(settings.sourcePath), host);
+    LineLoopResult result = sinks.Scan(loop, host);
     outcome.leftovers += sinks.cleanedInVolumes();
     if (std::optional<EncodingChoice> retry = ConfirmOrRetry(novel.reader, novel.choice, result))
     {
@@ -186,6 +186,7 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
         return attempt;
     }
     sinks.Keep(result.chapters);
+    result.cancelled = result.cancelled || sinks.BookCancelled();
 
     const NoHeadingFindings findings = LookWhyNoHeading(novel, result, settings.headingLimit, host);
     TallyReading(outcome, novel, result, findings);
@@ -198,8 +199,9 @@ SplitAttempt SplitOnce(const SplitSettings& settings, const SplitOptions& option
             folder->RemoveIfUnused(); // as when no heading is found
         }
         outcome.status = SplitStatus::Cancelled;
-        host.ShowMessage(MessageKind::Completion,
-                         CancelledText(outcome, result.chapters, *folder, options), {});
+        host.ShowMessage(
+            MessageKind::Completion,
+            CancelledText(outcome, result.chapters, *folder, options, sinks.BookCancelled()), {});
         return attempt;
     }
     TallyCompletion(outcome, result, *folder, sinks);

@@ -8,7 +8,8 @@ namespace velloc
 {
 
 SplitSinks::SplitSinks(OpenNovel& novel, const SplitOptions& options, const RunFolder& folder,
-                       bool cleaned, BookOutputMaker makeBook, const std::u16string& fallbackTitle)
+                       bool cleaned, BookOutputMaker makeBook, const std::u16string& fallbackTitle,
+                       RunHost& host)
     : m_novel(novel), m_options(options), m_folder(folder),
       m_suspects(novel.keywords(), novel.decoder().LineFeed())
 {
@@ -37,6 +38,10 @@ SplitSinks::SplitSinks(OpenNovel& novel, const SplitOptions& options, const RunF
     request.fallbackTitle = fallbackTitle;
     request.decoder = &novel.decoder();
     request.novel = &novel.reader.identity();
+    request.cancelRequested = [&host]
+    {
+        return host.CancelRequested();
+    };
     try
     {
         m_book = makeBook(request);

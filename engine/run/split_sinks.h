@@ -9,6 +9,7 @@
 #include "engine/run/chapter_flags_sink.h"
 #include "engine/run/open_novel.h"
 #include "engine/run/run_folder.h"
+#include "engine/run/run_host.h"
 #include "engine/run/split_run_loop.h"
 
 #include <cstdint>
@@ -24,10 +25,11 @@ class SplitSinks
 public:
     // With --epub or --epub-only the book is made by `makeBook` (not null then), titled
     // `fallbackTitle` when nothing else names it; a FileError from it leaves after the folder,
-    // when this run made it, is removed again. `novel` and `folder` outlive the sinks.
+    // when this run made it, is removed again. The book gives itself up when `host` asks for a
+    // cancel before it is complete. `novel`, `folder` and `host` outlive the sinks.
     // `cleaned`: --clean cleaned the folder, and each volume's sub-folder is cleaned too.
     SplitSinks(OpenNovel& novel, const SplitOptions& options, const RunFolder& folder, bool cleaned,
-               BookOutputMaker makeBook, const std::u16string& fallbackTitle);
+               BookOutputMaker makeBook, const std::u16string& fallbackTitle, RunHost& host);
     SplitSinks(const SplitSinks&) = delete;
     SplitSinks& operator=(const SplitSinks&) = delete;
 
@@ -42,6 +44,8 @@ public:
     // a FileError when it cannot (noted with where the chapter files stopped when the book's
     // failure stopped them).
     void Keep(const ChapterTally& chapters);
+    // A cancel came while the book was being finished: it was given up, not published.
+    bool BookCancelled() const { return m_book && m_book->cancelled(); }
 
     const BookOutput* book() const { return m_book.get(); }
     SuspectChapters& suspects() { return m_suspects.chapters(); }

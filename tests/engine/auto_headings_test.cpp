@@ -267,7 +267,7 @@ TEST_F(AutoHeadingsTest, VolumesBesideTheDecidedForm)
     std::vector<std::u16string> files;
     for (const ChapterRow& row : m_listing.rows)
     {
-        files.push_back(row.file);
+        files.emplace_back(row.file);
     }
     EXPECT_EQ(lines, (std::vector<std::int64_t>{2, 6, 11, 15}));
     ASSERT_EQ(files.size(), 4u);

@@ -443,13 +443,13 @@ TEST_F(ChapterListingTest, RowsAreTheFilesTheSplitWritesUnderEveryLayout)
         for (const ChapterRow& row : listing.rows)
         {
             SCOPED_TRACE(Printable(row.file));
-            const auto file = files.find(row.file);
+            const auto file = files.find(std::u16string(row.file));
             ASSERT_NE(file, files.end());
             EXPECT_EQ(row.size, file->second);
             const std::size_t nameStart = row.folder.empty() ? 0 : row.folder.size() + 1;
             EXPECT_EQ(row.file.substr(0, row.folder.size()), row.folder);
-            const std::u16string name = row.file.substr(nameStart);
-            EXPECT_EQ(name.substr(name.find(u' ') + 1), row.title + u" .txt");
+            const std::u16string name(row.file.substr(nameStart));
+            EXPECT_EQ(name.substr(name.find(u' ') + 1), std::u16string(row.title) + u" .txt");
             EXPECT_EQ(NumberInName(row), name.substr(0, name.find(u' ')));
             EXPECT_EQ(std::stoll(Printable(std::u16string(NumberInName(row)))), row.number);
             // Rows come in the order of the novel.
@@ -584,7 +584,8 @@ TEST_F(ChapterListingTest, FlagsWithoutSomeHeadingsAreThoseOfTheCorrectedList)
             options.sourceEncoding = encoding;
             const SplitSettings settings = SettingsOfBytes(
                 InEncoding(novel, encoding), "e" + std::string(OptionName(encoding)) + ".txt");
-            const ChapterListing listing = ListChapters(settings, options, m_host);
+            const ChapterListing listing =
+                ListChapters(settings, options, m_host, ListKeeps::Judgements);
             ASSERT_EQ(listing.status, SplitStatus::Completed);
             for (const auto& ticks : tickSets)
             {
@@ -596,18 +597,21 @@ TEST_F(ChapterListingTest, FlagsWithoutSomeHeadingsAreThoseOfTheCorrectedList)
                 SplitOptions corrected = options;
                 for (const char16_t* title : ticks)
                 {
-                    const auto row = std::find_if(listing.rows.begin(), listing.rows.end(),
-                                                  [title](const ChapterRow& r)
-                                                  { return r.number > 0 && r.title == title; });
-                    ASSERT_NE(row, listing.rows.end());
-                    ordinary[static_cast<std::size_t>(row - listing.rows.begin())] = true;
-                    corrected.notHeadingLines.push_back(row->line);
+                    std::size_t at = 0;
+                    while (at < listing.rows.size() &&
+                           !(listing.rows[at].number > 0 && listing.rows[at].title == title))
+                    {
+                        ++at;
+                    }
+                    ASSERT_LT(at, listing.rows.size()) << Printable(title);
+                    ordinary[at] = true;
+                    corrected.notHeadingLines.push_back(listing.rows[at].line);
                 }
                 const std::vector<std::uint32_t> foreseen = FlagsWithout(listing, ordinary);
                 ASSERT_EQ(foreseen.size(), listing.rows.size());
                 const ChapterListing oracle = ListChapters(settings, corrected, m_host);
                 ASSERT_EQ(oracle.status, SplitStatus::Completed);
-                std::vector<const ChapterRow*> stayed;
+                std::vector<std::size_t> stayed; // rows of `listing`
                 for (std::size_t i = 0; i < listing.rows.size(); ++i)
                 {
                     if (ordinary[i])
@@ -616,7 +620,7 @@ TEST_F(ChapterListingTest, FlagsWithoutSomeHeadingsAreThoseOfTheCorrectedList)
                     }
                     else if (listing.rows[i].number > 0)
                     {
-                        stayed.push_back(&listing.rows[i]);
+                        stayed.push_back(i);
                         anyMoved = anyMoved || foreseen[i] != listing.rows[i].flags;
                     }
                 }
@@ -630,10 +634,9 @@ TEST_F(ChapterListingTest, FlagsWithoutSomeHeadingsAreThoseOfTheCorrectedList)
                         continue;
                     }
                     ASSERT_LT(k, stayed.size());
-                    EXPECT_EQ(row.line, stayed[k]->line);
+                    EXPECT_EQ(row.line, listing.rows[stayed[k]].line);
                     expected.push_back(row.flags);
-                    got.push_back(
-                        foreseen[static_cast<std::size_t>(stayed[k] - listing.rows.data())]);
+                    got.push_back(foreseen[stayed[k]]);
                     ++k;
                 }
                 EXPECT_EQ(k, stayed.size());

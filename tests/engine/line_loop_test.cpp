@@ -244,12 +244,13 @@ TEST(LineLoopTest, ChapterListMatchesTheFilesOfASplit)
         EXPECT_EQ(listed.linesBeforeFirstHeading, split.linesBeforeFirstHeading);
 
         const std::vector<std::string> names = test::ChapterFileNames(temp.path() / "out");
-        ASSERT_EQ(list.chapters().size(), names.size());
+        const ChapterRows rows = list.TakeRows();
+        ASSERT_EQ(rows.size(), names.size());
         for (std::size_t i = 0; i < names.size(); ++i)
         {
-            const ListedChapter& chapter = list.chapters()[i];
+            const ChapterRow chapter = rows[i];
             EXPECT_EQ(chapter.number, static_cast<std::int64_t>(i + 1));
-            EXPECT_EQ(Utf16ToUtf8(chapter.fileName), names[i]);
+            EXPECT_EQ(Utf16ToUtf8(chapter.file), names[i]);
             EXPECT_EQ(chapter.size, fs::file_size(temp.path() / "out" / names[i]));
             const std::string first = test::ReadFileBytes(temp.path() / "out" / names[i]);
             EXPECT_EQ(novel.compare(chapter.offset, 2, first, 0, 2), 0)

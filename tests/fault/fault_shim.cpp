@@ -19,6 +19,10 @@
 //   VELLOC_FAULT_CREATE_ERRNO=<errno>  creating the watched chapter file fails with this error
 //   VELLOC_FAULT_THREADS=<n>           n threads can be started, then pthread_create fails with
 //                                      EAGAIN (as under a process limit or a cgroup's pids.max)
+//   VELLOC_FAULT_SIGNAL_ON_CLOSE=<sig> the process sends itself this signal (once) right after
+//                                      the watched chapter file is closed
+//   VELLOC_FAULT_SIGNAL_ON_RENAME=<sig> the same right after a file of that path is renamed
+//                                      (to its final name): a signal at a known moment
 #undef _FORTIFY_SOURCE // the wrappers below must be the real entry points
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -27,6 +31,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +103,18 @@ int Watched(int fd, const char* path)
         }
     }
     return fd;
+}
+
+// Sends the signal of `variable` to the process, the first time only.
+void SignalOnce(const char* variable)
+{
+    static bool sent = false;
+    const long long signal = Setting(variable);
+    if (signal > 0 && !sent)
+    {
+        sent = true;
+        std::raise(static_cast<int>(signal));
+    }
 }
 
 Watch WatchOf(int fd)
@@ -269,11 +286,31 @@ extern "C"
     {
         using CloseFn = int (*)(int);
         static const CloseFn real = Next<CloseFn>("close");
+        const bool chapter = WatchOf(fd) == kChapter;
         if (fd >= 0 && fd < kMaxFd)
         {
             g_watch[fd] = kNone;
         }
-        return real(fd);
+        const int closed = real(fd);
+        if (chapter)
+        {
+            const int saved = errno;
+            SignalOnce("VELLOC_FAULT_SIGNAL_ON_CLOSE");
+            errno = saved;
+        }
+        return closed;
+    }
+
+    int rename(const char* from, const char* to)
+    {
+        using RenameFn = int (*)(const char*, const char*);
+        static const RenameFn real = Next<RenameFn>("rename");
+        const int renamed = real(from, to);
+        if (renamed == 0 && PathHas(from, "VELLOC_FAULT_CHAPTER"))
+        {
+            SignalOnce("VELLOC_FAULT_SIGNAL_ON_RENAME");
+        }
+        return renamed;
     }
 
     ssize_t read(int fd, void* buffer, std::size_t size)

@@ -869,14 +869,24 @@ TEST_F(FaultTest, SignalStopsTheRunAsACancelDoes)
     }
     // Into a new folder: the chapters before the one in progress stay, whole; no file after.
     // (On a fast disk every chapter may be written before the signal, and the book as well: then
-    // all of them stay, and none is cut.)
+    // all of them stay, none is cut, and the run is done.)
     fs::remove_all(m_folder.path() / "n");
     const pid_t pid = StartProgram(m_folder.path(), {"--epub", "n.txt"});
     ASSERT_TRUE(AppearsIn(m_folder.path(), "n.epub."));
     ::usleep(100000);
     ::kill(pid, SIGINT);
-    EXPECT_EQ(WaitFor(pid), 130);
+    const int status = WaitFor(pid);
     const std::map<std::string, std::string> after = FilesIn(m_folder.path() / "n");
+    if (status == 0)
+    {
+        EXPECT_EQ(after.size(), before.size()) << "a run done before the signal is whole";
+        EXPECT_TRUE(fs::exists(m_folder.path() / "n.epub"));
+    }
+    else
+    {
+        EXPECT_EQ(status, 130);
+        EXPECT_FALSE(fs::exists(m_folder.path() / "n.epub"));
+    }
     EXPECT_LE(after.size(), before.size());
     const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
     for (std::size_t i = 0; i < after.size(); ++i)
@@ -886,6 +896,120 @@ TEST_F(FaultTest, SignalStopsTheRunAsACancelDoes)
         EXPECT_TRUE(found->second == expected.chapters[i].bytes) << i;
     }
     EXPECT_TRUE(TemporaryNamesIn(m_folder.path()).empty());
+}
+
+// A signal after the last chapter, while the book is being finished, still cancels: the book in
+// progress is given up (its temporary removed, an older book left as it was) and the message
+// says that every chapter file is written; a signal that comes only once the book is published
+// changes nothing, and the run says it is done. The shim sends the signal at those moments.
+TEST_F(FaultTest, SignalWhileTheBookIsFinishedGivesTheBookUp)
+{
+    const std::string novel = NovelOfChapters(300, 2000);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    const std::string older = "an older book of the user's";
+    const struct
+    {
+        int signal;
+        const char* option;
+        std::string message;
+    } cases[] = {
+        {SIGINT, "--epub",
+         "分割已取消，这时章节都已分割完：写出的 300 个章节文件位于文件夹 n。\n"
+         "电子书没有写出（已有的同名电子书保持原样）。\n"},
+        {SIGTERM, "--epub", ""},
+        {SIGHUP, "--epub", ""},
+        {SIGINT, "--epub-only", "分割已取消，没有写出电子书。\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.option) + " signal " + std::to_string(c.signal));
+        fs::remove_all(m_folder.path() / "n");
+        WriteFileBytes(m_folder.path() / "n.epub", older);
+        const Result result =
+            RunWithFaults(m_folder, {c.option, "n.txt"},
+                          {"VELLOC_FAULT_CHAPTER=n.epub.",
+                           "VELLOC_FAULT_SIGNAL_ON_CLOSE=" + std::to_string(c.signal)});
+        EXPECT_EQ(result.status, 128 + c.signal);
+        if (!c.message.empty())
+        {
+            EXPECT_EQ(result.out, c.message);
+        }
+        EXPECT_TRUE(ReadFileBytes(m_folder.path() / "n.epub") == older);
+        EXPECT_TRUE(TemporaryNamesIn(m_folder.path()).empty());
+        if (std::string(c.option) == "--epub")
+        {
+            const std::map<std::string, std::string> files = FilesIn(m_folder.path() / "n");
+            ASSERT_EQ(files.size(), expected.chapters.size());
+            for (const ExpectedSplit::Chapter& chapter : expected.chapters)
+            {
+                const auto found = files.find(*chapter.name);
+                ASSERT_NE(found, files.end()) << *chapter.name;
+                EXPECT_TRUE(found->second == chapter.bytes) << *chapter.name;
+            }
+        }
+        else
+        {
+            EXPECT_FALSE(fs::exists(m_folder.path() / "n"));
+        }
+    }
+    // Published before the signal: the run is complete, and says so.
+    for (const char* option : {"--epub", "--epub-only"})
+    {
+        SCOPED_TRACE(option);
+        fs::remove_all(m_folder.path() / "n");
+        WriteFileBytes(m_folder.path() / "n.epub", older);
+        const Result result =
+            RunWithFaults(m_folder, {option, "n.txt"},
+                          {"VELLOC_FAULT_CHAPTER=n.epub.",
+                           "VELLOC_FAULT_SIGNAL_ON_RENAME=" + std::to_string(SIGINT)});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_EQ(result.out.find("取消"), std::string::npos) << result.out;
+        EXPECT_EQ(ReadFileBytes(m_folder.path() / "n.epub").substr(0, 2), "PK");
+        EXPECT_TRUE(TemporaryNamesIn(m_folder.path()).empty());
+    }
+}
+
+// A split again over a folder where some names are taken (older files, a folder) and some free:
+// after a taken name the next is looked at before it is created, and every kind of name still
+// gets what it should.
+TEST_F(FaultTest, SplitOverSomeTakenNamesWritesEachAsItShould)
+{
+    const std::string novel = NovelOfChapters(12, 300);
+    WriteFileBytes(m_folder.path() / "n.txt", novel);
+    ASSERT_EQ(RunWithFaults(m_folder, {"n.txt"}).status, 0);
+    const ExpectedSplit expected = *ModelSplit(novel, u"第  章", 15);
+    const fs::path out = m_folder.path() / "n";
+    // Taken by older bytes: 1-4 and 9-12; free: 5, 6, 8; a folder of the user's: 7.
+    for (std::size_t i = 0; i < expected.chapters.size(); ++i)
+    {
+        const fs::path file = out / *expected.chapters[i].name;
+        if (i >= 4 && i <= 7)
+        {
+            fs::remove(file);
+        }
+        else
+        {
+            WriteFileBytes(file, "older bytes");
+        }
+    }
+    fs::create_directories(out / *expected.chapters[6].name / "inside");
+    const Result result = RunWithFaults(m_folder, {"n.txt"});
+    EXPECT_EQ(result.status, 4) << result.out << result.err;
+    for (std::size_t i = 0; i < expected.chapters.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const fs::path file = out / *expected.chapters[i].name;
+        if (i == 6)
+        {
+            EXPECT_TRUE(fs::is_directory(file / "inside"));
+        }
+        else
+        {
+            EXPECT_TRUE(ReadFileBytes(file) == expected.chapters[i].bytes);
+        }
+    }
+    EXPECT_TRUE(TemporaryNamesIn(out).empty());
 }
 
 // A run killed outright leaves its temporary names; the next run over the same folder removes

@@ -23,28 +23,51 @@ namespace
 
 using namespace velloc::test;
 
-velloc::ChapterRow Row(std::int64_t number, std::int64_t line, std::uint32_t flags = 0)
+// Adds a row titled 第<last digit>章, with the file name `file` (none when null).
+void AddRow(velloc::ChapterRows& rows, std::int64_t number, std::int64_t line,
+            std::uint32_t flags = 0, const char16_t* file = nullptr)
 {
+    const std::u16string title =
+        u"第" + std::u16string(1, static_cast<char16_t>(u'0' + number % 10)) + u"章";
     velloc::ChapterRow row;
     row.number = number;
     row.line = line;
     row.offset = static_cast<std::uint64_t>(line) * 10;
     row.size = 1000 + static_cast<std::uint64_t>(number);
-    row.title = u"第" + std::u16string(1, static_cast<char16_t>(u'0' + number % 10)) + u"章";
+    row.title = title;
     row.flags = flags;
-    return row;
+    if (file != nullptr)
+    {
+        row.file = file;
+    }
+    rows.push_back(row);
 }
 
-// Front matter, four chapters, two of them suspect.
-std::vector<velloc::ChapterRow> SampleRows()
+// Front matter, four chapters, two of them suspect; with the file names `files` if given.
+velloc::ChapterRows SampleRows(const char16_t* const* files = nullptr)
 {
-    return {Row(0, 1), Row(1, 4), Row(2, 20, velloc::kSuspectSentence), Row(3, 35),
-            Row(4, 36, velloc::kSuspectRepeatedTitle | velloc::kSuspectTiny)};
+    const struct
+    {
+        std::int64_t number;
+        std::int64_t line;
+        std::uint32_t flags;
+    } rows[] = {{0, 1, 0},
+                {1, 4, 0},
+                {2, 20, velloc::kSuspectSentence},
+                {3, 35, 0},
+                {4, 36, velloc::kSuspectRepeatedTitle | velloc::kSuspectTiny}};
+    velloc::ChapterRows sample;
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+    {
+        AddRow(sample, rows[i].number, rows[i].line, rows[i].flags,
+               files != nullptr ? files[i] : nullptr);
+    }
+    return sample;
 }
 
 TEST(PreviewRowsTest, FilterShowsSuspectsInOrderAndTicksSurviveIt)
 {
-    const std::vector<velloc::ChapterRow> rows = SampleRows();
+    const velloc::ChapterRows rows = SampleRows();
     velloc::app::PreviewRows shown(rows);
     EXPECT_EQ(shown.Count(), 5u);
     shown.ShowSuspectsOnly(true);
@@ -70,13 +93,9 @@ TEST(PreviewRowsTest, FilterShowsSuspectsInOrderAndTicksSurviveIt)
 // ticked.
 TEST(PreviewRowsTest, TicksRenumberTheFilesAfterThem)
 {
-    std::vector<velloc::ChapterRow> rows = SampleRows();
     const char16_t* files[] = {u"0 书名 .txt", u"01 x .txt", u"02 x .txt", u"03 x .txt",
                                u"04 x .txt"};
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        rows[i].file = files[i];
-    }
+    const velloc::ChapterRows rows = SampleRows(files);
     velloc::app::PreviewRows shown(rows, {20, 99});
     EXPECT_EQ(shown.TickedCount(), 1u) << "a line that is no row's is no tick";
     EXPECT_TRUE(shown.IsTicked(2));
@@ -95,7 +114,10 @@ TEST(PreviewRowsTest, TicksRenumberTheFilesAfterThem)
     EXPECT_FALSE(shown.FirstHeadingTicked()) << "there is front matter before it";
 
     // Without front matter the first heading's text becomes chapter 0.
-    const std::vector<velloc::ChapterRow> bare = {Row(1, 1), Row(2, 9), Row(3, 12)};
+    velloc::ChapterRows bare;
+    AddRow(bare, 1, 1);
+    AddRow(bare, 2, 9);
+    AddRow(bare, 3, 12);
     velloc::app::PreviewRows first(bare);
     first.SetTicked(0, true);
     EXPECT_TRUE(first.FirstHeadingTicked());
@@ -188,8 +210,8 @@ protected:
     }
 
     std::mutex m_mutex;
-    std::vector<velloc::ChapterRow> m_rows = SampleRows(); // what the list gives
-    std::int64_t m_splitSuspects = 0;                      // what a split reports
+    velloc::ChapterRows m_rows = SampleRows(); // what the list gives
+    std::int64_t m_splitSuspects = 0;          // what a split reports
     std::u16string m_listedPath;
     velloc::SplitOptions m_listedOptions;
     std::u16string m_splitPath;
@@ -327,7 +349,10 @@ TEST_F(PreviewTest, NovelChangedSinceThePreviewIsNotSplit)
 TEST_F(PreviewTest, FirstHeadingTickedKeepsItsTextAsChapterZero)
 {
     SetFieldText(IDC_SOURCE_PATH_EDIT, Wx(WriteFile("n.txt", "x")));
-    m_rows = {Row(1, 1), Row(2, 20, velloc::kSuspectSentence), Row(3, 30)};
+    m_rows = {};
+    AddRow(m_rows, 1, 1);
+    AddRow(m_rows, 2, 20, velloc::kSuspectSentence);
+    AddRow(m_rows, 3, 30);
     wxString note;
     recorder.OnOtherDialog(WithPreview(
         [&](CChapterPreviewDlg& preview)

@@ -357,10 +357,11 @@ TEST(MemoryTest, ListOfManyChaptersCostsItsRowsOnly)
     const ChapterListing listing = ListChapters({u"第  章", folder.U16("n.txt"), 15}, {}, host);
     const std::size_t listed = g_peak.load() - before;
     ASSERT_EQ(listing.rows.size(), std::size_t{kChapters});
-    // The rows themselves: sizeof(ChapterRow) and the title's and the file name's text. At the
-    // peak the room for all rows is taken while the scan's last chapters still wait (about 90
-    // bytes a chapter); a copy of the names instead of moving them would pass it.
+    // The rows themselves: 72 bytes a row and its file name's text (about 40 bytes here; the
+    // title is part of it). A row of strings of its own took 260. At the peak the suspects'
+    // judgement (16 bytes a chapter) is held as well.
     const std::size_t rows = g_current.load() - before;
+    EXPECT_LT(rows, std::size_t{kChapters} * 130) << rows / kChapters << " bytes a row";
     EXPECT_LT(listed, rows + rows / 2 + (std::size_t{4} << 20))
         << listed << " for rows of " << rows;
     for (const cli::ListFormat format :
@@ -486,6 +487,38 @@ TEST(MemoryTest, BookStaysBounded)
     peak = g_peak.load() - before;
     EXPECT_EQ(outcome.status, SplitStatus::Completed);
     EXPECT_LT(peak, kBound) << peak;
+}
+
+// What the book keeps a page until its contents are written at the end: its kind, its title and
+// its entry in the archive, about 40 bytes for a tiny chapter (it was about 100); with the
+// suspects' 16 a chapter the peak grows by about 55 bytes a chapter.
+TEST(MemoryTest, BookCostsLittleAChapter)
+{
+    test::TempFolder folder;
+    SplitOptions options;
+    options.epubOnly = true;
+    test::FakeHost host;
+    std::size_t peaks[2] = {};
+    constexpr int kChapters[2] = {50000, 100000};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string name = "n" + std::to_string(i) + ".txt";
+        {
+            std::ofstream novel(folder.path() / name, std::ios::binary);
+            for (int n = 1; n <= kChapters[i]; ++n)
+            {
+                novel << "\xB5\xDA" << n << "\xD5\xC2\r\nx\r\n"; // 第<n>章
+            }
+        }
+        g_peak = g_current.load();
+        const std::size_t before = g_current.load();
+        const SplitOutcome outcome = RunSplit({u"第  章", folder.U16(name), 15}, options, host);
+        peaks[i] = g_peak.load() - before;
+        EXPECT_EQ(outcome.status, SplitStatus::Completed);
+    }
+    const std::size_t perChapter =
+        (peaks[1] - std::min(peaks[1], peaks[0])) / (kChapters[1] - kChapters[0]);
+    EXPECT_LT(perChapter, 64u) << peaks[0] << " then " << peaks[1];
 }
 #endif
 

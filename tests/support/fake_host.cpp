@@ -12,7 +12,7 @@ void FakeHost::ShowMessage(MessageKind kind, const std::u16string& text,
     messages.push_back({kind, text, caption});
 }
 
-std::string Printable(const std::u16string& text)
+std::string Printable(std::u16string_view text)
 {
     return Utf16ToUtf8(text);
 }

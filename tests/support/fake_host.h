@@ -30,6 +30,6 @@ public:
 };
 
 // Prints UTF-16 text readably in assertion failures.
-std::string Printable(const std::u16string& text);
+std::string Printable(std::u16string_view text);
 
 } // namespace velloc::test

@@ -106,6 +106,12 @@ void AppendWithoutMarks(std::u16string_view units, std::u16string& out)
     }
 }
 
+// A page's title as the book shows it: an empty one as "-".
+std::string_view Shown(std::string_view title)
+{
+    return title.empty() ? std::string_view("-") : title;
+}
+
 std::string Xml(std::u16string_view text)
 {
     std::string out;
@@ -119,7 +125,7 @@ EpubSink::EpubSink(const BookRequest& request)
     : m_path(request.path), m_decoder(*request.decoder), m_novel(request.novel),
       m_title(request.title), m_author(request.author), m_titleGiven(!request.title.empty()),
       m_authorGiven(!request.author.empty()), m_fallbackTitle(request.fallbackTitle),
-      m_now(std::time(nullptr)), m_pageText(m_decoder)
+      m_now(std::time(nullptr)), m_cancelRequested(request.cancelRequested), m_pageText(m_decoder)
 {
     // The name is never the novel's nor a folder's; the bytes go to a file of this run's own,
     // which gets the name once the book is complete.
@@ -217,28 +223,58 @@ void EpubSink::SubmitPart(bool last)
     m_deflater->Submit(job);
 }
 
-void EpubSink::AddTitle(std::u16string_view heading, Page& page)
+std::string_view EpubSink::AddPage(PageKind kind, std::u16string_view heading)
 {
-    // A title's XML is at most 6 bytes a unit of a heading of a few dozen units: it always fits
-    // a fresh chunk.
-    const std::size_t most = heading.size() * 6;
-    if (m_titles.empty() || m_titles.back().size() + most > m_titles.back().capacity())
+    m_title8.clear();
+    (void)AppendXmlText(heading, m_title8);
+    const std::size_t most = 2 + 8 + m_title8.size();
+    if (m_pageChunks.empty() || m_pageChunks.back().size() + most > m_pageChunks.back().capacity())
     {
-        m_titles.emplace_back();
-        m_titles.back().reserve(std::max(kTitleChunk, most));
+        m_pageChunks.emplace_back();
+        m_pageChunks.back().reserve(std::max(kTitleChunk, most));
     }
-    std::string& chunk = m_titles.back();
-    page.titleChunk = static_cast<std::uint32_t>(m_titles.size() - 1);
-    page.titleAt = static_cast<std::uint32_t>(chunk.size());
-    (void)AppendXmlText(heading, chunk);
-    page.titleSize = static_cast<std::uint32_t>(chunk.size() - page.titleAt);
+    std::string& chunk = m_pageChunks.back();
+    chunk += static_cast<char>(kind);
+    std::size_t size = m_title8.size();
+    do
+    {
+        chunk += static_cast<char>((size & 0x7F) | (size > 0x7F ? 0x80 : 0));
+        size >>= 7;
+    } while (size > 0);
+    chunk += m_title8;
+    if (m_pageCount == 0)
+    {
+        m_frontPage = kind == PageKind::Front;
+    }
+    ++m_pageCount;
+    m_titleBytes += m_title8.size();
+    return Shown(m_title8);
 }
 
-std::string_view EpubSink::Label(const Page& page) const
+template <class Each> void EpubSink::ForEachPage(const Each& each) const
 {
-    return page.titleSize > 0
-               ? std::string_view(m_titles[page.titleChunk]).substr(page.titleAt, page.titleSize)
-               : std::string_view("-");
+    std::size_t index = 0;
+    for (const std::string& chunk : m_pageChunks)
+    {
+        std::size_t at = 0;
+        while (at < chunk.size())
+        {
+            const auto kind = static_cast<PageKind>(chunk[at++]);
+            std::size_t size = 0;
+            for (int shift = 0;; shift += 7)
+            {
+                const auto byte = static_cast<unsigned char>(chunk[at++]);
+                size |= std::size_t{byte & 0x7Fu} << shift;
+                if ((byte & 0x80) == 0)
+                {
+                    break;
+                }
+            }
+            const std::string_view title(chunk.data() + at, size);
+            at += size;
+            each(index++, kind, title);
+        }
+    }
 }
 
 void EpubSink::StartChapter(const ChapterStart& start)
@@ -250,25 +286,23 @@ void EpubSink::StartChapter(const ChapterStart& start)
         m_line.clear();
     }
     EndPage();
-    Page page;
-    page.kind = start.kind == HeadingKind::Volume ? PageKind::Volume
-                : start.number == 0               ? PageKind::Front
-                                                  : PageKind::Chapter;
-    if (page.kind != PageKind::Front)
+    const PageKind kind = start.kind == HeadingKind::Volume ? PageKind::Volume
+                          : start.number == 0               ? PageKind::Front
+                                                            : PageKind::Chapter;
+    if (kind != PageKind::Front)
     {
         m_beforeHeading = false;
     }
-    AddTitle(TrimBlanks(start.heading), page);
-    m_pages.push_back(page);
+    const std::string_view label = AddPage(kind, TrimBlanks(start.heading));
     m_pageOffset = start.offset;
     const std::uint64_t novel = m_novel != nullptr ? m_novel->size : UINT64_MAX / kXhtmlPerByte;
     const std::uint64_t rest = novel > start.offset ? novel - start.offset : 0;
-    BeginEntry("OEBPS/" + PageName(m_pages.size() - 1), rest * kXhtmlPerByte + kPageFrame);
+    BeginEntry("OEBPS/" + PageName(m_pageCount - 1), rest * kXhtmlPerByte + kPageFrame);
     Out(kXhtmlStart);
-    Out(Label(page));
+    Out(label);
     Out("</title>\n</head>\n<body>\n");
     m_inPage = true;
-    m_firstLine = page.kind != PageKind::Front;
+    m_firstLine = kind != PageKind::Front;
     // The front matter's lines are read here for the title and the author.
     m_fromSource = !m_beforeHeading;
 }
@@ -483,7 +517,7 @@ void EpubSink::EndPage()
 ChapterTally EpubSink::Finish(std::int64_t found, std::optional<WriteFailure>& failure,
                               std::int64_t keepBelow)
 {
-    const bool front = !m_pages.empty() && m_pages.front().kind == PageKind::Front;
+    const bool front = m_pageCount > 0 && m_frontPage;
     ChapterTally tally;
     tally.found = found + (front ? 1 : 0);
     if (failure || keepBelow > 0 || found == 0)
@@ -523,6 +557,10 @@ void EpubSink::Complete()
             {
                 std::rethrow_exception(m_finishError);
             }
+            if (CancelSeen())
+            {
+                return;
+            }
             Assemble();
         }
         catch (...)
@@ -556,11 +594,8 @@ void EpubSink::Assemble()
     };
     mix(title);
     mix(author);
-    for (const std::string& chunk : m_titles)
-    {
-        mix(chunk);
-    }
-    mix(std::to_string(m_pages.size()));
+    ForEachPage([&mix](std::size_t, PageKind, std::string_view page) { mix(page); });
+    mix(std::to_string(m_pageCount));
     char uuid[48];
     std::snprintf(uuid, sizeof uuid, "urn:uuid:%08x-%04x-5%03x-%04x-%012llx",
                   static_cast<unsigned>(hash[0] >> 32),
@@ -572,12 +607,7 @@ void EpubSink::Assemble()
     std::strftime(modified, sizeof modified, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&m_now));
 
     // The package, navigation and NCX grow with the pages: at most this many bytes each.
-    std::uint64_t titleBytes = 0;
-    for (const std::string& chunk : m_titles)
-    {
-        titleBytes += chunk.size();
-    }
-    const std::uint64_t mostBytes = 256 * m_pages.size() + titleBytes + kPageFrame + title.size();
+    const std::uint64_t mostBytes = 256 * m_pageCount + m_titleBytes + kPageFrame + title.size();
 
     // The package document.
     BeginEntry("OEBPS/content.opf", mostBytes);
@@ -601,18 +631,22 @@ void EpubSink::Assemble()
         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
         "properties=\"nav\"/>\n"
         "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n");
-    for (std::size_t i = 0; i < m_pages.size(); ++i)
+    for (std::size_t i = 0; i < m_pageCount; ++i)
     {
         Out("<item id=\"p" + std::to_string(i + 1) + "\" href=\"" + PageName(i) +
             "\" media-type=\"application/xhtml+xml\"/>\n");
     }
     Out("</manifest>\n<spine toc=\"ncx\">\n");
-    for (std::size_t i = 0; i < m_pages.size(); ++i)
+    for (std::size_t i = 0; i < m_pageCount; ++i)
     {
         Out("<itemref idref=\"p" + std::to_string(i + 1) + "\"/>\n");
     }
     Out("</spine>\n</package>\n");
     EndEntry();
+    if (CancelSeen())
+    {
+        return;
+    }
 
     // The navigation document: volumes first, their chapters below.
     BeginEntry("OEBPS/nav.xhtml", mostBytes);
@@ -621,28 +655,29 @@ void EpubSink::Assemble()
     Out("</title>\n</head>\n<body>\n<nav epub:type=\"toc\" id=\"toc\">\n<h1>目录</h1>\n<ol>\n");
     bool inVolume = false;
     bool volumeChildren = false;
-    for (std::size_t i = 0; i < m_pages.size(); ++i)
-    {
-        const std::string link =
-            "<a href=\"" + PageName(i) + "\">" + std::string(Label(m_pages[i])) + "</a>";
-        if (m_pages[i].kind == PageKind::Volume)
+    ForEachPage(
+        [&](std::size_t i, PageKind kind, std::string_view pageTitle)
         {
-            if (inVolume)
+            const std::string link =
+                "<a href=\"" + PageName(i) + "\">" + std::string(Shown(pageTitle)) + "</a>";
+            if (kind == PageKind::Volume)
             {
-                Out(volumeChildren ? "</ol></li>\n" : "</li>\n");
+                if (inVolume)
+                {
+                    Out(volumeChildren ? "</ol></li>\n" : "</li>\n");
+                }
+                Out("<li>" + link);
+                inVolume = true;
+                volumeChildren = false;
+                return;
             }
-            Out("<li>" + link);
-            inVolume = true;
-            volumeChildren = false;
-            continue;
-        }
-        if (inVolume && !volumeChildren)
-        {
-            Out("<ol>\n");
-            volumeChildren = true;
-        }
-        Out("<li>" + link + "</li>\n");
-    }
+            if (inVolume && !volumeChildren)
+            {
+                Out("<ol>\n");
+                volumeChildren = true;
+            }
+            Out("<li>" + link + "</li>\n");
+        });
     if (inVolume)
     {
         Out(volumeChildren ? "</ol></li>\n" : "</li>\n");
@@ -662,27 +697,28 @@ void EpubSink::Assemble()
     Out(title);
     Out("</text></docTitle>\n<navMap>\n");
     inVolume = false;
-    for (std::size_t i = 0; i < m_pages.size(); ++i)
-    {
-        const bool volume = m_pages[i].kind == PageKind::Volume;
-        if (volume && inVolume)
+    ForEachPage(
+        [&](std::size_t i, PageKind kind, std::string_view pageTitle)
         {
-            Out("</navPoint>\n");
-        }
-        const std::string order = std::to_string(i + 1);
-        Out("<navPoint id=\"n" + order + "\" playOrder=\"" + order + "\"><navLabel><text>" +
-            std::string(Label(m_pages[i])) + "</text></navLabel><content src=\"" + PageName(i) +
-            "\"/>");
-        if (volume)
-        {
-            Out("\n");
-            inVolume = true;
-        }
-        else
-        {
-            Out("</navPoint>\n");
-        }
-    }
+            const bool volume = kind == PageKind::Volume;
+            if (volume && inVolume)
+            {
+                Out("</navPoint>\n");
+            }
+            const std::string order = std::to_string(i + 1);
+            Out("<navPoint id=\"n" + order + "\" playOrder=\"" + order + "\"><navLabel><text>" +
+                std::string(Shown(pageTitle)) + "</text></navLabel><content src=\"" + PageName(i) +
+                "\"/>");
+            if (volume)
+            {
+                Out("\n");
+                inVolume = true;
+            }
+            else
+            {
+                Out("</navPoint>\n");
+            }
+        });
     if (inVolume)
     {
         Out("</navPoint>\n");
@@ -710,6 +746,12 @@ void EpubSink::Assemble()
         platform::RemoveFile(m_tempPath);
         throw;
     }
+    // The last moment a cancel can take the book back: after the rename it is published.
+    if (CancelSeen())
+    {
+        platform::RemoveFile(m_tempPath);
+        return;
+    }
     if (const std::error_code error = platform::RenameOver(m_tempPath, m_path))
     {
         platform::RemoveFile(m_tempPath);
@@ -718,6 +760,16 @@ void EpubSink::Assemble()
                         error.value(), platform::FullPath(m_path));
     }
     m_written = true;
+}
+
+bool EpubSink::CancelSeen()
+{
+    if (m_cancelRequested && m_cancelRequested())
+    {
+        Discard();
+        m_cancelled = true;
+    }
+    return m_cancelled;
 }
 
 void EpubSink::CheckBookName() const

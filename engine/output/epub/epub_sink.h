@@ -15,8 +15,8 @@
 
 #include <cstdint>
 #include <ctime>
-#include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +44,7 @@ public:
     void Complete() override;
     std::int64_t replacedCharacters() const override;
     bool written() const override { return m_written; }
+    bool cancelled() const override { return m_cancelled; }
 
     // The title and author the book carries (known once the front matter has been read).
     const std::u16string& title() const { return m_title; }
@@ -52,19 +53,14 @@ public:
 private:
     // Throws the FileError of a name the book may not take: the novel's, or a folder's.
     void CheckBookName() const;
+    // Whether the run was cancelled: then the book is given up (Discard).
+    bool CancelSeen();
 
     enum class PageKind : std::uint8_t
     {
         Front,
         Chapter,
         Volume,
-    };
-    struct Page
-    {
-        std::uint32_t titleChunk = 0; // in m_titles, as XML text
-        std::uint32_t titleAt = 0;
-        std::uint32_t titleSize = 0;
-        PageKind kind = PageKind::Chapter;
     };
 
     void Bytes(const unsigned char* data, std::size_t size);
@@ -85,8 +81,11 @@ private:
     void Out(std::string_view text);
     void EndEntry();
     void SubmitPart(bool last);
-    void AddTitle(std::u16string_view heading, Page& page);
-    std::string_view Label(const Page& page) const;
+    // Keeps the page's kind and title (its XML text), and gives the title as the book shows it.
+    std::string_view AddPage(PageKind kind, std::u16string_view heading);
+    // Calls each(index, kind, title) for the pages in order: the title as XML text, empty when
+    // the heading has none (the book shows "-" then).
+    template <class Each> void ForEachPage(const Each& each) const;
     void Discard() noexcept;
     void Assemble();
 
@@ -100,6 +99,7 @@ private:
     bool m_authorGiven;
     std::u16string m_fallbackTitle;
     std::time_t m_now;
+    std::function<bool()> m_cancelRequested;
 
     platform::FileHandle m_file = platform::kNoFile;
     std::unique_ptr<ZipWriter> m_zip;
@@ -110,8 +110,13 @@ private:
     bool m_entryInParts = false; // its first part has been handed over
     bool m_entryMayReach4GiB = false;
 
-    std::deque<Page> m_pages;          // a deque: no copy of them all as they grow
-    std::vector<std::string> m_titles; // the pages' titles, in chunks that never move
+    // The pages: each its kind (a byte), the size of its title (a varint) and the title as XML
+    // text, in chunks that never move; 2 bytes and the title a page.
+    std::vector<std::string> m_pageChunks;
+    std::size_t m_pageCount = 0;
+    bool m_frontPage = false;       // the first page is the front matter
+    std::uint64_t m_titleBytes = 0; // of every title
+    std::string m_title8;           // AddPage's room
     bool m_inPage = false;
     bool m_fromSource = false; // the page's bytes gather in m_job->source for the worker
     std::string m_gathered;    // a page's gathered bytes when it turns out too long for that
@@ -124,6 +129,7 @@ private:
     std::u16string m_units;         // decoded lines; only grows
     std::int64_t m_replaced = 0;
     bool m_written = false;
+    bool m_cancelled = false;
     bool m_ready = false;             // Finish ended the pages; Complete may write the book
     std::exception_ptr m_finishError; // what stopped Finish from ending the pages
 };

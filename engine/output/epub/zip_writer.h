@@ -1,7 +1,8 @@
 // A ZIP archive written front to back into one file: each entry's local header and data as they
 // come, the central directory at the end. Zip64 records appear only where a size, an offset or
-// the number of entries needs them. Per entry it keeps a few numbers and the name, so that a
-// book of many thousand pages stays small in memory.
+// the number of entries needs them. Per entry it keeps 16 bytes and what its name does not
+// share with the name before (a page's "OEBPS/text/p00012.xhtml" keeps about 8), so that a book
+// of many thousand pages stays small in memory.
 #pragma once
 
 #include "engine/io/platform_file.h"
@@ -11,6 +12,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velloc::epub
 {
@@ -41,19 +44,25 @@ public:
     void Finish();
 
 private:
+    // 16 bytes an entry: its compressed size is where the next entry (or the central directory)
+    // starts less its own start and header, and its name is kept in m_names as the bytes it
+    // shares with the name before it and the rest.
     struct Record
     {
-        std::uint64_t offset = 0; // of the local header
-        std::uint64_t compressed = 0;
-        std::uint64_t size = 0;
+        std::uint64_t offset : 62; // of the local header
+        std::uint64_t deflated : 1;
+        std::uint64_t zip64Local : 1; // the local header has a Zip64 extra field
         std::uint32_t crc = 0;
-        std::uint32_t nameSize = 0;
-        std::uint64_t nameAt = 0; // in m_names
-        bool deflated = false;
-        bool zip64Local = false; // the local header has a Zip64 extra field
+        std::uint32_t size = 0; // kMax32: at least that, the size is in m_bigSizes
     };
+    static_assert(sizeof(Record) == 16);
 
-    void LocalHeader(Record& record, std::string_view name);
+    // Starts an entry: its record, its name kept and its local header written, with `size`,
+    // `compressed` and `crc` as the header has them first.
+    void LocalHeader(std::string_view name, bool deflated, bool zip64Local, std::uint32_t crc,
+                     std::uint64_t size, std::uint64_t compressed);
+    void KeepName(std::string_view name);
+    void SetSize(std::uint64_t size);
     void Put(const void* data, std::size_t size);
     void Flush();
     [[noreturn]] void Fail(std::error_code error) const;
@@ -65,7 +74,13 @@ private:
     std::uint64_t m_written = 0; // bytes in the file
     std::string m_buffer;        // bytes after them, not yet written
     std::deque<Record> m_records;
-    std::string m_names;
+    std::vector<std::pair<std::size_t, std::uint64_t>> m_bigSizes; // record, size; in order
+    // The names, each as the count of bytes it shares with the name before (a byte), the size
+    // of the rest (a varint) and the rest, in chunks that never move (nor are copied as they
+    // grow).
+    std::vector<std::string> m_names;
+    std::string m_lastName;         // the name of the last entry
+    std::uint64_t m_compressed = 0; // of the last entry, so far
 };
 
 } // namespace velloc::epub
