@@ -95,7 +95,7 @@ void ZipWriter::Flush()
 void ZipWriter::KeepName(std::string_view name)
 {
     std::size_t shared = 0;
-    const std::size_t common = std::min<std::size_t>({name.size(), m_lastName.size(), 255});
+    const auto common = std::min<std::size_t>({name.size(), m_lastName.size(), 255});
     while (shared < common && name[shared] == m_lastName[shared])
     {
         ++shared;
