@@ -87,6 +87,10 @@ private:
     // the heading has none (the book shows "-" then).
     template <class Each> void ForEachPage(const Each& each) const;
     void Discard() noexcept;
+    // The book's last entries (the package document, the navigation document and the NCX, in
+    // the archive's order) and then the archive's end and the book's name. Kept as one function
+    // on purpose: each document is a straight run of text over the same pages, title and
+    // identifier, and it reads best as the file it writes.
     void Assemble();
 
     std::u16string m_path;

@@ -40,7 +40,9 @@ public:
     void Part(const char* data, std::size_t size);
     void EndDeflated(std::uint32_t crc, std::uint64_t size);
 
-    // The central directory and the end records; then everything is written to the file.
+    // The central directory and the end records; then everything is written to the file. Kept as
+    // one function on purpose: it lays the records out in the order the format gives them, the
+    // Zip64 ones only where a size or count needs them.
     void Finish();
 
 private:
