@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         velloc::HeadingClassifier classifier(rule, decoder, 15);
         velloc::ScanChapters(reader, classifier, converting, host, blockSize, scan);
-        if (converted.chapters().size() != list.chapters().size())
+        if (converted.rows().size() != list.rows().size())
         {
             Broken("a conversion changed the chapters");
         }
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velloc::HeadingClassifier classifier(rule, decoder, 15);
     const velloc::LineLoopResult result = velloc::SplitLinesByBytes(
         reader, classifier, velloc::Utf8ToUtf16(out.string()), host, blockSize, scan);
-    if (result.chapters.found != static_cast<std::int64_t>(list.chapters().size()))
+    if (result.chapters.found != static_cast<std::int64_t>(list.rows().size()))
     {
         Broken("small blocks find other headings than one block");
     }
@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string name = entry.path().filename().string();
         files[std::stol(name.substr(0, name.find(' ')))] = velloc::fuzz::ReadWhole(entry.path());
     }
-    if (files.size() != list.chapters().size())
+    if (files.size() != list.rows().size())
     {
         Broken("not every chapter has its file");
     }
@@ -212,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         all += bytes.substr(mark.size());
     }
-    if (all != Normalized(novel, list.chapters().front().offset, lf, cr))
+    if (all != Normalized(novel, list.rows().front().offset, lf, cr))
     {
         Broken("the chapter files do not hold the novel's bytes from the first heading on");
     }

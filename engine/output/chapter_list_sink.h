@@ -152,6 +152,8 @@ public:
     // The chapters in number order, as rows (their flags not yet judged); handed over once the
     // scan is done, the sink is empty then.
     ChapterRows TakeRows() { return std::move(m_rows); }
+    // The rows so far, left in the sink.
+    const ChapterRows& rows() const { return m_rows; }
 
 private:
     // The layout's files: each is the chapter started last, whose size it counts.
