@@ -190,6 +190,16 @@ void MakeSparseNovel(const fs::path& path, const std::string& head, std::uintmax
     fs::resize_file(path, size);
 }
 
+// A GBK novel of `chapters` heading lines 第<n>章, each followed by `body` (CR LF included).
+void WriteTinyChapters(const fs::path& path, int chapters, const char* body)
+{
+    std::ofstream novel(path, std::ios::binary);
+    for (int n = 1; n <= chapters; ++n)
+    {
+        novel << "\xB5\xDA" << n << "\xD5\xC2\r\n" << body; // 第<n>章
+    }
+}
+
 std::size_t PeakOfRun(const SplitSettings& settings, const SplitOptions& options = {})
 {
     test::FakeHost host;
@@ -320,13 +330,7 @@ TEST(MemoryTest, ManyChaptersInOneBlockStayBounded)
 {
     test::TempFolder folder;
     constexpr int kChapters = 80000;
-    {
-        std::ofstream novel(folder.path() / "n.txt", std::ios::binary);
-        for (int i = 1; i <= kChapters; ++i)
-        {
-            novel << "\xB5\xDA" << i << "\xD5\xC2\r\n"; // 第<i>章
-        }
-    }
+    WriteTinyChapters(folder.path() / "n.txt", kChapters, "");
     test::FakeHost host;
     g_peak = g_current.load();
     const std::size_t before = g_current.load();
@@ -344,13 +348,7 @@ TEST(MemoryTest, ListOfManyChaptersCostsItsRowsOnly)
 {
     test::TempFolder folder;
     constexpr int kChapters = 100000;
-    {
-        std::ofstream novel(folder.path() / "n.txt", std::ios::binary);
-        for (int i = 1; i <= kChapters; ++i)
-        {
-            novel << "\xB5\xDA" << i << "\xD5\xC2\r\nx\r\n"; // 第<i>章
-        }
-    }
+    WriteTinyChapters(folder.path() / "n.txt", kChapters, "x\r\n");
     test::FakeHost host;
     g_peak = g_current.load();
     std::size_t before = g_current.load();
@@ -503,13 +501,7 @@ TEST(MemoryTest, BookCostsLittleAChapter)
     for (int i = 0; i < 2; ++i)
     {
         const std::string name = "n" + std::to_string(i) + ".txt";
-        {
-            std::ofstream novel(folder.path() / name, std::ios::binary);
-            for (int n = 1; n <= kChapters[i]; ++n)
-            {
-                novel << "\xB5\xDA" << n << "\xD5\xC2\r\nx\r\n"; // 第<n>章
-            }
-        }
+        WriteTinyChapters(folder.path() / name, kChapters[i], "x\r\n");
         g_peak = g_current.load();
         const std::size_t before = g_current.load();
         const SplitOutcome outcome = RunSplit({u"第  章", folder.U16(name), 15}, options, host);
