@@ -11,18 +11,19 @@
 namespace velloc
 {
 
+std::size_t FileNameStart(std::u16string_view path)
+{
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of(u"/\\");
+#else
+    const std::size_t slash = path.find_last_of(u'/');
+#endif
+    return slash == std::u16string_view::npos ? 0 : slash + 1;
+}
+
 std::u16string MakeOutputFolder(std::u16string_view sourcePath)
 {
-    std::size_t nameStart = sourcePath.find_last_of(kPathSeparator);
-#ifdef _WIN32
-    const std::size_t slash = sourcePath.find_last_of(u'/');
-    if (slash != std::u16string_view::npos &&
-        (nameStart == std::u16string_view::npos || slash > nameStart))
-    {
-        nameStart = slash;
-    }
-#endif
-    nameStart = nameStart == std::u16string_view::npos ? 0 : nameStart + 1;
+    const std::size_t nameStart = FileNameStart(sourcePath);
     const std::u16string_view name = sourcePath.substr(nameStart);
     const std::size_t dot = name.find_last_of(u'.');
     const bool hasExtension =

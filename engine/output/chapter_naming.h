@@ -1,6 +1,7 @@
 // Where the chapter files of a run go and what they are called. Touches no file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ inline constexpr char16_t kPathSeparator = u'\\';
 #else
 inline constexpr char16_t kPathSeparator = u'/';
 #endif
+
+// Where the file-name part of `path` starts: after its last separator (on Windows '\\' or '/'),
+// 0 when it has none.
+std::size_t FileNameStart(std::u16string_view path);
 
 // The folder beside the novel that receives its chapters: the path without its extension, or,
 // when the file name has none, the path followed by "_章节". The extension starts at the last dot

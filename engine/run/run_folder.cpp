@@ -22,14 +22,10 @@ void RemoveTemporaries(const RunFolder& folder)
         (void)platform::RemoveLeftoverTemporaries(folder.path, {});
     }
     const std::u16string bookPath = folder.path + u".epub";
-#ifdef _WIN32
-    const std::size_t slash = bookPath.find_last_of(u"/\\");
-#else
-    const std::size_t slash = bookPath.find_last_of(u'/');
-#endif
-    (void)platform::RemoveLeftoverTemporaries(
-        slash == std::u16string::npos ? std::u16string(u".") : bookPath.substr(0, slash),
-        slash == std::u16string::npos ? bookPath : std::u16string_view(bookPath).substr(slash + 1));
+    const std::size_t nameStart = FileNameStart(bookPath);
+    (void)platform::RemoveLeftoverTemporaries(nameStart == 0 ? std::u16string(u".")
+                                                             : bookPath.substr(0, nameStart - 1),
+                                              std::u16string_view(bookPath).substr(nameStart));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/heading/heading_classifier.h"
 #include "engine/io/novel_reader.h"
 #include "engine/output/book_output.h"
+#include "engine/output/chapter_naming.h"
 #include "engine/output/folder_split.h"
 #include "engine/run/chapter_flags.h"
 #include "engine/run/encoding_choice.h"
@@ -30,13 +31,7 @@ namespace
 // The book's title when nothing else names it: the novel's file name without its extension.
 std::u16string BookTitleOf(std::u16string_view sourcePath)
 {
-#ifdef _WIN32
-    std::size_t nameStart = sourcePath.find_last_of(u"/\\");
-#else
-    std::size_t nameStart = sourcePath.find_last_of(u'/');
-#endif
-    nameStart = nameStart == std::u16string_view::npos ? 0 : nameStart + 1;
-    std::u16string_view name = sourcePath.substr(nameStart);
+    std::u16string_view name = sourcePath.substr(FileNameStart(sourcePath));
     const std::size_t dot = name.find_last_of(u'.');
     if (dot != std::u16string_view::npos && dot > 0)
     {
